@@ -1,0 +1,17 @@
+# Fails when a file outside src/platform includes a header of SDL2, Box2D, OpenSSL or
+# libcurl. bench/ may include Box2D for its raw-world baselines.
+file(GLOB_RECURSE files "${SRC}/src/*.h" "${SRC}/src/*.cpp" "${SRC}/tests/*.h" "${SRC}/tests/*.cpp")
+set(bad "")
+foreach(f IN LISTS files)
+  if(f MATCHES "/src/platform/")
+    continue()
+  endif()
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|box2d/|openssl/|curl/)")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" msg)
+  message(FATAL_ERROR "Platform headers included outside src/platform:\n${msg}")
+endif()

@@ -1,0 +1,33 @@
+#pragma once
+// Pointer (mouse, touch) and key input, in window pixels with y down. Handlers are asked in
+// priority order (the interface first, the play field last); the first that takes an event
+// ends its dispatch.
+#include "platform/engine/Math.h"
+
+namespace pw {
+
+struct PointerEvent {
+    enum class Type { Down, Up, Move, Cancel };
+    Type type = Type::Down;
+    Vec2 screen{0.f, 0.f};  // window pixels, origin top left
+    int pointerId = 0;      // 0 for the mouse, finger index for touch
+};
+
+enum class Key { Escape, Back, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Other };
+
+struct KeyEvent {
+    Key key = Key::Other;
+    bool down = true;
+};
+
+class InputHandler {
+public:
+    virtual ~InputHandler() = default;
+    // Returns true when the event was taken.
+    virtual bool HandlePointer(const PointerEvent&) { return false; }
+    virtual bool HandleKey(const KeyEvent&) { return false; }
+    // Typed text (UTF-8), for text fields.
+    virtual bool HandleText(const char* /*utf8*/) { return false; }
+};
+
+}  // namespace pw

@@ -1,0 +1,256 @@
+#include "platform/services/Settings.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildSettings.h"
+#include "platform/services/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
+
+namespace pw {
+namespace {
+
+constexpr const char* kPasswordRule = "66 characters of A-Z, a-z, 0-9, '-' and '_'";
+
+struct StringField {
+    const char* name;
+    std::string Settings::*member;
+};
+
+// savePassword is handled on its own: it is validated per layer and never echoed.
+const StringField kStringFields[] = {
+    {"titleId", &Settings::titleId},           {"supportEmail", &Settings::supportEmail},
+    {"privacyUrl", &Settings::privacyUrl},     {"playfabPrivacyUrl", &Settings::playfabPrivacyUrl},
+    {"communityUrl", &Settings::communityUrl}, {"fontPath", &Settings::fontPath},
+    {"fontBoldPath", &Settings::fontBoldPath}, {"backendUrl", &Settings::backendUrl},
+};
+
+std::optional<Settings>& CurrentSlot() {
+    static std::optional<Settings> current;
+    return current;
+}
+
+std::string* FindStringField(Settings& s, const std::string& name) {
+    for (const auto& field : kStringFields) {
+        if (name == field.name) return &(s.*field.member);
+    }
+    return nullptr;
+}
+
+// A layer's password replaces the one below only when valid; an empty one sets nothing.
+void ApplyPassword(Settings& s, const std::string& candidate, const std::string& source) {
+    if (candidate.empty()) return;
+    if (Settings::IsValidSavePassword(candidate)) {
+        s.savePassword = candidate;
+        return;
+    }
+    Log::Error("savePassword from " + source + " is invalid (must be " + kPasswordRule + ", got " +
+               std::to_string(candidate.size()) + " characters); ignoring it");
+}
+
+void ApplyTimeout(Settings& s, long long value, const std::string& source) {
+    if (value < 1 || value > Settings::kMaxHttpTimeoutSeconds) {
+        Log::Error("httpTimeoutSeconds from " + source + " must be between 1 and " +
+                   std::to_string(Settings::kMaxHttpTimeoutSeconds) + "; ignoring it");
+        return;
+    }
+    s.httpTimeoutSeconds = static_cast<int>(value);
+}
+
+void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
+    std::string error;
+    const auto text = AtomicFile::Read(file, &error, 1u << 20);
+    if (!text) return;  // no config file: build defaults stand
+    const std::string source = "config file " + file.string();
+    const nlohmann::json config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (config.is_discarded() || !config.is_object()) {
+        Log::Error(source + " is not a JSON object; ignoring it");
+        return;
+    }
+    for (const auto& [name, value] : config.items()) {
+        if (name == "savePassword") {
+            if (value.is_string()) {
+                ApplyPassword(s, value.get<std::string>(), source);
+            } else {
+                Log::Error("savePassword in " + source + " must be a string; ignoring it");
+            }
+        } else if (name == "httpTimeoutSeconds") {
+            if (value.is_number_integer()) {
+                ApplyTimeout(s, value.get<long long>(), source);
+            } else {
+                Log::Error("httpTimeoutSeconds in " + source + " must be an integer; ignoring it");
+            }
+        } else if (std::string* field = FindStringField(s, name)) {
+            if (value.is_string()) {
+                *field = value.get<std::string>();
+            } else {
+                Log::Error(name + " in " + source + " must be a string; ignoring it");
+            }
+        } else {
+            Log::Warning("unknown setting \"" + name + "\" in " + source + " ignored");
+        }
+    }
+}
+
+void ApplyOverrides(Settings& s, const std::map<std::string, std::string>& overrides) {
+    const std::string source = "the command line";
+    for (const auto& [name, value] : overrides) {
+        if (name == "savePassword") {
+            ApplyPassword(s, value, source);
+        } else if (name == "httpTimeoutSeconds") {
+            long long seconds = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (ec != std::errc() || end != value.data() + value.size()) {
+                Log::Error("httpTimeoutSeconds from " + source + " is not a whole number; ignoring it");
+            } else {
+                ApplyTimeout(s, seconds, source);
+            }
+        } else if (std::string* field = FindStringField(s, name)) {
+            *field = value;
+        } else {
+            Log::Warning("unknown setting \"" + name + "\" on " + source + " ignored");
+        }
+    }
+}
+
+std::string GeneratePassword() {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static_assert(sizeof kAlphabet - 1 == 64, "one random byte picks one character without bias");
+    unsigned char random[Settings::kSavePasswordLength];
+    if (RAND_bytes(random, sizeof random) != 1) return {};
+    std::string password;
+    for (unsigned char byte : random) password += kAlphabet[byte & 63];
+    OPENSSL_cleanse(random, sizeof random);
+    return password;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// Writes the new key owner-only, and publishes it with link() so that a key another run
+// stored meanwhile is never replaced. Returns 0 or the errno of the failure.
+int StoreNewKey(const std::filesystem::path& file, const std::string& password) {
+    auto staging = file;
+    staging += ".new-" + std::to_string(::getpid());
+    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return errno;
+    const std::string line = password + "\n";
+    int err = 0;
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || ::fsync(fd) != 0) {
+        err = errno != 0 ? errno : EIO;
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::link(staging.c_str(), file.c_str()) != 0) err = errno;
+    ::unlink(staging.c_str());
+    if (err == 0) AtomicFile::SyncDirectory(file.parent_path());
+    return err;
+}
+
+// The per-installation password: read back from the key file, or generated and stored.
+std::string InstallationPassword() {
+    const auto file = Paths::ConfigDir() / Settings::kSaveKeyFileName;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string error;
+        if (auto stored = AtomicFile::Read(file, &error, 4096)) {
+            std::string password = Trimmed(std::move(*stored));
+            if (Settings::IsValidSavePassword(password)) {
+                struct stat st{};
+                if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+                    ::chmod(file.c_str(), 0600);
+                    Log::Warning("save key file " + file.string() + " was readable by others; made it owner-only");
+                }
+                return password;
+            }
+            // Keep the unusable key file for inspection and start a new one.
+            std::string moveError;
+            const auto moved = AtomicFile::MoveAside(file, &moveError);
+            Log::Error("save key file " + file.string() + " does not hold a valid key; " +
+                       (moved ? "kept it as " + moved->string() : "could not move it aside: " + moveError));
+            if (!moved) break;
+        }
+        const std::string fresh = GeneratePassword();
+        if (fresh.empty()) {
+            Log::Error("cannot generate a save key: no random bytes");
+            return {};
+        }
+        const int err = StoreNewKey(file, fresh);
+        if (err == 0) return fresh;
+        if (err != EEXIST) {
+            Log::Error("cannot store the save key in " + file.string() + ": " + std::strerror(err) +
+                       "; saves of this run will not be readable later");
+            return fresh;
+        }
+        // Another run created the key first: read that one.
+    }
+    return GeneratePassword();
+}
+
+}  // namespace
+
+bool Settings::IsValidSavePassword(const std::string& password) {
+    if (password.size() != kSavePasswordLength) return false;
+    for (unsigned char c : password) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+Settings Settings::BuildDefaults() {
+    Settings s;
+    s.titleId = build::kTitleId;
+    s.savePassword = build::kSavePassword;
+    s.supportEmail = build::kSupportEmail;
+    s.privacyUrl = build::kPrivacyUrl;
+    s.playfabPrivacyUrl = build::kPlayfabPrivacyUrl;
+    s.communityUrl = build::kCommunityUrl;
+    s.fontPath = build::kFontPath;
+    s.fontBoldPath = build::kFontBoldPath;
+    s.backendUrl = build::kBackendUrl;
+    return s;
+}
+
+Settings Settings::Load(const std::map<std::string, std::string>& commandLineOverrides) {
+    Settings s = BuildDefaults();
+    const std::string built = std::exchange(s.savePassword, std::string());
+    ApplyPassword(s, built, "the build settings");
+    ApplyConfigFile(s, Paths::ConfigDir() / kConfigFileName);
+    ApplyOverrides(s, commandLineOverrides);
+    if (s.savePassword.empty()) s.savePassword = InstallationPassword();
+    return s;
+}
+
+const Settings& Settings::Current() {
+    auto& slot = CurrentSlot();
+    if (!slot) slot = Load({});
+    return *slot;
+}
+
+void Settings::SetCurrent(Settings s) { CurrentSlot() = std::move(s); }
+
+std::string Settings::Describe() const {
+    std::string text;
+    for (const auto& field : kStringFields) {
+        text += std::string(field.name) + "=" + this->*field.member + "\n";
+    }
+    text += "savePassword=" + std::string(savePassword.empty() ? "(none)" : "(set, hidden)") + "\n";
+    text += "httpTimeoutSeconds=" + std::to_string(httpTimeoutSeconds) + "\n";
+    return text;
+}
+
+}  // namespace pw

@@ -1,0 +1,50 @@
+#pragma once
+// Run-time settings: build defaults (CMake cache variables, BuildSettings.h), overlaid by
+// ConfigDir()/config.json (same field names), overlaid by the command line.
+//
+// The save password has no default in the source tree. When no layer sets a valid one, a
+// random password is generated once per installation and kept in ConfigDir()/save-key
+// (mode 0600), so saves stay readable across runs and rebuilds. The password never goes to
+// the log; Describe() masks it.
+#include <map>
+#include <string>
+
+namespace pw {
+
+struct Settings {
+    std::string titleId;
+    std::string savePassword;
+    std::string supportEmail;
+    std::string privacyUrl;
+    std::string playfabPrivacyUrl;
+    std::string communityUrl;
+    std::string fontPath;
+    std::string fontBoldPath;
+    // Empty: https://{titleId}.playfabapi.com.
+    std::string backendUrl;
+    int httpTimeoutSeconds = 10;
+
+    // The settings of this run; loaded with no overrides on first use unless SetCurrent()
+    // came first.
+    static const Settings& Current();
+    static void SetCurrent(Settings s);
+
+    // Keys of commandLineOverrides are the field names above. Unknown keys and invalid values
+    // are reported in the log (never with the password) and ignored.
+    static Settings Load(const std::map<std::string, std::string>& commandLineOverrides);
+    // The build defaults alone (savePassword as built, possibly empty).
+    static Settings BuildDefaults();
+
+    // Every field, one "name=value" per line, the password masked.
+    std::string Describe() const;
+
+    // 66 characters of A-Z, a-z, 0-9, '-' and '_'.
+    static bool IsValidSavePassword(const std::string& password);
+
+    static constexpr std::size_t kSavePasswordLength = 66;
+    static constexpr int kMaxHttpTimeoutSeconds = 600;
+    static constexpr const char* kConfigFileName = "config.json";
+    static constexpr const char* kSaveKeyFileName = "save-key";
+};
+
+}  // namespace pw

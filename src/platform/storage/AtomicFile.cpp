@@ -1,0 +1,200 @@
+#include "platform/storage/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace pw {
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
+    return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
+    std::filesystem::path result = path;
+    result += suffix;
+    return result;
+}
+
+std::filesystem::path ParentOf(const std::filesystem::path& path) {
+    const auto parent = path.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes a complete, flushed file at 'path' (truncating whatever is there).
+bool WriteFileSynced(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = ErrnoText("cannot create", path);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    if (!ok && error) *error = ErrnoText("cannot write", path);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        if (error) *error = ErrnoText("cannot flush", path);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        if (error) *error = ErrnoText("cannot close", path);
+    }
+    return ok;
+}
+
+// Makes 'backupPath' another name of the file at 'path' without a moment where the old
+// backup is gone and the new one incomplete: link (or copy) to a side name, then rename.
+bool RefreshBackup(const std::filesystem::path& path, const std::filesystem::path& backupPath,
+                   std::string* error) {
+    const auto staging = AtomicFile::TempPathFor(backupPath);
+    ::unlink(staging.c_str());
+    if (::link(path.c_str(), staging.c_str()) != 0) {
+        // Some file systems have no hard links: copy instead.
+        std::string readError;
+        auto bytes = AtomicFile::Read(path, &readError);
+        if (!bytes) {
+            if (error) *error = readError;
+            return false;
+        }
+        if (!WriteFileSynced(staging, *bytes, error)) {
+            ::unlink(staging.c_str());
+            return false;
+        }
+    }
+    if (::rename(staging.c_str(), backupPath.c_str()) != 0) {
+        if (error) *error = ErrnoText("cannot rename backup", backupPath);
+        ::unlink(staging.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+std::filesystem::path AtomicFile::TempPathFor(const std::filesystem::path& path) {
+    return WithSuffix(path, ".tmp");
+}
+
+bool AtomicFile::SyncDirectory(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes,
+                       const std::filesystem::path& backupPath, std::string* error) {
+    const auto temp = TempPathFor(path);
+    if (!WriteFileSynced(temp, bytes, error)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (!backupPath.empty()) {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && !RefreshBackup(path, backupPath, error)) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        if (error) *error = ErrnoText("cannot replace", path);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is durable only once the folder entry is on disk.
+    SyncDirectory(ParentOf(path));
+    return true;
+}
+
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, std::string* error,
+                                            std::size_t maxBytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = ErrnoText("cannot open", path);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = ErrnoText("cannot read", path);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            if (error) *error = "file " + path.string() + " is too large";
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& path,
+                                                           std::string* error) {
+    const std::string base = ".damaged-" + UtcStamp();
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const auto target = WithSuffix(path, attempt == 1 ? base : base + "-" + std::to_string(attempt));
+        // link() fails with EEXIST instead of replacing, so an earlier damaged copy survives.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            if (::unlink(path.c_str()) != 0) {
+                if (error) *error = ErrnoText("cannot remove", path);
+                return std::nullopt;
+            }
+            SyncDirectory(ParentOf(path));
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        if (errno == ENOENT) {
+            if (error) *error = ErrnoText("cannot move aside", path);
+            return std::nullopt;
+        }
+        // No hard links here: fall back to a rename onto a name checked to be free.
+        struct stat st{};
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), target.c_str()) == 0) {
+            SyncDirectory(ParentOf(path));
+            return target;
+        }
+        if (error) *error = ErrnoText("cannot move aside", path);
+        return std::nullopt;
+    }
+    if (error) *error = "too many damaged copies of " + path.string();
+    return std::nullopt;
+}
+
+}  // namespace pw
+

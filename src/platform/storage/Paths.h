@@ -1,0 +1,28 @@
+#pragma once
+// Where the game keeps its files. Data (save file, backups, preferences, local service
+// records) goes to $XDG_DATA_HOME/pebblewick (default ~/.local/share/pebblewick); the
+// config file and the per-installation save key go to $XDG_CONFIG_HOME/pebblewick (default
+// ~/.config/pebblewick). --data-dir overrides the data folder, and then the config folder
+// too unless that has its own override. Folders are created on first use, owner-only (0700).
+#include <filesystem>
+
+namespace pw {
+
+class Paths {
+public:
+    static std::filesystem::path DataDir();
+    static std::filesystem::path ConfigDir();
+
+    // An empty path clears the override.
+    static void SetDataDir(const std::filesystem::path& path);
+    static void SetConfigDir(const std::filesystem::path& path);
+
+    // Clears both overrides.
+    static void ResetForTests();
+
+    // Creates the folder and any missing parents with mode 0700 (existing folders keep
+    // their mode). Returns false and logs an error when that fails.
+    static bool EnsureDirectory(const std::filesystem::path& path);
+};
+
+}  // namespace pw

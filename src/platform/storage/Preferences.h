@@ -1,0 +1,30 @@
+#pragma once
+// The key-value preferences store: a few integer flags that live outside the save file
+// (consent, sign-in memory, account creation). Kept as "preferences.json" in the data
+// folder, read on first use and written by Save() with the same crash-safe replace as the
+// save file. Changes are in memory until Save().
+#include <filesystem>
+#include <string>
+
+namespace pw {
+
+class Preferences {
+public:
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes the store to disk. False (and an error in the log) when that fails; the file on
+    // disk is then unchanged.
+    static bool Save();
+
+    // Forgets the in-memory state; the next call reads the file again. The store also reloads
+    // by itself when the data folder changes.
+    static void ResetForTests();
+
+    static std::filesystem::path FilePath();
+    static constexpr const char* kFileName = "preferences.json";
+};
+
+}  // namespace pw
