@@ -69,8 +69,16 @@ public:
         Suspend await_transform(WaitForNextFrame);
         Suspend await_transform(WaitUntil w);
         Suspend await_transform(Routine&& nested);
+        // A task is polled once per frame; the routine then gets its result (or its error).
         template <class T>
-        Suspend await_transform(const Task<T>& task);
+        struct TaskPoll {
+            Task<T> task;
+            bool await_ready() const noexcept { return task.IsReady(); }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            decltype(auto) await_resume() const { return task.Result(); }
+        };
+        template <class T>
+        TaskPoll<T> await_transform(const Task<T>& task);
     };
 
     Routine() = default;
@@ -102,10 +110,10 @@ private:
 
 namespace pw {
 template <class T>
-Routine::promise_type::Suspend Routine::promise_type::await_transform(const Task<T>& task) {
+Routine::promise_type::TaskPoll<T> Routine::promise_type::await_transform(const Task<T>& task) {
     wait = RoutineWait{};
     wait.kind = RoutineWait::Kind::Task;
     wait.task = task.State();
-    return {};
+    return TaskPoll<T>{task};
 }
 }  // namespace pw

@@ -31,9 +31,9 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy) {
 }
 
 void GameObject::PropagateActivation(bool nowActive) {
-    // Called on the root of a subtree whose activeInHierarchy changed. Children that are
-    // inactive themselves do not change.
-    if (!activeSelf_ || destroyed_) return;
+    // Called on the root of a subtree whose activeInHierarchy changed; children that are
+    // inactive themselves did not change and are skipped.
+    if (destroyed_) return;
     if (nowActive) {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
@@ -48,7 +48,8 @@ void GameObject::PropagateActivation(bool nowActive) {
     }
     // Copy: an OnEnable/OnDisable may re-parent children.
     auto kids = transform_.children();
-    for (Transform* child : kids) child->gameObject().PropagateActivation(nowActive);
+    for (Transform* child : kids)
+        if (child->gameObject().activeSelf_) child->gameObject().PropagateActivation(nowActive);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
