@@ -9,7 +9,9 @@ namespace {
 
 std::string gBuffer;
 
-bool UseSdl() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool UseSdl() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 }  // namespace
 

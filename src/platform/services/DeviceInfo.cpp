@@ -91,8 +91,9 @@ std::string DeviceInfo::UniqueIdentifier() {
     DeviceState& state = State();
     if (!state.cachedId.empty()) return state.cachedId;
     const std::vector<std::filesystem::path> sources =
-        state.customSources ? state.sources
-                            : std::vector<std::filesystem::path>{"/etc/machine-id", "/var/lib/dbus/machine-id"};
+        state.customSources
+            ? state.sources
+            : std::vector<std::filesystem::path>{"/etc/machine-id", "/var/lib/dbus/machine-id"};
     std::string secret;
     for (const auto& source : sources) {
         secret = ReadFirstLine(source);
@@ -126,7 +127,8 @@ std::string DeviceInfo::OperatingSystem() {
     for (std::string line; std::getline(release, line);) {
         if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
         pretty = Trim(line.substr(12));
-        if (pretty.size() >= 2 && (pretty.front() == '"' || pretty.front() == '\'') && pretty.back() == pretty.front()) {
+        if (pretty.size() >= 2 && (pretty.front() == '"' || pretty.front() == '\'') &&
+            pretty.back() == pretty.front()) {
             pretty = pretty.substr(1, pretty.size() - 2);
         }
         break;
@@ -140,6 +142,8 @@ std::string DeviceInfo::OperatingSystem() {
     return kernel.empty() ? pretty : pretty + " (" + kernel + ")";
 }
 
-std::string DeviceInfo::AppVersion() { return build::kVersion; }
+std::string DeviceInfo::AppVersion() {
+    return build::kVersion;
+}
 
 }  // namespace pw

@@ -53,9 +53,13 @@ std::string DescribeFrame(const char* raw) {
     return line.substr(0, open + 1) + demangled.get() + line.substr(plus);
 }
 
-std::string CaptureStackTrace() {
+// Keeps the compiler from turning a call into a jump, so every public entry point keeps its
+// own stack frame and the number of frames to skip below is fixed.
+#define PW_KEEP_FRAME() asm volatile("")
+
+__attribute__((noinline)) std::string CaptureStackTrace() {
     constexpr int kMaxFrames = 48;
-    // Frames of the log itself: CaptureStackTrace, Write, and the public entry point.
+    // Frames of the log itself: CaptureStackTrace, WriteMessage and the public entry point.
     constexpr int kOwnFrames = 3;
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
@@ -88,16 +92,12 @@ const char* Log::KindName(LogKind kind) {
     return "Log";
 }
 
-void Log::Info(const std::string& text) { Write(LogKind::Log, text); }
-void Log::Warning(const std::string& text) { Write(LogKind::Warning, text); }
-void Log::Error(const std::string& text) { Write(LogKind::Error, text); }
-void Log::Exception(const std::string& text) { Write(LogKind::Exception, text); }
-void Log::Assert(const std::string& text) { Write(LogKind::Assert, text); }
+namespace {
 
-void Log::Write(LogKind kind, const std::string& text) {
+__attribute__((noinline)) void WriteMessage(LogKind kind, const std::string& text) {
     const std::string trace = WantsStackTrace(kind) ? CaptureStackTrace() : std::string();
     if (gEcho.load(std::memory_order_relaxed)) {
-        std::fprintf(stderr, "[%s] %s\n", KindName(kind), text.c_str());
+        std::fprintf(stderr, "[%s] %s\n", Log::KindName(kind), text.c_str());
     }
     if (tDispatchDepth > 0) return;
 
@@ -113,8 +113,8 @@ void Log::Write(LogKind kind, const std::string& text) {
         {
             std::lock_guard<std::mutex> lock(State().mutex);
             const auto& list = State().receivers;
-            stillRegistered = std::any_of(list.begin(), list.end(),
-                                          [&](const Registration& r) { return r.id == reg.id; });
+            stillRegistered =
+                std::any_of(list.begin(), list.end(), [&](const Registration& r) { return r.id == reg.id; });
         }
         if (!stillRegistered) continue;
         try {
@@ -127,6 +127,33 @@ void Log::Write(LogKind kind, const std::string& text) {
         }
     }
     --tDispatchDepth;
+}
+
+}  // namespace
+
+void Log::Info(const std::string& text) {
+    WriteMessage(LogKind::Log, text);
+    PW_KEEP_FRAME();
+}
+void Log::Warning(const std::string& text) {
+    WriteMessage(LogKind::Warning, text);
+    PW_KEEP_FRAME();
+}
+void Log::Error(const std::string& text) {
+    WriteMessage(LogKind::Error, text);
+    PW_KEEP_FRAME();
+}
+void Log::Exception(const std::string& text) {
+    WriteMessage(LogKind::Exception, text);
+    PW_KEEP_FRAME();
+}
+void Log::Assert(const std::string& text) {
+    WriteMessage(LogKind::Assert, text);
+    PW_KEEP_FRAME();
+}
+void Log::Write(LogKind kind, const std::string& text) {
+    WriteMessage(kind, text);
+    PW_KEEP_FRAME();
 }
 
 int Log::AddReceiver(LogReceiver receiver) {
@@ -148,7 +175,11 @@ void Log::RemoveAllReceivers() {
     State().receivers.clear();
 }
 
-void Log::SetEchoToStderr(bool echo) { gEcho.store(echo, std::memory_order_relaxed); }
-bool Log::EchoToStderr() { return gEcho.load(std::memory_order_relaxed); }
+void Log::SetEchoToStderr(bool echo) {
+    gEcho.store(echo, std::memory_order_relaxed);
+}
+bool Log::EchoToStderr() {
+    return gEcho.load(std::memory_order_relaxed);
+}
 
 }  // namespace pw

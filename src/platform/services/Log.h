@@ -9,8 +9,7 @@ namespace pw {
 
 enum class LogKind { Error, Assert, Warning, Log, Exception };
 
-using LogReceiver =
-    std::function<void(const std::string& text, const std::string& stackTrace, LogKind kind)>;
+using LogReceiver = std::function<void(const std::string& text, const std::string& stackTrace, LogKind kind)>;
 
 class Log {
 public:

@@ -19,9 +19,13 @@ std::uint64_t Below(std::uint64_t span) {
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Engine().seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Engine().seed(seed);
+}
 
-std::uint64_t Random::NextUInt64() { return Engine()(); }
+std::uint64_t Random::NextUInt64() {
+    return Engine()();
+}
 
 float Random::Value() {
     // 24 bits fill a float's mantissa; dividing by 2^24 - 1 reaches 1 exactly.
@@ -42,7 +46,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
         return static_cast<int>(minInclusive + static_cast<std::int64_t>(Below(span)));
     }
     const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(minInclusive) - maxExclusive);
-    return static_cast<int>(static_cast<std::int64_t>(maxExclusive) + 1 + static_cast<std::int64_t>(Below(span)));
+    return static_cast<int>(static_cast<std::int64_t>(maxExclusive) + 1 +
+                            static_cast<std::int64_t>(Below(span)));
 }
 
 }  // namespace pw

@@ -137,7 +137,8 @@ std::string GeneratePassword() {
 }
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -168,10 +169,11 @@ std::string InstallationPassword() {
         if (auto stored = AtomicFile::Read(file, &error, 4096)) {
             std::string password = Trimmed(std::move(*stored));
             if (Settings::IsValidSavePassword(password)) {
-                struct stat st{};
+                struct stat st {};
                 if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
                     ::chmod(file.c_str(), 0600);
-                    Log::Warning("save key file " + file.string() + " was readable by others; made it owner-only");
+                    Log::Warning("save key file " + file.string() +
+                                 " was readable by others; made it owner-only");
                 }
                 return password;
             }
@@ -204,8 +206,8 @@ std::string InstallationPassword() {
 bool Settings::IsValidSavePassword(const std::string& password) {
     if (password.size() != kSavePasswordLength) return false;
     for (unsigned char c : password) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -241,7 +243,9 @@ const Settings& Settings::Current() {
     return *slot;
 }
 
-void Settings::SetCurrent(Settings s) { CurrentSlot() = std::move(s); }
+void Settings::SetCurrent(Settings s) {
+    CurrentSlot() = std::move(s);
+}
 
 std::string Settings::Describe() const {
     std::string text;

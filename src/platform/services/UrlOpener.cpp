@@ -118,8 +118,14 @@ bool UrlOpener::Open(const std::string& url) {
     return true;
 }
 
-void UrlOpener::SetDryRun(bool dryRun) { gDryRun = dryRun; }
-bool UrlOpener::DryRun() { return gDryRun; }
-const std::string& UrlOpener::LastOpenedUrl() { return gLastOpened; }
+void UrlOpener::SetDryRun(bool dryRun) {
+    gDryRun = dryRun;
+}
+bool UrlOpener::DryRun() {
+    return gDryRun;
+}
+const std::string& UrlOpener::LastOpenedUrl() {
+    return gLastOpened;
+}
 
 }  // namespace pw

@@ -118,7 +118,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
         return false;
     }
     if (!backupPath.empty()) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && !RefreshBackup(path, backupPath, error)) {
             ::unlink(temp.c_str());
             return false;
@@ -183,7 +183,7 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
             return std::nullopt;
         }
         // No hard links here: fall back to a rename onto a name checked to be free.
-        struct stat st{};
+        struct stat st {};
         if (::lstat(target.c_str(), &st) == 0) continue;
         if (::rename(path.c_str(), target.c_str()) == 0) {
             SyncDirectory(ParentOf(path));
@@ -197,4 +197,3 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
 }
 
 }  // namespace pw
-

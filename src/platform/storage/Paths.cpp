@@ -51,7 +51,7 @@ bool Paths::EnsureDirectory(const std::filesystem::path& path) {
         if (current == current.root_path()) continue;
         if (::mkdir(current.c_str(), 0700) == 0) continue;
         if (errno == EEXIST) {
-            struct stat st{};
+            struct stat st {};
             if (::stat(current.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         }
         Log::Error("cannot create folder " + current.string() + ": " + std::strerror(errno));

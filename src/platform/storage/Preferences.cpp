@@ -41,8 +41,9 @@ void LoadFrom(PrefState& state, const std::filesystem::path& file) {
     // Unreadable: keep the file for inspection rather than overwrite it on the next save.
     std::string moveError;
     const auto moved = AtomicFile::MoveAside(file, &moveError);
-    Log::Error("preferences file " + file.string() + " is not a JSON object; starting with defaults" +
-               (moved ? " (kept as " + moved->string() + ")" : " (could not move it aside: " + moveError + ")"));
+    Log::Error(
+        "preferences file " + file.string() + " is not a JSON object; starting with defaults" +
+        (moved ? " (kept as " + moved->string() + ")" : " (could not move it aside: " + moveError + ")"));
 }
 
 PrefState& Loaded() {
@@ -54,7 +55,9 @@ PrefState& Loaded() {
 
 }  // namespace
 
-std::filesystem::path Preferences::FilePath() { return Paths::DataDir() / kFileName; }
+std::filesystem::path Preferences::FilePath() {
+    return Paths::DataDir() / kFileName;
+}
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);

@@ -32,7 +32,9 @@ const std::string kAuthFailed = "authentication failed (wrong password or damage
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::uint32_t ReadU32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -48,10 +50,12 @@ void PutU32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-const unsigned char* Bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* Bytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 bool FileExists(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -71,10 +75,16 @@ SecureSaveFile::~SecureSaveFile() {
     if (!password_.empty()) OPENSSL_cleanse(password_.data(), password_.size());
 }
 
-std::filesystem::path SecureSaveFile::BackupPath() const { return WithSuffix(path_, ".bak"); }
-std::filesystem::path SecureSaveFile::TempPath() const { return AtomicFile::TempPathFor(path_); }
+std::filesystem::path SecureSaveFile::BackupPath() const {
+    return WithSuffix(path_, ".bak");
+}
+std::filesystem::path SecureSaveFile::TempPath() const {
+    return AtomicFile::TempPathFor(path_);
+}
 
-bool SecureSaveFile::HasKey(const std::string& key) const { return contents_.contains(key); }
+bool SecureSaveFile::HasKey(const std::string& key) const {
+    return contents_.contains(key);
+}
 
 std::optional<nlohmann::json> SecureSaveFile::Get(const std::string& key) const {
     const auto it = contents_.find(key);
@@ -82,9 +92,13 @@ std::optional<nlohmann::json> SecureSaveFile::Get(const std::string& key) const 
     return *it;
 }
 
-void SecureSaveFile::Set(const std::string& key, nlohmann::json value) { contents_[key] = std::move(value); }
+void SecureSaveFile::Set(const std::string& key, nlohmann::json value) {
+    contents_[key] = std::move(value);
+}
 
-void SecureSaveFile::Remove(const std::string& key) { contents_.erase(key); }
+void SecureSaveFile::Remove(const std::string& key) {
+    contents_.erase(key);
+}
 
 void SecureSaveFile::WipeKey() {
     if (!key_.empty()) OPENSSL_cleanse(key_.data(), key_.size());
@@ -109,44 +123,45 @@ bool SecureSaveFile::UseKey(const std::vector<unsigned char>& salt, std::uint32_
     return true;
 }
 
-bool SecureSaveFile::ReadFile(const std::filesystem::path& file, nlohmann::json* out, std::string* reason) {
+SecureSaveFile::ReadOutcome SecureSaveFile::ReadFile(const std::filesystem::path& file, nlohmann::json* out,
+                                                     std::string* reason) {
     std::string readError;
     const auto data = AtomicFile::Read(file, &readError);
     if (!data) {
         *reason = readError;
-        return false;
+        return ReadOutcome::Inaccessible;
     }
     const std::string& bytes = *data;
     const unsigned char* p = Bytes(bytes);
     if (bytes.size() < sizeof kMagic || std::memcmp(p, kMagic, sizeof kMagic) != 0) {
         *reason = "not a save file (bad magic)";
-        return false;
+        return ReadOutcome::Damaged;
     }
     if (bytes.size() < kIterationsOffset) {
         *reason = "file is truncated";
-        return false;
+        return ReadOutcome::Damaged;
     }
     const int version = ReadU16(p + kVersionOffset);
     if (version != kFormatVersion) {
-        *reason = "unsupported save format version " + std::to_string(version) + " (this build reads version " +
-                  std::to_string(kFormatVersion) + ")";
-        return false;
+        *reason = "unsupported save format version " + std::to_string(version) +
+                  " (this build reads version " + std::to_string(kFormatVersion) + ")";
+        return ReadOutcome::Damaged;
     }
     if (bytes.size() < kHeaderSize + kTagSize) {
         *reason = "file is truncated";
-        return false;
+        return ReadOutcome::Damaged;
     }
     const std::uint32_t iterations = ReadU32(p + kIterationsOffset);
     if (iterations < kMinIterations || iterations > kMaxIterations || p[kSaltLengthOffset] != kSaltSize ||
         p[kIvLengthOffset] != kIvSize) {
         *reason = "damaged header (implausible key-derivation parameters)";
-        return false;
+        return ReadOutcome::Damaged;
     }
     const std::vector<unsigned char> salt(p + kSaltLengthOffset + 1, p + kSaltLengthOffset + 1 + kSaltSize);
     const unsigned char* iv = p + kIvLengthOffset + 1;
     if (!UseKey(salt, iterations)) {
         *reason = "key derivation failed";
-        return false;
+        return ReadOutcome::Damaged;
     }
 
     const std::size_t cipherSize = bytes.size() - kHeaderSize - kTagSize;
@@ -155,31 +170,32 @@ bool SecureSaveFile::ReadFile(const std::filesystem::path& file, nlohmann::json*
     std::string plain(cipherSize, '\0');
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     int len = 0;
-    bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kIvSize, nullptr) == 1 &&
-              EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key_.data(), iv) == 1 &&
-              EVP_DecryptUpdate(ctx.get(), nullptr, &len, p, kHeaderSize) == 1 &&
-              EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, cipher,
-                                static_cast<int>(cipherSize)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, const_cast<unsigned char*>(tag)) ==
-                  1;
+    bool ok =
+        ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kIvSize, nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key_.data(), iv) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, p, kHeaderSize) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, cipher,
+                          static_cast<int>(cipherSize)) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, const_cast<unsigned char*>(tag)) == 1;
     int finalLen = 0;
-    ok = ok && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &finalLen) == 1;
+    ok = ok &&
+         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &finalLen) == 1;
     if (!ok) {
         *reason = kAuthFailed;
-        return false;
+        return ReadOutcome::Damaged;
     }
     nlohmann::json parsed = nlohmann::json::parse(plain, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         *reason = "contents are not valid JSON";
-        return false;
+        return ReadOutcome::Damaged;
     }
     if (!parsed.is_object()) {
         *reason = "contents are not a JSON object";
-        return false;
+        return ReadOutcome::Damaged;
     }
     *out = std::move(parsed);
-    return true;
+    return ReadOutcome::Read;
 }
 
 SaveLoadResult SecureSaveFile::Load() {
@@ -194,14 +210,17 @@ SaveLoadResult SecureSaveFile::Load() {
     const bool mainExists = FileExists(path_);
     if (mainExists) {
         nlohmann::json loaded;
-        if (ReadFile(path_, &loaded, &mainReason)) {
+        const ReadOutcome outcome = ReadFile(path_, &loaded, &mainReason);
+        if (outcome == ReadOutcome::Read) {
             contents_ = std::move(loaded);
             mainKnownGood_ = true;
             result.status = SaveLoadStatus::Loaded;
             return result;
         }
         std::string moveError;
-        if (auto moved = AtomicFile::MoveAside(path_, &moveError)) {
+        if (outcome == ReadOutcome::Inaccessible) {
+            mainReason += " (left in place)";
+        } else if (auto moved = AtomicFile::MoveAside(path_, &moveError)) {
             result.movedAside.push_back(*moved);
         } else {
             mainReason += " (could not move it aside: " + moveError + ")";
@@ -217,7 +236,8 @@ SaveLoadResult SecureSaveFile::Load() {
     }
     std::string backupReason;
     nlohmann::json loaded;
-    if (ReadFile(backup, &loaded, &backupReason)) {
+    const ReadOutcome outcome = ReadFile(backup, &loaded, &backupReason);
+    if (outcome == ReadOutcome::Read) {
         contents_ = std::move(loaded);
         result.status = SaveLoadStatus::RestoredFromBackup;
         result.reason = mainExists ? "save file: " + mainReason + "; restored from backup"
@@ -225,7 +245,9 @@ SaveLoadResult SecureSaveFile::Load() {
         return result;
     }
     std::string moveError;
-    if (auto moved = AtomicFile::MoveAside(backup, &moveError)) {
+    if (outcome == ReadOutcome::Inaccessible) {
+        backupReason += " (left in place)";
+    } else if (auto moved = AtomicFile::MoveAside(backup, &moveError)) {
         result.movedAside.push_back(*moved);
     } else {
         backupReason += " (could not move it aside: " + moveError + ")";
@@ -243,11 +265,14 @@ bool SecureSaveFile::Save(std::string* error) {
     };
 
     // Only a good save may become the backup: a main file this object has not read or written
-    // is checked first, and moved aside (kept, not deleted) when it is unreadable.
+    // is checked first, and moved aside (kept, not deleted) when it is damaged. One that cannot
+    // be read at all is not replaced.
     if (!mainKnownGood_ && FileExists(path_)) {
         nlohmann::json ignored;
         std::string reason;
-        if (!ReadFile(path_, &ignored, &reason)) {
+        const ReadOutcome outcome = ReadFile(path_, &ignored, &reason);
+        if (outcome == ReadOutcome::Inaccessible) return fail("cannot check the current save: " + reason);
+        if (outcome == ReadOutcome::Damaged) {
             std::string moveError;
             if (!AtomicFile::MoveAside(path_, &moveError)) {
                 return fail("cannot move unreadable save " + path_.string() + " aside: " + moveError);
@@ -257,7 +282,8 @@ bool SecureSaveFile::Save(std::string* error) {
 
     if (key_.empty() || keyIterations_ != kKdfIterations) {
         std::vector<unsigned char> salt(kSaltSize);
-        if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) return fail("no random bytes for salt");
+        if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
+            return fail("no random bytes for salt");
         if (!UseKey(salt, kKdfIterations)) return fail("key derivation failed");
     }
 

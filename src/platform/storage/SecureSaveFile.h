@@ -44,7 +44,9 @@ struct SaveLoadResult {
     std::string reason;
     // Where the damaged file(s) were moved, for the player-facing notice; empty if none.
     std::vector<std::filesystem::path> movedAside;
-    bool ok() const { return status == SaveLoadStatus::Loaded || status == SaveLoadStatus::RestoredFromBackup; }
+    bool ok() const {
+        return status == SaveLoadStatus::Loaded || status == SaveLoadStatus::RestoredFromBackup;
+    }
 };
 
 class SecureSaveFile {
@@ -84,8 +86,11 @@ public:
     static constexpr std::size_t kTagSize = 16;
 
 private:
-    // Decrypts and parses one file. False with *reason set when it cannot be used.
-    bool ReadFile(const std::filesystem::path& file, nlohmann::json* out, std::string* reason);
+    // Damaged: the bytes are not a good save (moved aside by the caller). Inaccessible: the
+    // file could not be read at all (permissions, I/O); it is left where it is.
+    enum class ReadOutcome { Read, Damaged, Inaccessible };
+    // Decrypts and parses one file; *reason is set unless the outcome is Read.
+    ReadOutcome ReadFile(const std::filesystem::path& file, nlohmann::json* out, std::string* reason);
     // Makes key_ the key for (salt, iterations), deriving it only when that pair is new.
     bool UseKey(const std::vector<unsigned char>& salt, std::uint32_t iterations);
     void WipeKey();

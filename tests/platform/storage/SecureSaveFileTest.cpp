@@ -1,0 +1,283 @@
+#include "platform/storage/SecureSaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/storage/TestTempDir.h"
+
+namespace pw {
+namespace {
+
+using pw::testing::ReadBytes;
+using pw::testing::TempDir;
+using pw::testing::WriteBytes;
+
+const std::string kPassword = "Ab3_-" + std::string(61, 'x');
+const std::string kOtherPassword = "Zz9-_" + std::string(61, 'y');
+
+bool IsDamagedCopyOf(const std::filesystem::path& moved, const std::filesystem::path& original) {
+    return moved.parent_path() == original.parent_path() &&
+           moved.filename().string().rfind(original.filename().string() + ".damaged-", 0) == 0;
+}
+
+void SaveState(const std::filesystem::path& file, int level) {
+    SecureSaveFile save(file, kPassword);
+    save.Set("level", level);
+    ASSERT_TRUE(save.Save());
+}
+
+int LoadedLevel(SecureSaveFile& save) {
+    return save.Get("level").value_or(nlohmann::json(-1)).get<int>();
+}
+
+TEST(SecureSaveFileTest, RoundTripKeepsSaltAndChangesIvPerWrite) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SecureSaveFile save(file, kPassword);
+    nlohmann::json record = {
+        {"CurrentCash", 1234.5}, {"Name", "Grinder \"one\" \u00e9"}, {"Levels", {1, 2, 3}}};
+    save.Set("QuillmoorStandardSaveFile", record);
+    save.Set("other", 7);
+    std::string error;
+    ASSERT_TRUE(save.Save(&error)) << error;
+    const std::string first = ReadBytes(file);
+    ASSERT_TRUE(save.Save(&error)) << error;
+    const std::string second = ReadBytes(file);
+
+    ASSERT_GE(first.size(), SecureSaveFile::kHeaderSize);
+    EXPECT_EQ(first.substr(0, 4), "PWSV");
+    EXPECT_EQ(first.substr(11, 16), second.substr(11, 16)) << "salt is kept across writes";
+    EXPECT_NE(first.substr(28, 12), second.substr(28, 12)) << "every write has a fresh IV";
+    EXPECT_EQ(first.find("CurrentCash"), std::string::npos) << "contents are encrypted";
+
+    SecureSaveFile reloaded(file, kPassword);
+    const SaveLoadResult result = reloaded.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::Loaded);
+    EXPECT_TRUE(result.movedAside.empty());
+    EXPECT_EQ(reloaded.Get("QuillmoorStandardSaveFile"), record);
+    EXPECT_EQ(reloaded.Get("other"), nlohmann::json(7));
+    EXPECT_FALSE(reloaded.Get("absent").has_value());
+    reloaded.Remove("other");
+    EXPECT_FALSE(reloaded.HasKey("other"));
+}
+
+TEST(SecureSaveFileTest, MissingFileIsANewGame) {
+    TempDir dir;
+    SecureSaveFile save(dir / "game.ws", kPassword);
+    save.Set("stale", 1);
+    const SaveLoadResult result = save.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::NotFound);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(save.Contents().empty());
+}
+
+TEST(SecureSaveFileTest, WrongPasswordIsDetectedAndFileKept) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 3);
+    const std::string original = ReadBytes(file);
+
+    SecureSaveFile other(file, kOtherPassword);
+    const SaveLoadResult result = other.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::Damaged);
+    EXPECT_NE(result.reason.find("authentication failed"), std::string::npos) << result.reason;
+    EXPECT_EQ(result.reason.find(kOtherPassword), std::string::npos);
+    EXPECT_EQ(result.reason.find(kPassword), std::string::npos);
+    ASSERT_EQ(result.movedAside.size(), 1u);
+    EXPECT_TRUE(IsDamagedCopyOf(result.movedAside[0], file));
+    EXPECT_EQ(ReadBytes(result.movedAside[0]), original);
+    EXPECT_TRUE(other.Contents().empty());
+}
+
+// One save, one byte changed: every position of header, ciphertext and tag is covered by
+// the tag, so each must be refused with the matching reason.
+TEST(SecureSaveFileTest, AnyFlippedByteIsDetected) {
+    struct Case {
+        const char* what;
+        long offset;  // negative: from the end
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"magic", 0, "bad magic"},
+        {"format version", 4, "unsupported save format version"},
+        {"iteration count, low byte", 6, "authentication failed"},
+        {"iteration count, high byte", 9, "implausible"},
+        {"salt length", 10, "implausible"},
+        {"salt", 15, "authentication failed"},
+        {"IV", 33, "authentication failed"},
+        {"first ciphertext byte", 40, "authentication failed"},
+        {"last ciphertext byte", -17, "authentication failed"},
+        {"first tag byte", -16, "authentication failed"},
+        {"last tag byte", -1, "authentication failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto file = dir / "game.ws";
+        SaveState(file, 5);
+        std::string bytes = ReadBytes(file);
+        const std::size_t at = c.offset >= 0 ? static_cast<std::size_t>(c.offset) : bytes.size() + c.offset;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+        WriteBytes(file, bytes);
+
+        SecureSaveFile save(file, kPassword);
+        const SaveLoadResult result = save.Load();
+        EXPECT_EQ(result.status, SaveLoadStatus::Damaged);
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+        ASSERT_EQ(result.movedAside.size(), 1u);
+        EXPECT_EQ(ReadBytes(result.movedAside[0]), bytes);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST(SecureSaveFileTest, TruncatedFilesAreRefused) {
+    for (std::size_t keep : {0u, 3u, 5u, 20u, 40u, 55u}) {
+        SCOPED_TRACE(keep);
+        TempDir dir;
+        const auto file = dir / "game.ws";
+        SaveState(file, 1);
+        WriteBytes(file, ReadBytes(file).substr(0, keep));
+        SecureSaveFile save(file, kPassword);
+        EXPECT_EQ(save.Load().status, SaveLoadStatus::Damaged);
+    }
+}
+
+TEST(SecureSaveFileTest, FutureFormatVersionGivesAClearReason) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 1);
+    std::string bytes = ReadBytes(file);
+    bytes[4] = 2;
+    bytes[5] = 0;
+    WriteBytes(file, bytes);
+    SecureSaveFile save(file, kPassword);
+    const SaveLoadResult result = save.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::Damaged);
+    EXPECT_NE(result.reason.find("unsupported save format version 2 (this build reads version 1)"),
+              std::string::npos)
+        << result.reason;
+}
+
+TEST(SecureSaveFileTest, DamagedMainFallsBackToBackupAndIsKept) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SecureSaveFile writer(file, kPassword);
+    writer.Set("level", 1);
+    ASSERT_TRUE(writer.Save());
+    writer.Set("level", 2);
+    ASSERT_TRUE(writer.Save());  // main holds 2, backup holds 1
+    WriteBytes(file, "garbage that is not a save");
+
+    SecureSaveFile save(file, kPassword);
+    SaveLoadResult result = save.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::RestoredFromBackup);
+    EXPECT_TRUE(result.ok());
+    EXPECT_NE(result.reason.find("bad magic"), std::string::npos) << result.reason;
+    EXPECT_EQ(LoadedLevel(save), 1);
+    ASSERT_EQ(result.movedAside.size(), 1u);
+    EXPECT_EQ(ReadBytes(result.movedAside[0]), "garbage that is not a save");
+
+    // The next save becomes the main file and leaves the good backup alone.
+    save.Set("level", 3);
+    ASSERT_TRUE(save.Save());
+    SecureSaveFile again(file, kPassword);
+    EXPECT_EQ(again.Load().status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(again), 3);
+    SecureSaveFile backup(save.BackupPath(), kPassword);
+    EXPECT_EQ(backup.Load().status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(backup), 1);
+}
+
+TEST(SecureSaveFileTest, BothFilesDamagedAreMovedAsideUnderDistinctNames) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 1);
+    SaveState(file, 2);
+    WriteBytes(file, "bad main");
+    WriteBytes(dir / "game.ws.bak", "bad backup");
+
+    SecureSaveFile save(file, kPassword);
+    const SaveLoadResult result = save.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::Damaged);
+    EXPECT_NE(result.reason.find("backup"), std::string::npos);
+    ASSERT_EQ(result.movedAside.size(), 2u);
+    EXPECT_EQ(ReadBytes(result.movedAside[0]), "bad main");
+    EXPECT_EQ(ReadBytes(result.movedAside[1]), "bad backup");
+
+    // Damaged again within the same second: the earlier copy must survive.
+    ASSERT_TRUE(save.Save());
+    WriteBytes(file, "bad main, second time");
+    const SaveLoadResult second = save.Load();
+    EXPECT_EQ(second.status, SaveLoadStatus::Damaged);
+    ASSERT_EQ(second.movedAside.size(), 1u);
+    EXPECT_NE(second.movedAside[0], result.movedAside[0]);
+    EXPECT_EQ(ReadBytes(result.movedAside[0]), "bad main");
+    EXPECT_EQ(ReadBytes(second.movedAside[0]), "bad main, second time");
+}
+
+// Saving without a load over an unreadable main file must not turn it into the backup.
+TEST(SecureSaveFileTest, SaveNeverRotatesAnUnreadableFileIntoTheBackup) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 1);
+    SaveState(file, 2);
+    WriteBytes(file, "damaged");
+
+    SecureSaveFile fresh(file, kPassword);
+    fresh.Set("level", 9);
+    ASSERT_TRUE(fresh.Save());
+
+    SecureSaveFile backup(fresh.BackupPath(), kPassword);
+    EXPECT_EQ(backup.Load().status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(backup), 1);
+    bool keptDamaged = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (IsDamagedCopyOf(entry.path(), file)) keptDamaged = ReadBytes(entry.path()) == "damaged";
+    }
+    EXPECT_TRUE(keptDamaged);
+}
+
+// A crash after the temporary file was written but before the rename leaves the old save in
+// place; the leftover is ignored and cleaned up.
+TEST(SecureSaveFileTest, LeftoverTempFileLosesNothing) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 4);
+    SecureSaveFile save(file, kPassword);
+    WriteBytes(save.TempPath(), "PWSV half-written");
+
+    const SaveLoadResult result = save.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(save), 4);
+    EXPECT_FALSE(std::filesystem::exists(save.TempPath()));
+
+    save.Set("level", 5);
+    ASSERT_TRUE(save.Save());
+    SecureSaveFile again(file, kPassword);
+    EXPECT_EQ(again.Load().status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(again), 5);
+}
+
+TEST(SecureSaveFileTest, SaveFailureReportsErrorAndKeepsOldFile) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 6);
+    const std::string before = ReadBytes(file);
+    // A folder where the temporary file should go makes the write fail.
+    std::filesystem::create_directory(dir / "game.ws.tmp");
+
+    SecureSaveFile save(file, kPassword);
+    ASSERT_EQ(save.Load().status, SaveLoadStatus::Loaded);
+    save.Set("level", 7);
+    std::string error;
+    EXPECT_FALSE(save.Save(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find(kPassword), std::string::npos);
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+}  // namespace
+}  // namespace pw
