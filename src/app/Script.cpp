@@ -1,0 +1,98 @@
+#include "app/Script.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace app {
+namespace {
+
+bool ReadFloat(std::istringstream& in, float& v) {
+    std::string word;
+    if (!(in >> word)) return false;
+    try {
+        size_t used = 0;
+        v = std::stof(word, &used);
+        return used == word.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IsNumber(const std::string& word) {
+    try {
+        size_t used = 0;
+        (void)std::stof(word, &used);
+        return used == word.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std::string& error) {
+    std::istringstream lines(source);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::string verb;
+        if (!(in >> verb)) continue;
+        ScriptCommand c;
+        c.line = number;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (verb == "wait") {
+            c.kind = ScriptCommand::Kind::Wait;
+            if (!ReadFloat(in, c.seconds) || c.seconds < 0) return fail("wait needs a number of seconds");
+        } else if (verb == "tap" || verb == "hold") {
+            const bool hold = verb == "hold";
+            std::string first;
+            if (!(in >> first)) return fail(verb + " needs X Y or a widget name");
+            if (IsNumber(first)) {
+                c.kind = hold ? ScriptCommand::Kind::Hold : ScriptCommand::Kind::Tap;
+                c.x = std::stof(first);
+                if (!ReadFloat(in, c.y)) return fail(verb + " needs X Y");
+            } else {
+                c.kind = hold ? ScriptCommand::Kind::HoldName : ScriptCommand::Kind::TapName;
+                c.text = first;
+            }
+            if (hold && (!ReadFloat(in, c.seconds) || c.seconds < 0)) return fail("hold needs a duration in seconds");
+        } else if (verb == "tapworld") {
+            c.kind = ScriptCommand::Kind::TapWorld;
+            if (!ReadFloat(in, c.x) || !ReadFloat(in, c.y)) return fail("tapworld needs X Y");
+        } else if (verb == "key") {
+            c.kind = ScriptCommand::Kind::Key;
+            if (!(in >> c.text) || (c.text != "escape" && c.text != "back" && c.text != "enter"))
+                return fail("key needs escape, back or enter");
+        } else if (verb == "screenshot") {
+            c.kind = ScriptCommand::Kind::Screenshot;
+            if (!(in >> c.text)) return fail("screenshot needs a path");
+        } else if (verb == "quit") {
+            c.kind = ScriptCommand::Kind::Quit;
+        } else {
+            return fail("unknown command \"" + verb + "\"");
+        }
+        std::string extra;
+        if (in >> extra) return fail("unexpected \"" + extra + "\"");
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+    std::ifstream f(path);
+    if (!f) {
+        error = "cannot open script \"" + path + "\"";
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ParseScript(ss.str(), out, error);
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// Scripted input: a text file of commands, one a line, played against the running game.
+//
+//   wait SECONDS            game time
+//   tap X Y                 canvas pixels (540x960 canvas, origin top left)
+//   tapworld X Y            world point in metres
+//   hold X Y SECONDS        press, keep pressed, release
+//   tap NAME / hold NAME S  a widget found by its object name (when the interface has one)
+//   key escape|back|enter
+//   screenshot PATH
+//   quit
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, TapWorld, TapName, Hold, HoldName, Key, Screenshot, Quit };
+    Kind kind = Kind::Wait;
+    float x = 0.f, y = 0.f;
+    float seconds = 0.f;
+    std::string text;  // key name, widget name or path
+    int line = 0;
+};
+
+// Parses a script. On an error returns false with "line N: reason" in `error`.
+bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std::string& error);
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+
+}  // namespace app

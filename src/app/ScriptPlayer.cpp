@@ -1,0 +1,100 @@
+#include "app/ScriptPlayer.h"
+
+#include "platform/engine/Engine.h"
+
+namespace app {
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, Hooks hooks)
+    : commands_(std::move(commands)), hooks_(std::move(hooks)) {}
+
+ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
+    Requests out;
+    auto send = [&](pw::PointerEvent::Type type) {
+        pw::PointerEvent e;
+        e.type = type;
+        e.screen = pointer_;
+        engine.DispatchPointer(e);
+    };
+    // A tap is a press in one frame and a release in the next, as a finger gives.
+    if (releasePending_) {
+        send(pw::PointerEvent::Type::Up);
+        releasePending_ = false;
+        return out;
+    }
+    if (holding_) {
+        holdLeft_ -= dt;
+        if (holdLeft_ > 0.f) return out;
+        send(pw::PointerEvent::Type::Up);
+        holding_ = false;
+        return out;
+    }
+    if (waitLeft_ > 0.f) {
+        waitLeft_ -= dt;
+        if (waitLeft_ > 0.f) return out;
+    }
+    while (next_ < commands_.size()) {
+        const ScriptCommand& c = commands_[next_++];
+        auto where = [&](pw::Vec2& p) -> bool {
+            switch (c.kind) {
+                case ScriptCommand::Kind::TapWorld:
+                    if (!hooks_.worldToCanvas) {
+                        out.error = "line " + std::to_string(c.line) + ": no camera to aim a world tap";
+                        return false;
+                    }
+                    p = hooks_.worldToCanvas({c.x, c.y});
+                    return true;
+                case ScriptCommand::Kind::TapName:
+                case ScriptCommand::Kind::HoldName: {
+                    auto found = hooks_.findWidget ? hooks_.findWidget(c.text) : std::nullopt;
+                    if (!found) {
+                        out.error = "line " + std::to_string(c.line) + ": no widget named \"" + c.text + "\" is on screen";
+                        return false;
+                    }
+                    p = *found;
+                    return true;
+                }
+                default:
+                    p = {c.x, c.y};
+                    return true;
+            }
+        };
+        switch (c.kind) {
+            case ScriptCommand::Kind::Wait:
+                waitLeft_ = c.seconds;
+                if (waitLeft_ > 0.f) return out;
+                break;
+            case ScriptCommand::Kind::Tap:
+            case ScriptCommand::Kind::TapWorld:
+            case ScriptCommand::Kind::TapName:
+                if (!where(pointer_)) return out;
+                send(pw::PointerEvent::Type::Down);
+                releasePending_ = true;
+                return out;
+            case ScriptCommand::Kind::Hold:
+            case ScriptCommand::Kind::HoldName:
+                if (!where(pointer_)) return out;
+                send(pw::PointerEvent::Type::Down);
+                holding_ = true;
+                holdLeft_ = c.seconds;
+                return out;
+            case ScriptCommand::Kind::Key: {
+                pw::KeyEvent k;
+                k.key = c.text == "escape" ? pw::Key::Escape : c.text == "back" ? pw::Key::Back : pw::Key::Enter;
+                k.down = true;
+                engine.DispatchKey(k);
+                k.down = false;
+                engine.DispatchKey(k);
+                break;
+            }
+            case ScriptCommand::Kind::Screenshot:
+                out.screenshots.push_back(c.text);
+                return out;  // one frame per screenshot, so each shows its own moment
+            case ScriptCommand::Kind::Quit:
+                out.quit = true;
+                return out;
+        }
+    }
+    return out;
+}
+
+}  // namespace app
