@@ -8,6 +8,10 @@
 #include "AllocCounter.h"
 #include "platform/services/Log.h"
 
+// GCC pairs the malloc inside the replacement new with the free inside the replacement
+// delete once both are inlined into a caller and calls them mismatched; they match here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace bench {
 std::atomic<std::uint64_t> gAllocations{0};
 }

@@ -16,8 +16,8 @@ DecimalDigits DecimalDigits::FromDouble(double value, int significantDigits) {
 
     // "d.ddddde+XX": at most 17 digits, a point, 'e', a sign and three exponent digits.
     char text[40];
-    const auto written =
-        std::to_chars(text, text + sizeof(text), magnitude, std::chars_format::scientific, significantDigits - 1);
+    const auto written = std::to_chars(text, text + sizeof(text), magnitude, std::chars_format::scientific,
+                                       significantDigits - 1);
     const char* p = text;
     const char* end = written.ptr;
     for (; p < end && *p != 'e'; ++p) {
@@ -124,7 +124,8 @@ void DecimalDigits::AppendScientific(std::string& out, int minExponentDigits) co
     out.push_back('E');
     if (exponent_ < 0) out.push_back('-');
     char exponentText[8];
-    const auto written = std::to_chars(exponentText, exponentText + sizeof(exponentText), std::abs(exponent_));
+    const auto written =
+        std::to_chars(exponentText, exponentText + sizeof(exponentText), std::abs(exponent_));
     const int length = static_cast<int>(written.ptr - exponentText);
     for (int i = length; i < minExponentDigits; ++i) out.push_back('0');
     out.append(exponentText, static_cast<std::size_t>(length));

@@ -73,20 +73,25 @@ inline constexpr std::int32_t kElementTypeCount = 54;
 
 // Enumerator names, indexed by value. These are the save file's JSON keys.
 inline constexpr std::array<std::string_view, kElementTypeCount> kElementTypeNames = {
-    "Graphite",  "Sodium",     "Lithium",   "Indium",    "Thallium",  "Barium",   "Gallium",
-    "Strontium", "Tin",        "Mercury",   "Lead",      "Calcuim",   "Sulfur",   "Selenium",
-    "Cadmium",   "Tellurium",  "Bismuth",   "Magnesium", "Zinc",      "Silver",   "Lanthanum",
-    "Cerium",    "Gold",       "Aluminium", "Copper",    "Thorium",   "Arsenic",  "Platinum",
-    "Iron",      "Nickel",     "Palladium", "Cobalt",    "Zirconium", "Beryllium", "Molybdenum",
-    "Hafnium",   "Titanium",   "Manganese", "Germanium", "Niobium",   "Rhodium",  "Uranium",
-    "Silicon",   "Ruthenium",  "Tantalum",  "Iridium",   "Vandaium",  "Rhenium",  "Osmium",
-    "Tungsten",  "Chromium",   "Boron",     "Diamonds",  "Trundles",
+    "Graphite",  "Sodium",    "Lithium",    "Indium",    "Thallium",  "Barium",    "Gallium",   "Strontium",
+    "Tin",       "Mercury",   "Lead",       "Calcuim",   "Sulfur",    "Selenium",  "Cadmium",   "Tellurium",
+    "Bismuth",   "Magnesium", "Zinc",       "Silver",    "Lanthanum", "Cerium",    "Gold",      "Aluminium",
+    "Copper",    "Thorium",   "Arsenic",    "Platinum",  "Iron",      "Nickel",    "Palladium", "Cobalt",
+    "Zirconium", "Beryllium", "Molybdenum", "Hafnium",   "Titanium",  "Manganese", "Germanium", "Niobium",
+    "Rhodium",   "Uranium",   "Silicon",    "Ruthenium", "Tantalum",  "Iridium",   "Vandaium",  "Rhenium",
+    "Osmium",    "Tungsten",  "Chromium",   "Boron",     "Diamonds",  "Trundles",
 };
 
-constexpr bool IsValidElementType(std::int32_t value) { return value >= 0 && value < kElementTypeCount; }
-constexpr bool IsValidElementType(ElementType type) { return IsValidElementType(static_cast<std::int32_t>(type)); }
+constexpr bool IsValidElementType(std::int32_t value) {
+    return value >= 0 && value < kElementTypeCount;
+}
+constexpr bool IsValidElementType(ElementType type) {
+    return IsValidElementType(static_cast<std::int32_t>(type));
+}
 
-constexpr std::int32_t ToIndex(ElementType type) { return static_cast<std::int32_t>(type); }
+constexpr std::int32_t ToIndex(ElementType type) {
+    return static_cast<std::int32_t>(type);
+}
 
 // Enumerator name of `type`; an empty view for a value outside the enumeration.
 constexpr std::string_view ElementTypeName(ElementType type) {

@@ -25,9 +25,9 @@ enum class GeneralUpgradeType : std::int32_t {
 inline constexpr std::int32_t kGeneralUpgradeTypeCount = 11;
 
 inline constexpr std::array<std::string_view, kGeneralUpgradeTypeCount> kGeneralUpgradeTypeNames = {
-    "IncreaseOfflineCash",         "IncreaseBombChance",         "IncreaseGemChance",
+    "IncreaseOfflineCash",         "IncreaseBombChance",          "IncreaseGemChance",
     "DescreaseOverDriveCooldown",  "IncreaseOverDriveDamageMult", "IncreaseTeethDamage",
-    "IncreaseMaterialValue",       "IncreaseTeethDamageGemCost", "IncreaseMaterialFurnaceValue",
+    "IncreaseMaterialValue",       "IncreaseTeethDamageGemCost",  "IncreaseMaterialFurnaceValue",
     "IncreaseGrinderFurnaceValue", "IncreaseOfflineGems",
 };
 

@@ -81,7 +81,9 @@ static_assert(RowsInEnumerationOrder(), "grinder rows must be listed in enumerat
 
 }  // namespace
 
-const std::array<GrinderModel, kElementTypeCount>& GrinderData::ItemData() { return kGrinderTable; }
+const std::array<GrinderModel, kElementTypeCount>& GrinderData::ItemData() {
+    return kGrinderTable;
+}
 
 const GrinderModel* GrinderData::GetMaterialData(ElementType type) {
     if (!IsValidElementType(type)) return nullptr;

@@ -10,8 +10,8 @@ namespace game {
 // is a float. Single-precision fields hold exactly the float literal written in the table.
 struct GrinderModel {
     ElementType TeethMaterial = ElementType::Graphite;  // equal to its key in the table
-    double UnlockCost = 0;      // cash; also the base of every grinder upgrade price
-    double DamagePerLevel = 0;  // tooth damage per damage level, before multipliers
+    double UnlockCost = 0;                              // cash; also the base of every grinder upgrade price
+    double DamagePerLevel = 0;                          // tooth damage per damage level, before multipliers
     float MaxDamageLevel = 0;
     std::int32_t MaxTeethLevel = 0;  // a grinder carries teeth level + 1 teeth
     float SpinSpeedPerLevel = 0;     // degrees per second added per spin level to the base speed

@@ -80,7 +80,9 @@ static_assert(RowsInEnumerationOrder(), "material rows must be listed in enumera
 
 }  // namespace
 
-const std::array<MaterialModel, kElementTypeCount>& MaterialData::ItemData() { return kMaterialTable; }
+const std::array<MaterialModel, kElementTypeCount>& MaterialData::ItemData() {
+    return kMaterialTable;
+}
 
 const MaterialModel* MaterialData::GetMaterialData(ElementType type) {
     if (!IsValidElementType(type)) return nullptr;

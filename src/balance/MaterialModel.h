@@ -14,7 +14,7 @@ struct MaterialModel {
     float SpawnTime = 0;                   // seconds between spawns at spawn-time level 0
     float SpawnTimeReductionPerLevel = 0;  // seconds off the interval per level
     float MaxSpawnTimeReductionLevel = 0;
-    double Level5Health = 0;   // health of a Size5 block; smaller sizes derive from it
+    double Level5Health = 0;    // health of a Size5 block; smaller sizes derive from it
     float GravityPerLevel = 0;  // downward force added per gravity level to the base pull
     float GravityMaxLevel = 0;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "balance/ElementType.h"
+#include "balance/GrinderModel.h"
+#include "persistence/GrinderSaveData.h"
+
+namespace game {
+
+// Turns the grinder table and the saved levels of the selected teeth element into tooth damage, spin
+// speed, tooth count and upgrade prices. All grinders share the selected teeth element. Every value is
+// read afresh on each call: an overdrive or advert bonus that starts or ends, or a newly selected teeth
+// element, changes the result at the next call. All three upgrades cost 0.3 * UnlockCost * (L + 1) to
+// go from level L to L + 1.
+//
+// A missing save entry reads as all levels 0; an element without a table row falls back to the first
+// element's row.
+class GrinderCalculations {
+public:
+    GrinderCalculations() = delete;
+
+    static constexpr float kBaseSpinSpeed = 50.0f;  // degrees per second at spin level 0
+    static constexpr double kUpgradePriceFactor = 0.3;
+    static constexpr std::int32_t kTeethPerLevel = 1;
+
+    static game::ElementType ElementType();
+    static game::GrinderSaveData* GrinderSaveData();  // nullptr when there is no entry
+    static const GrinderModel& LocalGrinderModel();
+
+    static double CostPerLevel();
+
+    static std::int32_t CurrentToothCountLevel();
+    static std::int32_t MaxToothLevel();
+    static std::int32_t TeethPerLevel();
+    static std::int32_t CurrentToothCount();  // teeth on each grinder: level + 1
+
+    static float SpinLevel();
+    static float MaxSpinLevel();
+    static float SpinPerLevel();
+    static float SpinSpeed();  // degrees per second, before any overdrive addition
+    static double SpinSpeedCost();
+
+    static bool GrinderCompletionRewardGiven();
+    static float GrinderCompletionReward();
+
+    static float CurrentToothDamageLevel();
+    static float MaxToothDamageLevel();
+    // DamagePerLevel * advert * overdrive * teeth-damage upgrade * gem teeth-damage upgrade * grinder
+    // furnace, multiplied in that order.
+    static double ToothDamagePerLevel();
+    static double ToothDamage();  // damage per second of contact: (level + 1) * ToothDamagePerLevel
+    static double TeethCost();
+    static double DamageCost();
+};
+
+}  // namespace game

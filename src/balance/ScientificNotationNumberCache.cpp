@@ -1,0 +1,81 @@
+#include "balance/ScientificNotationNumberCache.h"
+
+#include <unordered_map>
+
+#include "balance/NumberCache.h"
+#include "balance/NumberPatterns.h"
+
+namespace game {
+namespace {
+
+struct State {
+    std::unordered_map<double, std::string> numberCache;
+    std::string builder;
+
+    State() {
+        numberCache.reserve(ScientificNotationNumberCache::kInitialCacheCapacity);
+        builder.reserve(ScientificNotationNumberCache::kInitialBufferCapacity);
+    }
+};
+
+State& Cache() {
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+const std::string& ScientificNotationNumberCache::GetScientificNumberFormatStringBuilder(double number) {
+    State& state = Cache();
+    std::string& builder = state.builder;
+    builder.clear();
+
+    if (NumberPatterns::AppendNonFinite(builder, number)) return builder;
+
+    if (number < 1000.0) {
+        if (const auto found = state.numberCache.find(number); found != state.numberCache.end()) {
+            builder.append(found->second);
+            return builder;
+        }
+        NumberPatterns::AppendTwoDecimals(builder, number);
+        state.numberCache.emplace(number, builder);
+        return builder;
+    }
+
+    const double rounded = TruncateToSignificantDigits(number, NumberCache::kSharedSignificantDigits);
+    if (const auto found = state.numberCache.find(rounded); found != state.numberCache.end()) {
+        builder.append(found->second);
+        return builder;
+    }
+    NumberPatterns::AppendScientific(builder, number);
+    state.numberCache.emplace(rounded, builder);
+    return builder;
+}
+
+const std::string& ScientificNotationNumberCache::GetScientificNumberFormatStringBuilder(int number) {
+    return GetScientificNumberFormatStringBuilder(static_cast<double>(number));
+}
+
+const std::string& ScientificNotationNumberCache::GetScientificNumberFormatStringBuilder(float number) {
+    return GetScientificNumberFormatStringBuilder(static_cast<double>(number));
+}
+
+std::string ScientificNotationNumberCache::GetScientificFormat(double number) {
+    return GetScientificNumberFormatStringBuilder(number);
+}
+std::string ScientificNotationNumberCache::GetScientificNumberFormat(int number) {
+    return GetScientificNumberFormatStringBuilder(number);
+}
+std::string ScientificNotationNumberCache::GetScientificNumberFormat(float number) {
+    return GetScientificNumberFormatStringBuilder(number);
+}
+
+double ScientificNotationNumberCache::TruncateToSignificantDigits(double d, int digits) {
+    return NumberPatterns::TruncateToSignificantDigits(d, digits);
+}
+
+std::size_t ScientificNotationNumberCache::CachedTextCount() {
+    return Cache().numberCache.size();
+}
+
+}  // namespace game
