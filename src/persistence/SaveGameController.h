@@ -37,7 +37,8 @@ public:
     // The local file, in the data folder.
     static constexpr const char* saveFilePath = "QuillmoorStandardSaveFile.ws";
     // Message of the error raised by LoadLocalGame before Setup.
-    static constexpr const char* kCallSetupFirst = "BoilerPlateSaveGameController.LoadLocalGame, Call Setup() first!";
+    static constexpr const char* kCallSetupFirst =
+        "BoilerPlateSaveGameController.LoadLocalGame, Call Setup() first!";
 
     // ---- Life cycle ----
 
@@ -78,6 +79,9 @@ public:
     static bool ReadLocalRecord(SaveFileModel* out, std::string* error);
 
     static SaveGameHooks& Hooks();
+
+    // Back to the state at program start: no record, not set up, no problem, no hooks.
+    static void ResetForTests();
 
     // ---- The wallet ----
     // No checks or clamps: spenders test affordability first and pass the cost negated. Each
