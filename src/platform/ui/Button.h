@@ -1,0 +1,39 @@
+#pragma once
+// A push button. Listeners are added and removed in code; panels attach theirs when shown
+// and clear them when hidden.
+//
+//   onPointerDown   the pointer went down on the button (only while interactable);
+//   onPointerUp     that pointer lifted, wherever it is, or a drag elsewhere took it over;
+//   onPointerExit   that pointer left the button (also when it lifts over it);
+//   onClick         it lifted over the button and the button is interactable.
+// Up and exit reach the listeners that saw the down even if the button stopped being
+// interactable meanwhile, so a hold always ends.
+#include "platform/ui/Selectable.h"
+
+namespace pw {
+
+class Button : public Selectable {
+public:
+    UiEvent<> onClick;
+    UiEvent<> onPointerDown;
+    UiEvent<> onPointerUp;
+    UiEvent<> onPointerExit;
+
+    // Runs onClick as a tap would (keyboard shortcuts, scripts); nothing if not interactable.
+    void Press();
+    // Removes every listener of the four notifications.
+    void RemoveAllListeners();
+
+    void OnPointerDown(const PointerEventData& d) override;
+    void OnPointerUp(const PointerEventData& d) override;
+    void OnPointerExit(const PointerEventData& d) override;
+    void OnPointerEnter(const PointerEventData& d) override;
+    void OnPointerClick(const PointerEventData& d) override;
+    void OnDisable() override;
+
+private:
+    bool downSent_ = false;  // onPointerDown went out and its up has not
+    bool exitDue_ = false;   // ... and the pointer is still over the button
+};
+
+}  // namespace pw

@@ -1,0 +1,116 @@
+#include "platform/ui/ScrollList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace pw {
+
+void ScrollList::Awake() {
+    rectTransform();
+    content();
+}
+
+RectTransform* ScrollList::content() {
+    if (content_) return content_;
+    GameObject* go = scene().CreateGameObject("Content", &transform());
+    content_ = go->AddComponent<RectTransform>();
+    // Spans the width, hangs from the top; its height is the list's.
+    content_->anchorMin = {0.f, 0.f};
+    content_->anchorMax = {1.f, 0.f};
+    content_->pivot = {0.5f, 0.f};
+    content_->anchoredPosition = {0.f, 0.f};
+    content_->sizeDelta = {0.f, 0.f};
+    return content_;
+}
+
+float ScrollList::ViewportHeight() {
+    auto* rt = rectTransform();
+    return rt ? rt->GetFrame().local.h : 0.f;
+}
+
+void ScrollList::Rebuild() {
+    RectTransform* c = content();
+    if (!stackChildren) return;
+    float y = padding;
+    bool any = false;
+    for (Transform* child : c->transform().children()) {
+        GameObject& row = child->gameObject();
+        if (!row.activeSelf()) continue;
+        auto* rt = row.GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (any) y += spacing;
+        any = true;
+        const float h = rt->sizeDelta.y;
+        rt->anchorMin = {0.f, 0.f};
+        rt->anchorMax = {1.f, 0.f};
+        rt->pivot = {0.5f, 0.f};
+        rt->anchoredPosition = {rt->anchoredPosition.x, y};
+        rt->sizeDelta = {rt->sizeDelta.x, h};
+        y += h;
+    }
+    c->sizeDelta.y = any ? y + padding : 0.f;
+}
+
+float ScrollList::maxScroll() {
+    Rebuild();
+    return std::max(0.f, content()->sizeDelta.y - ViewportHeight());
+}
+
+void ScrollList::SetScroll(float pixels) {
+    velocity_ = 0.f;
+    scroll_ = std::clamp(pixels, 0.f, maxScroll());
+    ApplyScroll();
+}
+
+void ScrollList::ApplyScroll() {
+    content()->anchoredPosition = {0.f, -scroll_};
+}
+
+void ScrollList::Update() {
+    const float limit = maxScroll();
+    if (!dragging_ && velocity_ != 0.f) {
+        const float dt = Time::unscaledDeltaTime();
+        scroll_ += velocity_ * dt;
+        velocity_ *= std::pow(deceleration, dt);
+        if (std::fabs(velocity_) < 5.f) velocity_ = 0.f;
+    }
+    if (scroll_ < 0.f || scroll_ > limit) {
+        scroll_ = std::clamp(scroll_, 0.f, limit);
+        velocity_ = 0.f;
+    }
+    dragTime_ += Time::unscaledDeltaTime();
+    ApplyScroll();
+}
+
+void ScrollList::OnBeginDrag(const PointerEventData&) {
+    dragging_ = true;
+    velocity_ = 0.f;
+    dragTime_ = 0.f;
+}
+
+void ScrollList::OnDrag(const PointerEventData& d) {
+    auto* rt = rectTransform();
+    const float canvasPerLocal = rt ? std::max(1e-4f, std::fabs(rt->GetFrame().scale.y)) : 1.f;
+    const float step = -d.delta.y / canvasPerLocal;  // finger up scrolls further down the list
+    scroll_ = std::clamp(scroll_ + step, 0.f, maxScroll());
+    // Velocity from the recent movement, for the glide after release.
+    const float dt = std::max(dragTime_, 1.f / 120.f);
+    velocity_ = 0.7f * velocity_ + 0.3f * (step / dt);
+    dragTime_ = 0.f;
+    ApplyScroll();
+}
+
+void ScrollList::OnEndDrag(const PointerEventData&) {
+    dragging_ = false;
+    if (dragTime_ > 0.1f) velocity_ = 0.f;  // held still before lifting: no glide
+}
+
+void ScrollList::Paint(UiPainter& painter, const PaintContext& ctx) {
+    if (background.a > 0.f) painter.FillRect(ctx.rect, 0.f, ctx.Apply(background));
+}
+
+}  // namespace pw
