@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "shell/EventsController.h"
 
 namespace game {

@@ -1,5 +1,5 @@
 #pragma once
-// Pointer (mouse, touch) and key input, in window pixels with y down. Handlers are asked in
+// Pointer (mouse, touch) and key input, in canvas pixels with y down. Handlers are asked in
 // priority order (the interface first, the play field last); the first that takes an event
 // ends its dispatch.
 #include "platform/engine/Math.h"
@@ -9,7 +9,7 @@ namespace pw {
 struct PointerEvent {
     enum class Type { Down, Up, Move, Cancel };
     Type type = Type::Down;
-    Vec2 screen{0.f, 0.f};  // window pixels, origin top left
+    Vec2 screen{0.f, 0.f};  // canvas pixels (540x960, bars removed), origin top left
     int pointerId = 0;      // 0 for the mouse, finger index for touch
 };
 

@@ -1,0 +1,319 @@
+// Shapes of RenderDevice: outlines are built in user units, mapped to render-target pixels
+// and filled with triangles, with a one-pixel ring fading to transparent around every edge
+// so shapes look smooth without multisampling.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/RenderDeviceImpl.h"
+
+namespace pw {
+
+namespace {
+constexpr float kFeather = 1.f;  // render-target pixels
+constexpr size_t kBatchVertices = 60000;
+
+float Length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+Vec2 Centroid(const std::vector<Vec2>& p) {
+    Vec2 c(0.f, 0.f);
+    for (const Vec2& q : p) c += q;
+    return p.empty() ? c : c / static_cast<float>(p.size());
+}
+}  // namespace
+
+SDL_Color RenderDevice::Impl::ToSdl(Color c) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+int RenderDevice::Impl::AddVertex(Vec2 p, SDL_Color c) {
+    SDL_Vertex v;
+    v.position = SDL_FPoint{p.x, p.y};
+    v.color = c;
+    v.tex_coord = SDL_FPoint{0.f, 0.f};
+    verts.push_back(v);
+    return static_cast<int>(verts.size()) - 1;
+}
+
+void RenderDevice::Impl::ReserveBatch(size_t vertices) {
+    if (verts.size() + vertices > kBatchVertices) Flush();
+}
+
+void RenderDevice::Impl::Flush() {
+    if (!verts.empty() && renderer)
+        SDL_RenderGeometry(renderer, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    verts.clear();
+    indices.clear();
+}
+
+void RenderDevice::Impl::ToTarget(std::vector<Vec2>& points) const {
+    for (Vec2& p : points) p = full.Apply(p);
+}
+
+void RenderDevice::Impl::OutlineNormals(const std::vector<Vec2>& p, std::vector<Vec2>& out) {
+    const size_t n = p.size();
+    out.resize(n);
+    float area = 0.f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2& a = p[i];
+        const Vec2& b = p[(i + 1) % n];
+        area += a.x * b.y - a.y * b.x;
+    }
+    const float sign = area >= 0.f ? 1.f : -1.f;
+    auto edgeNormal = [&](Vec2 e) {
+        const float len = Length(e);
+        return len > 1e-6f ? Vec2(e.y, -e.x) * (sign / len) : Vec2(0.f, 0.f);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        // Neighbours that differ from this point (outlines may repeat a point).
+        size_t prev = (i + n - 1) % n, next = (i + 1) % n;
+        for (size_t k = 0; k < n && Length(p[i] - p[prev]) <= 1e-6f; ++k) prev = (prev + n - 1) % n;
+        for (size_t k = 0; k < n && Length(p[next] - p[i]) <= 1e-6f; ++k) next = (next + 1) % n;
+        const Vec2 n0 = edgeNormal(p[i] - p[prev]);
+        const Vec2 n1 = edgeNormal(p[next] - p[i]);
+        Vec2 m = n0 + n1;
+        const float len = Length(m);
+        if (len < 1e-6f) {
+            out[i] = n1;
+            continue;
+        }
+        m /= len;
+        const float cosHalf = std::max(m.x * n1.x + m.y * n1.y, 0.4f);  // miter, capped at sharp corners
+        out[i] = m / cosHalf;
+    }
+}
+
+void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color c) {
+    FillFan(centre, outline, c, c);
+}
+
+void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color centreColor,
+                                 SDL_Color rimColor) {
+    const size_t n = outline.size();
+    if (n < 3 || (centreColor.a == 0 && rimColor.a == 0)) return;
+    ReserveBatch(2 * n + 1);
+    OutlineNormals(outline, normals);
+    SDL_Color clear = rimColor;
+    clear.a = 0;
+    const int ci = AddVertex(centre, centreColor);
+    const int base = static_cast<int>(verts.size());
+    for (size_t i = 0; i < n; ++i) {
+        AddVertex(outline[i], rimColor);
+        AddVertex(outline[i] + normals[i] * kFeather, clear);
+    }
+    const int count = static_cast<int>(n);
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        const int si = base + 2 * i, sj = base + 2 * j;
+        indices.insert(indices.end(), {ci, si, sj, si, sj, sj + 1, si, sj + 1, si + 1});
+    }
+}
+
+void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
+                                  SDL_Color c) {
+    const size_t n = outer.size();
+    if (n < 3 || inner.size() != n || c.a == 0) return;
+    ReserveBatch(4 * n);
+    OutlineNormals(outer, normals);
+    OutlineNormals(inner, normals2);
+    SDL_Color clear = c;
+    clear.a = 0;
+    const int base = static_cast<int>(verts.size());
+    for (size_t i = 0; i < n; ++i) {
+        AddVertex(outer[i], c);
+        AddVertex(outer[i] + normals[i] * kFeather, clear);
+        AddVertex(inner[i], c);
+        AddVertex(inner[i] - normals2[i] * kFeather, clear);
+    }
+    const int count = static_cast<int>(n);
+    for (int i = 0; i < count; ++i) {
+        const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
+        // band, outer feather, inner feather
+        indices.insert(indices.end(), {a, b, b + 2, a, b + 2, a + 2, a, b, b + 1, a, b + 1, a + 1, a + 2,
+                                       b + 2, b + 3, a + 2, b + 3, a + 3});
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+void RenderDevice::FillRect(const RectF& r, Color c) {
+    FillRoundedRect(r, 0.f, c);
+}
+
+void RenderDevice::FillRoundedRect(const RectF& r, float cornerRadius, Color c) {
+    FillRoundedRect(r.center(), r.size(), cornerRadius, 0.f, c);
+}
+
+void RenderDevice::FillRoundedRect(Vec2 centre, Vec2 size, float cornerRadius, float rotationDegrees,
+                                   Color c) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f) return;
+    const Xform2D local = Xform2D::TRS(centre, rotationDegrees, Vec2(1.f, 1.f));
+    const float scale = d.full.UniformScale();
+    geometry::RoundedRect(d.pts, Vec2(0.f, 0.f), size * 0.5f, cornerRadius,
+                          geometry::CornerSegments(cornerRadius * scale));
+    const Xform2D m = d.full * local;
+    for (Vec2& p : d.pts) p = m.Apply(p);
+    d.FillFan(m.Apply(Vec2(0.f, 0.f)), d.pts, Impl::ToSdl(c));
+}
+
+void RenderDevice::StrokeRoundedRect(const RectF& r, float cornerRadius, float width, Color c) {
+    StrokeRoundedRect(r.center(), r.size(), cornerRadius, 0.f, width, c);
+}
+
+void RenderDevice::StrokeRoundedRect(Vec2 centre, Vec2 size, float cornerRadius, float rotationDegrees,
+                                     float width, Color c) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f || width <= 0.f) return;
+    const Vec2 half(std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f);
+    if (width >= std::min(half.x, half.y)) {
+        FillRoundedRect(centre, size, cornerRadius, rotationDegrees, c);
+        return;
+    }
+    const float radius = std::clamp(cornerRadius, 0.f, std::min(half.x, half.y));
+    const int segs = geometry::CornerSegments(radius * d.full.UniformScale());
+    geometry::RoundedRect(d.pts, Vec2(0.f, 0.f), half, radius, segs);
+    // The inner edge keeps the outer's point count: its radius never reaches 0 unless the
+    // outer one is 0.
+    const float innerRadius = radius > 0.f ? std::max(radius - width, radius * 1e-3f) : 0.f;
+    geometry::RoundedRect(d.pts2, Vec2(0.f, 0.f), half - Vec2(width, width), innerRadius, segs);
+    const Xform2D m = d.full * Xform2D::TRS(centre, rotationDegrees, Vec2(1.f, 1.f));
+    for (Vec2& p : d.pts) p = m.Apply(p);
+    for (Vec2& p : d.pts2) p = m.Apply(p);
+    d.FillBand(d.pts, d.pts2, Impl::ToSdl(c));
+}
+
+void RenderDevice::FillCircle(Vec2 centre, float radius, Color c) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f || radius <= 0.f) return;
+    geometry::Circle(d.pts, centre, radius, geometry::CircleSegments(radius * d.full.UniformScale()));
+    d.ToTarget(d.pts);
+    d.FillFan(d.full.Apply(centre), d.pts, Impl::ToSdl(c));
+}
+
+void RenderDevice::StrokeCircle(Vec2 centre, float radius, float width, Color c) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f || radius <= 0.f || width <= 0.f) return;
+    if (width >= radius) {
+        FillCircle(centre, radius, c);
+        return;
+    }
+    const int segs = geometry::CircleSegments(radius * d.full.UniformScale());
+    geometry::Circle(d.pts, centre, radius, segs);
+    geometry::Circle(d.pts2, centre, radius - width, segs);
+    d.ToTarget(d.pts);
+    d.ToTarget(d.pts2);
+    d.FillBand(d.pts, d.pts2, Impl::ToSdl(c));
+}
+
+void RenderDevice::FillRadialGradient(Vec2 centre, float radius, Color inner, Color outer) {
+    Impl& d = *impl_;
+    if (!d.open || radius <= 0.f) return;
+    geometry::Circle(d.pts, centre, radius, geometry::CircleSegments(radius * d.full.UniformScale()));
+    d.ToTarget(d.pts);
+    d.FillFan(d.full.Apply(centre), d.pts, Impl::ToSdl(inner), Impl::ToSdl(outer));
+}
+
+void RenderDevice::FillCapsule(Vec2 centre, Vec2 size, float rotationDegrees, Color c) {
+    FillRoundedRect(centre, size, 0.5f * std::min(std::fabs(size.x), std::fabs(size.y)), rotationDegrees, c);
+}
+
+void RenderDevice::FillPolygon(const Vec2* points, int count, Color c) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f || !points || count < 3) return;
+    d.pts.assign(points, points + count);
+    d.ToTarget(d.pts);
+    d.FillFan(Centroid(d.pts), d.pts, Impl::ToSdl(c));
+}
+
+void RenderDevice::FillPolygon(const Vec2* points, int count, Vec2 position, float rotationDegrees,
+                               Vec2 scale, Color c) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f || !points || count < 3) return;
+    const Xform2D m = d.full * Xform2D::TRS(position, rotationDegrees, scale);
+    d.pts.assign(points, points + count);
+    for (Vec2& p : d.pts) p = m.Apply(p);
+    d.FillFan(Centroid(d.pts), d.pts, Impl::ToSdl(c));
+}
+
+void RenderDevice::FillGear(Vec2 centre, const GearShape& gear, float rotationDegrees, Color c) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f || gear.outerRadius <= 0.f) return;
+    const float scale = d.full.UniformScale();
+    const int teeth = std::max(gear.teeth, 1);
+    const float gapPixels = 6.2831853f * gear.rootRadius * scale / static_cast<float>(teeth) * 0.5f;
+    const int arc = std::clamp(static_cast<int>(gapPixels / 5.f), 1, 8);
+    geometry::Gear(d.pts, gear, arc);
+    const Xform2D m = d.full * Xform2D::TRS(centre, rotationDegrees, Vec2(1.f, 1.f));
+    const float hole = std::min(gear.holeRadius, gear.rootRadius * 0.98f);
+    if (hole > 0.f) {
+        d.pts2.resize(d.pts.size());
+        for (size_t i = 0; i < d.pts.size(); ++i) {
+            const float len = Length(d.pts[i]);
+            d.pts2[i] = len > 0.f ? d.pts[i] * (hole / len) : Vec2(0.f, 0.f);
+        }
+        for (Vec2& p : d.pts2) p = m.Apply(p);
+        for (Vec2& p : d.pts) p = m.Apply(p);
+        d.FillBand(d.pts, d.pts2, Impl::ToSdl(c));
+        return;
+    }
+    for (Vec2& p : d.pts) p = m.Apply(p);
+    d.FillFan(m.Apply(Vec2(0.f, 0.f)), d.pts, Impl::ToSdl(c));
+}
+
+void RenderDevice::DrawLine(Vec2 a, Vec2 b, float width, Color c, bool roundCaps) {
+    Impl& d = *impl_;
+    if (!d.open || c.a <= 0.f || width <= 0.f) return;
+    const Vec2 dir = b - a;
+    const float len = Length(dir);
+    const float r = width * 0.5f;
+    if (len < 1e-6f) {
+        if (roundCaps) FillCircle(a, r, c);
+        return;
+    }
+    const Vec2 u = dir / len;
+    const Vec2 n(-u.y, u.x);
+    d.pts.clear();
+    if (roundCaps) {
+        const int half = std::max(2, geometry::CircleSegments(r * d.full.UniformScale()) / 2);
+        const float base = std::atan2(u.y, u.x);
+        for (int k = 0; k <= half; ++k) {
+            const float t = base + 1.5707963f - 3.1415927f * static_cast<float>(k) / static_cast<float>(half);
+            d.pts.push_back(b + Vec2(std::cos(t), std::sin(t)) * r);
+        }
+        for (int k = 0; k <= half; ++k) {
+            const float t = base - 1.5707963f - 3.1415927f * static_cast<float>(k) / static_cast<float>(half);
+            d.pts.push_back(a + Vec2(std::cos(t), std::sin(t)) * r);
+        }
+    } else {
+        d.pts.insert(d.pts.end(), {a + n * r, b + n * r, b - n * r, a - n * r});
+    }
+    d.ToTarget(d.pts);
+    d.FillFan(d.full.Apply((a + b) * 0.5f), d.pts, Impl::ToSdl(c));
+}
+
+void RenderDevice::DrawPolyline(const Vec2* points, int count, float width, Color c, bool closed) {
+    if (!points || count < 2) return;
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) DrawLine(points[i], points[(i + 1) % count], width, c, false);
+    // Round joints so the segments meet without notches.
+    const int first = closed ? 0 : 1, last = closed ? count : count - 1;
+    for (int i = first; i < last; ++i) FillCircle(points[i], width * 0.5f, c);
+}
+
+void RenderDevice::FillVerticalGradient(const RectF& r, Color top, Color bottom) {
+    Impl& d = *impl_;
+    if (!d.open || r.w <= 0.f || r.h <= 0.f) return;
+    d.ReserveBatch(4);
+    const SDL_Color t = Impl::ToSdl(top), b = Impl::ToSdl(bottom);
+    const int base = static_cast<int>(d.verts.size());
+    d.AddVertex(d.full.Apply(Vec2(r.x, r.y)), t);
+    d.AddVertex(d.full.Apply(Vec2(r.x + r.w, r.y)), t);
+    d.AddVertex(d.full.Apply(Vec2(r.x + r.w, r.y + r.h)), b);
+    d.AddVertex(d.full.Apply(Vec2(r.x, r.y + r.h)), b);
+    d.indices.insert(d.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+}  // namespace pw

@@ -1,0 +1,54 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Renderer2D.h"
+
+namespace pw {
+
+SceneRenderer::SceneRenderer(RenderDevice& device) : device_(device) {
+    overlays_.reserve(16);
+}
+
+void SceneRenderer::AddOverlay(OverlayDrawer* overlay, int priority) {
+    RemoveOverlay(overlay);
+    overlays_.push_back({overlay, priority, ++seq_});
+    std::sort(overlays_.begin(), overlays_.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.seq < b.seq;
+    });
+}
+
+void SceneRenderer::RemoveOverlay(OverlayDrawer* overlay) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(),
+                                   [&](const OverlayEntry& e) { return e.overlay == overlay; }),
+                    overlays_.end());
+}
+
+void SceneRenderer::DrawFrame(Scene& scene) {
+    RenderDevice& d = device_;
+    if (!d.isOpen()) return;
+    RenderList* list = scene.FindSystem<RenderList>();
+    Camera* camera = list ? list->mainCamera() : nullptr;
+    d.BeginFrame(camera ? camera->backgroundColor : clearColor);
+    if (camera) {
+        camera->canvasSize = d.canvasSize();
+        if (camera->backgroundGradient)
+            d.FillVerticalGradient(RectF(0.f, 0.f, camera->canvasSize.x, camera->canvasSize.y),
+                                   camera->backgroundTop, camera->backgroundBottom);
+        list->Sort();
+        d.SetTransform(camera->WorldToCanvasXform());
+        for (Renderer2D* r : list->renderers()) r->Render(d, *camera);
+    }
+    d.ResetTransform();
+    // By index: an overlay may remove itself while drawing.
+    for (size_t i = 0; i < overlays_.size(); ++i) {
+        overlays_[i].overlay->DrawOverlay(d);
+        d.ResetTransform();
+    }
+    if (presentFrames) d.Present();
+}
+
+}  // namespace pw

@@ -1,0 +1,132 @@
+#include "platform/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderDevice.h"
+
+namespace pw {
+
+namespace {
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+float Len(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+}  // namespace
+
+float SpriteRenderer::BoundingRadius() const {
+    const float r = std::visit(Overloaded{
+                                   [](const RoundedRectShape& s) { return Len(s.size) * 0.5f; },
+                                   [](const CircleShape& s) { return s.radius; },
+                                   [](const CapsuleShape& s) { return Len(s.size) * 0.5f; },
+                                   [](const PolygonShape& s) {
+                                       float m = 0.f;
+                                       for (const Vec2& p : s.points) m = std::max(m, Len(p));
+                                       return m;
+                                   },
+                                   [](const GearShape& s) { return s.outerRadius; },
+                               },
+                               shape);
+    return r + std::max(outlineWidth, 0.f);
+}
+
+void SpriteRenderer::DrawShape(RenderDevice& device, float grow, Color c) const {
+    const Vec2 origin(0.f, 0.f);
+    std::visit(Overloaded{
+                   [&](const RoundedRectShape& s) {
+                       device.FillRoundedRect(origin, s.size + Vec2(2.f * grow, 2.f * grow),
+                                              s.cornerRadius + grow, 0.f, c);
+                   },
+                   [&](const CircleShape& s) { device.FillCircle(origin, s.radius + grow, c); },
+                   [&](const CapsuleShape& s) {
+                       device.FillCapsule(origin, s.size + Vec2(2.f * grow, 2.f * grow), 0.f, c);
+                   },
+                   [&](const PolygonShape& s) {
+                       if (s.points.size() < 3) return;
+                       if (grow <= 0.f) {
+                           device.FillPolygon(s.points.data(), static_cast<int>(s.points.size()), c);
+                           return;
+                       }
+                       // Grown about its farthest point's radius: close to an even rim for
+                       // the compact shapes sprites use.
+                       float r = 0.f;
+                       for (const Vec2& p : s.points) r = std::max(r, Len(p));
+                       const float k = r > 0.f ? (r + grow) / r : 1.f;
+                       device.FillPolygon(s.points.data(), static_cast<int>(s.points.size()), origin, 0.f,
+                                          Vec2(k, k), c);
+                   },
+                   [&](const GearShape& s) {
+                       GearShape g = s;
+                       g.outerRadius += grow;
+                       g.rootRadius += grow;
+                       if (grow > 0.f) g.holeRadius = std::max(0.f, g.holeRadius - grow);
+                       device.FillGear(origin, g, 0.f, c);
+                   },
+               },
+               shape);
+}
+
+void SpriteRenderer::DrawGloss(RenderDevice& device) const {
+    const float g = std::clamp(gloss, 0.f, 1.f);
+    const Color light(1.f, 1.f, 1.f, 0.28f * g);
+    const Color shade(0.f, 0.f, 0.f, 0.18f * g);
+    std::visit(
+        Overloaded{
+            [&](const RoundedRectShape& s) {
+                const Vec2 sz(std::fabs(s.size.x), std::fabs(s.size.y));
+                const float inset = std::min(sz.x, sz.y) * 0.12f;
+                const float r = std::max(0.f, s.cornerRadius - inset);
+                device.FillRoundedRect(Vec2(0.f, sz.y * 0.25f - inset * 0.5f),
+                                       Vec2(sz.x - 2.f * inset, sz.y * 0.5f - inset), r, 0.f, light);
+                device.FillRoundedRect(Vec2(0.f, -sz.y * 0.5f + inset * 0.75f),
+                                       Vec2(sz.x - 2.f * inset, inset * 1.5f), inset * 0.75f, 0.f, shade);
+            },
+            [&](const CircleShape& s) {
+                device.FillCircle(Vec2(-s.radius * 0.25f, s.radius * 0.3f), s.radius * 0.5f, light);
+            },
+            [&](const CapsuleShape& s) {
+                const Vec2 sz(std::fabs(s.size.x), std::fabs(s.size.y));
+                device.FillCapsule(Vec2(0.f, sz.y * 0.18f), Vec2(sz.x * 0.8f, sz.y * 0.35f), 0.f, light);
+            },
+            [&](const PolygonShape&) {},
+            [&](const GearShape& s) {
+                device.StrokeCircle(Vec2(0.f, 0.f), s.rootRadius * 0.92f, s.rootRadius * 0.08f, shade);
+            },
+        },
+        shape);
+}
+
+void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
+    const Transform& t = transform();
+    const Vec2 scale = t.lossyScale();
+    const float maxScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const Vec2 pos = t.position();
+    if (!camera.Sees(pos, (BoundingRadius() + Len(offset)) * maxScale + 0.5f)) return;
+
+    const Xform2D world = camera.WorldToCanvasXform();
+    const Xform2D pose =
+        Xform2D::TRS(pos, t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
+    if (shadowColor.a > 0.f) {
+        device.SetTransform(world * Xform2D::TRS(shadowOffset, 0.f, Vec2(1.f, 1.f)) * pose);
+        DrawShape(device, std::max(outlineWidth, 0.f), shadowColor);
+    }
+    device.SetTransform(world * pose);
+    if (outlineWidth > 0.f && outlineColor.a > 0.f) DrawShape(device, outlineWidth, outlineColor);
+    DrawShape(device, 0.f, color);
+    if (gloss > 0.f) DrawGloss(device);
+    if (hubRadius > 0.f && hubColor.a > 0.f && std::holds_alternative<GearShape>(shape)) {
+        device.FillCircle(Vec2(0.f, 0.f), hubRadius, hubColor);
+        device.FillCircle(Vec2(0.f, 0.f), hubRadius * 0.35f, hubColor * Color(0.6f, 0.6f, 0.6f, 1.f));
+    }
+    device.SetTransform(world);
+}
+
+}  // namespace pw

@@ -1,0 +1,63 @@
+#pragma once
+// Rasterised text lines, kept so that labels redrawn every frame cost one lookup: no heap
+// allocation and no re-rasterisation on a hit. A fixed table of kCapacity entries chained
+// from a fixed bucket array; the least recently used entry makes room for a new one.
+// Text is rasterised white and tinted when drawn, so one entry serves every colour and
+// fading alpha of the same string and font.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Texture;
+
+namespace pw {
+
+class Font;
+
+class TextCache {
+public:
+    static constexpr size_t kCapacity = 512;
+
+    struct Entry {
+        std::string text;  // capacity kept when the slot is reused
+        const Font* font = nullptr;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // texture size in output pixels
+        std::uint64_t lastUse = 0;
+        std::uint32_t hash = 0;
+        int next = -1;  // chain within the bucket, or the free list
+        bool used = false;
+    };
+
+    TextCache();
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    static std::uint32_t Hash(std::string_view text, const Font* font);
+
+    // The entry for (text, font), refreshed as most recently used; nullptr on a miss.
+    Entry* Find(std::string_view text, const Font* font);
+    // Stores a texture (the cache owns it from now on) and returns its entry, evicting the
+    // least recently used entry when full.
+    Entry* Insert(std::string_view text, const Font* font, SDL_Texture* texture, int width, int height);
+    // Drops every entry made with this font (it is about to close).
+    void PurgeFont(const Font* font);
+    void Clear();
+
+    size_t size() const { return size_; }
+
+private:
+    static constexpr size_t kBuckets = 1024;  // power of two, twice the capacity
+    void Unlink(int index);
+    void Release(int index);
+
+    std::vector<Entry> entries_;
+    std::vector<int> buckets_;
+    int freeList_ = -1;
+    size_t size_ = 0;
+    std::uint64_t clock_ = 0;
+};
+
+}  // namespace pw
