@@ -1,1 +1,191 @@
-// placeholder replaced by the application runner
+#include "app/GameApp.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "app/SandboxScene.h"
+#include "app/ScriptPlayer.h"
+#include "persistence/JsonTextForm.h"
+#include "persistence/SaveGameController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/PhysicsTapRouter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FramePacer.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/services/Settings.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/FindWidget.h"
+#include "platform/ui/UiRenderBridge.h"
+#include "shell/GameController.h"
+#include "shell/GameScene.h"
+
+namespace app {
+namespace {
+
+constexpr float kHeadlessFrame = 1.f / 60.f;
+
+// Draws every interface canvas above the play field.
+class InterfaceOverlay : public pw::OverlayDrawer {
+public:
+    void DrawOverlay(pw::RenderDevice& device) override { pw::ui::PaintCanvases(device); }
+};
+
+int PrintSave() {
+    game::SaveGameController::Setup();
+    game::SaveFileModel record;
+    std::string error;
+    if (!game::SaveGameController::ReadLocalRecord(&record, &error)) {
+        std::cerr << "pebblewick: cannot print the save in " << game::SaveGameController::GetLocalSavePath().string()
+                  << ": " << error << "\n";
+        return 1;
+    }
+    std::cout << game::JsonTextForm::ToJson(record).dump(2) << "\n";
+    return 0;
+}
+
+bool SaveShot(pw::RenderDevice& device, const std::string& path) {
+    std::string error;
+    if (device.SaveScreenshot(path, &error)) return true;
+    std::cerr << "pebblewick: screenshot " << path << " failed: " << error << "\n";
+    return false;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    if (!options.dataDir.empty()) pw::Paths::SetDataDir(options.dataDir);
+    if (!options.configDir.empty()) pw::Paths::SetConfigDir(options.configDir);
+    pw::Settings::SetCurrent(pw::Settings::Load(options.settings));
+    if (options.printSave) return PrintSave();
+
+    std::vector<ScriptCommand> script;
+    if (!options.script.empty()) {
+        std::string error;
+        if (!LoadScript(options.script, script, error)) {
+            std::cerr << "pebblewick: " << options.script << ": " << error << "\n";
+            return 2;
+        }
+    }
+    // Headless runs make no sound; the dummy driver keeps the audio library quiet.
+    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
+
+    pw::RenderDevice device;
+    pw::RenderDevice::Options deviceOptions;
+    deviceOptions.headless = options.headless;
+    deviceOptions.width = options.width;
+    deviceOptions.height = options.height;
+    deviceOptions.fontPath = pw::Settings::Current().fontPath;
+    deviceOptions.fontBoldPath = pw::Settings::Current().fontBoldPath;
+    std::string error;
+    if (!device.Open(deviceOptions, &error)) {
+        std::cerr << "pebblewick: cannot open the " << (options.headless ? "offscreen surface" : "window") << ": "
+                  << error << (options.headless ? "" : "\n(try --headless)") << "\n";
+        return 1;
+    }
+    pw::AudioSystem::Init();
+    pw::ui::AttachRenderDevice(&device);
+
+    int exitCode = 0;
+    {
+        pw::Engine engine;
+        game::RegisterGameScenes(engine.scenes());
+        engine.scenes().RegisterScene(kSandboxScene, BuildSandboxScene);
+
+        pw::SceneRenderer renderer(device);
+        InterfaceOverlay overlay;
+        renderer.AddOverlay(&overlay, 0);
+        pw::PhysicsTapRouter taps([](pw::Vec2 canvas) {
+            pw::Camera* cam = pw::Camera::main();
+            return cam ? cam->CanvasToWorld(canvas) : canvas;
+        });
+        engine.AddInputHandler(&taps, pw::PhysicsTapRouter::kPriority);
+
+        const std::string start = options.scene.empty() ? game::GameController::GameScene : options.scene;
+        if (!engine.scenes().IsRegistered(start)) {
+            std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
+            exitCode = 2;
+        } else {
+            engine.scenes().LoadScene(start);
+        }
+
+        ScriptPlayer player(std::move(script),
+                            {[](pw::Vec2 world) {
+                                 pw::Camera* cam = pw::Camera::main();
+                                 return cam ? cam->WorldToCanvas(world) : world;
+                             },
+                             [&engine](const std::string& name) -> std::optional<pw::Vec2> {
+                                 pw::Scene* scene = engine.activeScene();
+                                 if (!scene) return std::nullopt;
+                                 auto info = pw::ui::FindWidget(*scene, name);
+                                 if (!info) return std::nullopt;
+                                 return info.canvasCenter;
+                             }});
+
+        // Frames to run: --frames, else --seconds of game time, else until the player quits.
+        std::optional<long long> frameLimit = options.frames;
+        if (!frameLimit && options.seconds)
+            frameLimit = std::max<long long>(1, std::llround(*options.seconds / kHeadlessFrame));
+        if (options.headless && !frameLimit && options.script.empty()) frameLimit = 600;  // never spin forever
+
+        pw::FramePacer pacer;
+        double realDelta = kHeadlessFrame;
+        double realElapsed = 0.0;
+        long long frame = 0;
+        bool quit = exitCode != 0;
+        while (!quit) {
+            const float dt = options.headless ? kHeadlessFrame : static_cast<float>(realDelta);
+            if (!options.headless) {
+                pw::AppEvents events;
+                device.PumpEvents(engine, events);
+                if (events.focusLost) engine.SendApplicationFocus(false);
+                if (events.paused) engine.SendApplicationPause(true);
+                if (events.resumed) engine.SendApplicationPause(false);
+                if (events.focusGained) engine.SendApplicationFocus(true);
+                if (events.quit) break;
+                device.ApplyApplicationSettings();
+            }
+            ScriptPlayer::Requests requests = player.BeforeFrame(engine, dt);
+            if (!requests.error.empty()) {
+                std::cerr << "pebblewick: " << options.script << ": " << requests.error << "\n";
+                exitCode = 2;
+                break;
+            }
+            ++frame;
+            const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
+                              (!options.headless && options.seconds && realElapsed >= *options.seconds);
+            const bool draw = !options.headless || !requests.screenshots.empty() || (last && !options.screenshot.empty());
+            engine.Frame(dt, draw ? &renderer : nullptr);
+            for (const std::string& path : requests.screenshots)
+                if (!SaveShot(device, path)) exitCode = 1;
+            if (last || pw::Application::quitRequested()) quit = true;
+            if (!options.headless) {
+                pacer.Configure(pw::Application::targetFrameRate(), device.displayRefreshRate(), false);
+                realDelta = pacer.WaitForNextFrame();
+                realElapsed += realDelta;
+            }
+        }
+        if (!options.screenshot.empty() && !SaveShot(device, options.screenshot)) exitCode = 1;
+        // Leave the way a player does: the quit notification saves the game.
+        engine.SendApplicationQuit();
+        pw::Preferences::Save();
+        engine.RemoveInputHandler(&taps);
+    }
+    pw::ui::AttachRenderDevice(nullptr);
+    pw::AudioSystem::Shutdown();
+    device.Close();
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,175 @@
+#include "shell/GameController.h"
+
+#include <cmath>
+
+#include "persistence/SaveGameController.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/HingeJoint2D.h"
+#include "platform/storage/Preferences.h"
+#include "playfield/Spinning.h"
+#include "shell/EventsController.h"
+
+namespace game {
+namespace {
+// Motor and cog speed outside overdrive, degrees per second.
+constexpr float kNormalFieldSpeed = 50.f;
+// Speed during overdrive; the overdrive controller's GrinderSpeed.
+constexpr float kOverDriveFieldSpeed = 150.f;
+
+template <class F, class... A>
+auto Call(const F& hook, A&&... args) {
+    if (hook) return hook(std::forward<A>(args)...);
+    using R = decltype(hook(std::forward<A>(args)...));
+    if constexpr (!std::is_void_v<R>) return R{};
+}
+}  // namespace
+
+GameControllerHooks& GameController::Hooks() {
+    static GameControllerHooks hooks;
+    return hooks;
+}
+
+float GameController::LevelToDecibels(float volume) {
+    const float db = 20.f * std::log10(volume);
+    return std::isinf(db) || std::isnan(db) ? -80.f : db;
+}
+
+void GameController::Awake() {
+    EventsController::SubscribeOverDriveStarted(this, &GameController::StartOverDrive);
+    EventsController::SubscribeOverDriveEnded(this, &GameController::EndOverDrive);
+    Instance = this;
+    currentSaveCooldown = saveCooldown;
+    SaveGameController::Setup();
+    SaveGameController::LoadLocalGame();
+    ToggleKeepAwake(SaveGameController::GetKeepScreenAwake());
+    pw::Application::setTargetFrameRate(60);
+    ToggleBatterySaver(SaveGameController::GetBatterySaver());
+}
+
+void GameController::Start() {
+    const float played = SaveGameController::GetTotalTimePlayed();
+    if (!SaveGameController::GetHasAskedToCreateAccount() && played > 5400.f && createPromptPrefab && safeArea) {
+        // The prompt's window switches itself on when it is taken.
+        scene().pool().TakeUnder(*createPromptPrefab, safeArea);
+    }
+    if (!SaveGameController::GetHasLeftReview() && played > SaveGameController::GetTimeTillAskForReviewInSeconds() &&
+        askForReviewPrefab && safeArea) {
+        scene().pool().TakeUnder(*askForReviewPrefab, safeArea);
+        Call(Hooks().setupAskForReview, safeArea);
+    }
+    ChangeSoundVolume(SaveGameController::GetSoundVolume());
+    ChangeMusicVolume(SaveGameController::GetMusicVolume());
+    auto& h = Hooks();
+    if (SaveGameController::GetHasLoggedIntoGooglePlay() && !Call(h.isGameServiceInitialised)) Call(h.logOnToGameServices);
+    if (Call(h.isLoggedIntoGameServices) && !Call(h.isGameServiceInitialised)) Call(h.logOnToGameServices);
+    Call(h.materialFurnanceSetup);
+    Call(h.grinderFurnanceSetup);
+    Call(h.runAllAchievementChecks);
+    averageDamageFromGrinders.SetupEarnings(60);
+}
+
+void GameController::Update() {
+    const float dt = pw::Time::deltaTime();
+    currentSaveCooldown -= dt;
+    SaveGameController::AddToTotalTimePlayed(dt);
+    if (currentSaveCooldown < 0.f) {
+        currentSaveCooldown = saveCooldown;
+        Call(Hooks().runAllAchievementChecks);
+        SaveGameController::SaveGame();
+        pw::Preferences::Save();
+    }
+    secondCountdown -= dt;
+    if (secondCountdown < 0.f) {
+        averageDamageFromGrinders.AddEntry(damageDealtInOneSecond);
+        damageDealtInOneSecond = 0.0;
+        secondCountdown = 1.f;
+    }
+}
+
+void GameController::OnDestroy() {
+    EventsController::UnsubscribeOverDriveStarted(this, &GameController::StartOverDrive);
+    EventsController::UnsubscribeOverDriveEnded(this, &GameController::EndOverDrive);
+    if (Instance == this) Instance = nullptr;
+}
+
+double GameController::GetAverageDamage() { return averageDamageFromGrinders.GetAverage(); }
+
+void GameController::AddToDamageAverage(double dmg) { damageDealtInOneSecond += dmg; }
+
+void GameController::ToggleKeepAwake(bool state) {
+    pw::Application::setSleepTimeout(state ? pw::Application::kNeverSleep : pw::Application::kSystemSetting);
+}
+
+void GameController::ToggleBatterySaver(bool /*state*/) {
+    // The settings screen stores the new value first; the saved value is what counts.
+    pw::Application::setTargetFrameRate(SaveGameController::GetBatterySaver() ? -1 : 60);
+}
+
+void GameController::ChangeSoundVolume(float volume) {
+    if (soundAudioMixer) soundAudioMixer->SetFloat("SoundVolume", LevelToDecibels(volume));
+    SaveGameController::SetSoundVolume(volume);
+}
+
+void GameController::ChangeMusicVolume(float volume) {
+    if (soundAudioMixer) soundAudioMixer->SetFloat("MusicVolume", LevelToDecibels(volume));
+    SaveGameController::SetMusicVolume(volume);
+}
+
+void GameController::SetMotorSpeeds(float s) {
+    pw::JointMotor2D m1{}, m2{};
+    if (motor1) m1 = motor1->motor();
+    if (motor2) m2 = motor2->motor();
+    m1.motorSpeed = s;
+    m2.motorSpeed = -s;
+    if (spinLeftCog) spinLeftCog->AdjustSpeedRotation(s);
+    if (spinRightCog) spinRightCog->AdjustSpeedRotation(-s);
+    if (backgroundCogLeft) backgroundCogLeft->AdjustSpeedRotation(s);
+    if (backgroundCogRight) backgroundCogRight->AdjustSpeedRotation(-s);
+    // The maximum torque read above goes back unchanged.
+    if (motor1) motor1->setMotor(m1);
+    if (motor2) motor2->setMotor(m2);
+}
+
+void GameController::StartOverDrive() { SetMotorSpeeds(kOverDriveFieldSpeed); }
+void GameController::EndOverDrive() { SetMotorSpeeds(kNormalFieldSpeed); }
+
+void GameController::PlayGemExplosion() { Call(Hooks().playGemExplosion); }
+void GameController::PlayGemExplosionFromGrinder() { Call(Hooks().playGemExplosionFromGrinder); }
+void GameController::SetupNotification() { Call(Hooks().setupNotification); }
+void GameController::GameServiceLoginSuccess() { Call(Hooks().setGameServiceLoginKey); }
+
+void GameController::SaveForExit() {
+    SaveGameController::SaveGame();
+    pw::Preferences::Save();
+    SetupNotification();
+    hasSavedForExit = true;
+}
+
+void GameController::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && !hasSavedForExit) {
+        SaveForExit();
+    } else {
+        Call(Hooks().showOfflinePrefab);
+        hasSavedForExit = false;
+    }
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    if (paused && !hasSavedForExit) {
+        pw::Time::setTimeScale(0.f);
+        SaveForExit();
+    } else {
+        pw::Time::setTimeScale(1.f);
+        hasSavedForExit = false;
+    }
+}
+
+void GameController::OnApplicationQuit() {
+    if (!hasSavedForExit) SaveForExit();
+}
+
+}  // namespace game

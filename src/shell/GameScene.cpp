@@ -1,0 +1,39 @@
+#include "shell/GameScene.h"
+
+#include "persistence/SaveGameController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "shell/GameController.h"
+#include "shell/TransistionScene.h"
+
+namespace game {
+
+void BuildGameScene(pw::Scene& scene) {
+    // First, so that the save is loaded before any other object of the scene reads it.
+    pw::GameObject* root = scene.CreateGameObject("GameController");
+    auto* controller = root->AddComponent<GameController>();
+    controller->soundAudioMixer = &pw::AudioSystem::Mixer();
+
+    pw::GameObject* music = scene.CreateGameObject("Music");
+    auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");
+    source->setLoop(true);
+    source->Play();
+}
+
+void RegisterGameScenes(pw::SceneManager& scenes) {
+    scenes.RegisterScene(GameController::GameScene, BuildGameScene);
+    scenes.RegisterScene(GameController::TransitionScene, [](pw::Scene& scene) {
+        scene.CreateGameObject("TransistionScene")->AddComponent<TransistionScene>();
+    });
+    // A cloud save that replaces the running game goes through the transition scene.
+    auto& hooks = SaveGameController::Hooks();
+    hooks.returnAllToPool = [] { pw::ObjectPool::Current().ReturnAll(); };
+    hooks.loadTransitionScene = [] { pw::SceneManager::Get().LoadScene(GameController::TransitionScene); };
+}
+
+}  // namespace game

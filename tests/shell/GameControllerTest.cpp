@@ -1,0 +1,214 @@
+// The game controller on a real headless scene: autosave, play time, departures, volumes,
+// frame-rate and screen settings, the damage average and the overdrive speeds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../persistence/SaveTestSupport.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/HingeJoint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "playfield/Spinning.h"
+#include "shell/GameController.h"
+
+namespace game::testing {
+namespace {
+
+class GameControllerTest : public SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        GameController::Hooks() = {};
+        journal.clear();
+        GameController::Hooks().runAllAchievementChecks = [this] { journal.push_back("checks"); };
+        GameController::Hooks().setupNotification = [this] { journal.push_back("notify"); };
+        GameController::Hooks().showOfflinePrefab = [this] { journal.push_back("offline"); };
+        SaveGameController::Hooks().reportMostTimePlayed = [this](float) { journal.push_back("save"); };
+    }
+    void TearDown() override {
+        GameController::Hooks() = {};
+        SaveGameController::Hooks() = {};
+        pw::Time::setTimeScale(1.f);
+        SaveFolderTest::TearDown();
+    }
+    // A scene holding only the controller, as the game builds it: the controller first.
+    void StartScene(std::function<void(pw::Scene&, GameController&)> more = {}) {
+        engine.scenes().RegisterScene("G", [this, more](pw::Scene& s) {
+            controller = s.CreateGameObject("GameController")->AddComponent<GameController>();
+            controller->soundAudioMixer = &mixer;
+            if (more) more(s, *controller);
+        });
+        engine.scenes().LoadScene("G");
+    }
+    void RunSeconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.f)); ++i) engine.Frame(1.f / 60.f);
+    }
+    int Count(const std::string& what) const { return static_cast<int>(std::count(journal.begin(), journal.end(), what)); }
+
+    pw::Engine engine;
+    pw::AudioMixer mixer;
+    GameController* controller = nullptr;
+    std::vector<std::string> journal;
+};
+
+TEST_F(GameControllerTest, SavesOnceAMinuteEachTimeAfterTheAchievementChecks) {
+    StartScene();
+    journal.clear();  // the scene start ran the checks once
+    RunSeconds(185.f);
+    EXPECT_EQ(Count("save"), 3);
+    for (size_t i = 0; i < journal.size(); ++i)
+        if (journal[i] == "save") {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(journal[i - 1], "checks");
+        }
+    EXPECT_NEAR(SaveGameController::GetTotalTimePlayed(), 185.f, 0.05f);
+}
+
+TEST_F(GameControllerTest, NothingAdvancesWhileTimeIsStopped) {
+    StartScene();
+    pw::Time::setTimeScale(0.f);
+    RunSeconds(120.f);
+    EXPECT_EQ(Count("save"), 0);
+    EXPECT_EQ(SaveGameController::GetTotalTimePlayed(), 0.f);
+    EXPECT_FLOAT_EQ(controller->currentSaveCooldown, 60.f);
+    EXPECT_FLOAT_EQ(controller->secondCountdown, 1.f);
+}
+
+TEST_F(GameControllerTest, OneDepartureSavesOnceThroughFocusLossPauseAndQuit) {
+    StartScene();
+    engine.Frame(1.f / 60.f);
+    journal.clear();
+    engine.SendApplicationFocus(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
+    EXPECT_TRUE(controller->hasSavedForExit);
+    // The pause finds the flag set: no second save, time runs, the flag clears.
+    engine.SendApplicationPause(true);
+    EXPECT_EQ(Count("save"), 1);
+    EXPECT_EQ(pw::Time::timeScale(), 1.f);
+    EXPECT_FALSE(controller->hasSavedForExit);
+
+    journal.clear();
+    engine.SendApplicationPause(true);  // a fresh departure by pause
+    EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
+    EXPECT_EQ(pw::Time::timeScale(), 0.f);
+    engine.SendApplicationQuit();  // already saved for this departure
+    EXPECT_EQ(Count("save"), 1);
+    engine.SendApplicationFocus(true);  // back: the welcome-back panel
+    EXPECT_EQ(journal.back(), "offline");
+    EXPECT_FALSE(controller->hasSavedForExit);
+    engine.SendApplicationQuit();
+    EXPECT_EQ(Count("save"), 2);
+    // What the quit saved is on disk.
+    SaveFileModel onDisk;
+    std::string error;
+    ASSERT_TRUE(SaveGameController::ReadLocalRecord(&onDisk, &error)) << error;
+}
+
+TEST_F(GameControllerTest, VolumesGoToTheMixerInDecibels) {
+    StartScene();
+    struct Case {
+        float level;
+        float db;
+    };
+    for (Case c : {Case{1.f, 0.f}, Case{0.5f, -6.0206f}, Case{0.1f, -20.f}, Case{0.f, -80.f}}) {
+        controller->ChangeSoundVolume(c.level);
+        controller->ChangeMusicVolume(c.level);
+        float sound = 1, music = 1;
+        ASSERT_TRUE(mixer.GetFloat("SoundVolume", sound));
+        ASSERT_TRUE(mixer.GetFloat("MusicVolume", music));
+        EXPECT_NEAR(sound, c.db, 1e-3) << c.level;
+        EXPECT_NEAR(music, c.db, 1e-3) << c.level;
+        EXPECT_FLOAT_EQ(SaveGameController::GetSoundVolume(), c.level);
+        EXPECT_FLOAT_EQ(SaveGameController::GetMusicVolume(), c.level);
+    }
+}
+
+TEST_F(GameControllerTest, SavedScreenSettingsApplyWhenTheSceneIsCreated) {
+    // Write a save with battery saver and keep-awake on, then build the scene from it.
+    SaveGameController::Setup();
+    SaveGameController::LoadLocalGame();
+    SaveGameController::ToggleBatterySaver(true);
+    SaveGameController::ChangeKeepScreenAwake(true);
+    ASSERT_TRUE(SaveGameController::SaveGame());
+    StartScene();
+    EXPECT_EQ(pw::Application::targetFrameRate(), -1);
+    EXPECT_EQ(pw::Application::sleepTimeout(), pw::Application::kNeverSleep);
+    SaveGameController::ToggleBatterySaver(false);
+    controller->ToggleBatterySaver(true);  // the argument is ignored: the saved value counts
+    EXPECT_EQ(pw::Application::targetFrameRate(), 60);
+}
+
+TEST_F(GameControllerTest, DamageOfEachSecondLandsInTheMinuteAverage) {
+    StartScene();
+    controller->AddToDamageAverage(4.0);
+    controller->AddToDamageAverage(6.0);
+    RunSeconds(1.1f);
+    EXPECT_DOUBLE_EQ(controller->GetAverageDamage(), 10.0);
+    controller->AddToDamageAverage(20.0);
+    RunSeconds(1.05f);
+    EXPECT_DOUBLE_EQ(controller->GetAverageDamage(), 15.0);
+}
+
+TEST_F(GameControllerTest, CreateAccountPromptOnlyAfterNinetyMinutesOfPlay) {
+    static const pw::PoolTemplate prompt{"CreatePromptPrefab", nullptr};
+    for (float played : {5400.f, 5400.5f}) {
+        SaveGameController::ResetForTests();
+        SaveGameController::Setup();
+        SaveGameController::LoadLocalGame();
+        SaveGameController::AddToTotalTimePlayed(played - SaveGameController::GetTotalTimePlayed());
+        ASSERT_TRUE(SaveGameController::SaveGame());
+        pw::Transform* safeArea = nullptr;
+        StartScene([&](pw::Scene& s, GameController& gc) {
+            safeArea = &s.CreateGameObject("SafeArea")->transform();
+            gc.safeArea = safeArea;
+            gc.createPromptPrefab = &prompt;
+        });
+        engine.Frame(1.f / 60.f);
+        EXPECT_EQ(engine.activeScene()->pool().CountTaken(prompt), played > 5400.f ? 1 : 0) << played;
+    }
+}
+
+TEST_F(GameControllerTest, OverdriveSpeedsMotorsAndCogsAndKeepsTheTorque) {
+    pw::HingeJoint2D *left = nullptr, *right = nullptr;
+    Spinning* cogs[4] = {};
+    StartScene([&](pw::Scene& s, GameController& gc) {
+        auto wheel = [&](const char* name) {
+            pw::GameObject* go = s.CreateGameObject(name);
+            go->AddComponent<pw::Rigidbody2D>();
+            auto* hinge = go->AddComponent<pw::HingeJoint2D>();
+            hinge->setUseMotor(true);
+            hinge->setMotor({50.f, 1234.f});
+            return hinge;
+        };
+        gc.motor1 = left = wheel("Motor1");
+        gc.motor2 = right = wheel("Motor2");
+        for (auto& c : cogs) c = s.CreateGameObject("Cog")->AddComponent<Spinning>();
+        gc.spinLeftCog = cogs[0];
+        gc.spinRightCog = cogs[1];
+        gc.backgroundCogLeft = cogs[2];
+        gc.backgroundCogRight = cogs[3];
+    });
+    EventsController::FireOverDriveStarted();
+    EXPECT_FLOAT_EQ(left->motor().motorSpeed, 150.f);
+    EXPECT_FLOAT_EQ(right->motor().motorSpeed, -150.f);
+    EXPECT_FLOAT_EQ(left->motor().maxMotorTorque, 1234.f);
+    const float expected[4] = {150.f, -150.f, 150.f, -150.f};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(cogs[i]->speedRot.z, expected[i]);
+    EventsController::FireOverDriveEnded();
+    EXPECT_FLOAT_EQ(left->motor().motorSpeed, 50.f);
+    EXPECT_FLOAT_EQ(right->motor().motorSpeed, -50.f);
+    EXPECT_FLOAT_EQ(cogs[3]->speedRot.z, -50.f);
+    // Destroying the scene removes the listeners: a later firing reaches nobody.
+    engine.scenes().UnloadAll();
+    EXPECT_EQ(EventsController::OverDriveStartedListenerCount(), 0u);
+    EXPECT_EQ(GameController::Instance, nullptr);
+}
+
+}  // namespace
+}  // namespace game::testing
