@@ -8,6 +8,9 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "interface/InterfaceLayout.h"
+#include "playfield/PlayFieldLayout.h"
+#include "progression/GrinderController.h"
 #include "shell/GameController.h"
 #include "shell/TransistionScene.h"
 
@@ -18,6 +21,18 @@ void BuildGameScene(pw::Scene& scene) {
     pw::GameObject* root = scene.CreateGameObject("GameController");
     auto* controller = root->AddComponent<GameController>();
     controller->soundAudioMixer = &pw::AudioSystem::Mixer();
+
+    const PlayFieldRefs field = BuildPlayField(scene);
+    controller->motor1 = field.motor1;
+    controller->motor2 = field.motor2;
+    controller->spinLeftCog = field.spinLeftCog;
+    controller->spinRightCog = field.spinRightCog;
+    controller->backgroundCogLeft = field.backgroundCogLeft;
+    controller->backgroundCogRight = field.backgroundCogRight;
+    controller->gemExplosionArea = field.gemExplosionArea;
+
+    const InterfaceRefs ui = BuildInterface(scene);
+    controller->safeArea = ui.safeArea;
 
     pw::GameObject* music = scene.CreateGameObject("Music");
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");
@@ -30,6 +45,9 @@ void RegisterGameScenes(pw::SceneManager& scenes) {
     scenes.RegisterScene(GameController::TransitionScene, [](pw::Scene& scene) {
         scene.CreateGameObject("TransistionScene")->AddComponent<TransistionScene>();
     });
+    GrinderController::Hooks().playGemExplosion = [] {
+        if (GameController::Instance) GameController::Instance->PlayGemExplosion();
+    };
     // A cloud save that replaces the running game goes through the transition scene.
     auto& hooks = SaveGameController::Hooks();
     hooks.returnAllToPool = [] { pw::ObjectPool::Current().ReturnAll(); };

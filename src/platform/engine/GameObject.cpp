@@ -46,10 +46,13 @@ void GameObject::PropagateActivation(bool nowActive) {
     } else {
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->DoDisable();
     }
-    // Copy: an OnEnable/OnDisable may re-parent children.
-    auto kids = transform_.children();
-    for (Transform* child : kids)
-        if (child->gameObject().activeSelf_) child->gameObject().PropagateActivation(nowActive);
+    // By index, without a copy (pooled hierarchies are switched often): a child that an
+    // OnEnable/OnDisable re-parents away may be skipped, which is what it asked for.
+    const auto& kids = transform_.children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        GameObject& child = kids[i]->gameObject();
+        if (child.activeSelf_) child.PropagateActivation(nowActive);
+    }
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

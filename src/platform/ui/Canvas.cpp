@@ -32,7 +32,7 @@ UiFrame ScaledAboutCentre(const UiFrame& f, float k) {
 
 struct PaintWalk {
     UiPainter& painter;
-    std::vector<UiBehaviour*> parts;  // scratch, reused down the walk
+    std::vector<UiBehaviour*>& parts;  // scratch, reused down the walk and across frames
 
     void Node(GameObject& go, const UiFrame& parentFrame, UiBehaviour::Look look) {
         if (!go.activeSelf()) return;
@@ -177,8 +177,8 @@ GameObject* Canvas::Raycast(Vec2 canvasPoint) const {
 
 void Canvas::Paint(UiPainter& painter) {
     if (!isActiveAndEnabled()) return;
-    PaintWalk walk{painter, {}};
-    walk.parts.reserve(16);
+    paintScratch_.clear();
+    PaintWalk walk{painter, paintScratch_};
     const UiFrame root = RootFrame();
     for (Transform* child : transform().children()) walk.Node(child->gameObject(), root, {});
     if (openDropdown_ && Live(openDropdown_)) openDropdown_->PaintPopup(painter);

@@ -1,0 +1,40 @@
+#include "interface/BackButtonBinding.h"
+
+#include "interface/AndroidBackButtonExitPrompt.h"
+#include "interface/PanelParent.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+
+namespace game {
+
+AndroidBackButtonExitPrompt* BackButtonBinding::OpenPrompt() const {
+    if (!prompt_ || !AndroidBackButtonExitPrompt::IsOpen || pw::ObjectPool::Current().IsInPool(prompt_))
+        return nullptr;
+    return prompt_->GetComponent<AndroidBackButtonExitPrompt>();
+}
+
+void BackButtonBinding::Toggle() {
+    if (AndroidBackButtonExitPrompt* open = OpenPrompt()) {
+        open->CloseWindow();
+        return;
+    }
+    if (AndroidBackButtonExitPrompt::IsOpen) return;  // one opened elsewhere
+    prompt_ = SpawnPanel(exitPromptPrefab, panelParent);
+}
+
+bool BackButtonBinding::HandleKey(const pw::KeyEvent& e) {
+    if (e.key != pw::Key::Escape && e.key != pw::Key::Back) return false;
+    if (e.down) Toggle();
+    return true;
+}
+
+void BackButtonBinding::OnEnable() {
+    if (pw::Engine* engine = pw::Engine::Instance()) engine->AddInputHandler(this, kInputPriority);
+}
+
+void BackButtonBinding::OnDisable() {
+    if (pw::Engine* engine = pw::Engine::Instance()) engine->RemoveInputHandler(this);
+}
+
+}  // namespace game

@@ -1,0 +1,123 @@
+#include "interface/Header.h"
+
+#include "balance/ElementHelper.h"
+#include "balance/MaterialCalculations.h"
+#include "interface/PanelParent.h"
+#include "interface/TextController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
+#include "shell/EventsController.h"
+
+namespace game {
+namespace {
+
+void Show(pw::Component* c, bool visible) {
+    if (c) c->gameObject().SetActive(visible);
+}
+
+}  // namespace
+
+HeaderHooks& Header::Hooks() {
+    static HeaderHooks hooks;
+    return hooks;
+}
+
+void Header::UpdateCurrentCash() {
+    if (currentCash) currentCash->SetText(TextController::GetCurrentCash());
+}
+
+void Header::UpdateCurrentGems() {
+    if (currentGems) currentGems->SetText(TextController::GetCurrentGem());
+}
+
+void Header::UpdateMaterialGrinded() {
+    if (!materialGrinded) return;
+    const ElementType element = MaterialCalculations::LocalData().ElementType;
+    materialGrinded->SetText(ElementHelper::String(element));
+    if (materialSwatch) materialSwatch->color = ElementHelper::GetElementColor(element);
+}
+
+void Header::ShowOverDriveButton() {
+    Show(overDriveReadyButton, true);
+}
+
+void Header::OverDriveEnded() {
+    Show(overDriveActiveTimeRemaining, false);
+}
+
+void Header::OpenWatchAdPrefab() {
+    SpawnPanel(watchAdPrefab, panelParent);
+}
+
+void Header::OpenSettingsPrefab() {
+    SpawnPanel(settingsPrefab, panelParent);
+}
+
+void Header::StartOverDrive() {
+    if (Hooks().startOverDrive) Hooks().startOverDrive();
+    Show(overDriveReadyButton, false);
+    if (!overDriveActiveTimeRemaining) return;
+    Show(overDriveActiveTimeRemaining, true);
+    const float runTime = Hooks().overDriveRunTime;
+    overDriveActiveTimeRemaining->SetRange(0.f, runTime);
+    overDriveActiveTimeRemaining->SetValueWithoutNotify(runTime);
+}
+
+void Header::Awake() {
+    // Attached once for the header's whole life (it is not removed when the header is disabled).
+    if (overDriveReadyButton) overDriveReadyButton->onClick.AddListener([this] { StartOverDrive(); });
+}
+
+void Header::OnEnable() {
+    EventsController::SubscribeCurrentCashChanged(this, &Header::UpdateCurrentCash);
+    EventsController::SubscribeCurrentGemsChanged(this, &Header::UpdateCurrentGems);
+    EventsController::SubscribeMaterialElementChanged(this, &Header::UpdateMaterialGrinded);
+    EventsController::SubscribeOverDriveReady(this, &Header::ShowOverDriveButton);
+    EventsController::SubscribeOverDriveEnded(this, &Header::OverDriveEnded);
+    if (watchAdButton) {
+        watchAdButton->onClick.AddListener([this] { OpenWatchAdPrefab(); });
+        Show(watchAdButton, watchAdPrefab != nullptr);
+    }
+    if (settingsButton) {
+        settingsButton->onClick.AddListener([this] { OpenSettingsPrefab(); });
+        Show(settingsButton, settingsPrefab != nullptr);
+    }
+    Show(overDriveReadyButton, false);
+    Show(overDriveActiveTimeRemaining, false);
+}
+
+void Header::Start() {
+    UpdateCurrentCash();
+    UpdateCurrentGems();
+    UpdateMaterialGrinded();
+}
+
+void Header::Update() {
+    const HeaderHooks& hooks = Hooks();
+    if (overDriveActiveTimeRemaining && overDriveActiveTimeRemaining->gameObject().activeSelf() &&
+        hooks.overDriveRunningTime) {
+        overDriveActiveTimeRemaining->SetValueWithoutNotify(hooks.overDriveRunningTime());
+    }
+    // A fill outside 0..0.5 (the half circle that is the whole gauge) shows as empty.
+    float gem = hooks.gemCircleFill ? hooks.gemCircleFill() : 0.f;
+    if (gem < 0.f || gem > 0.5f) gem = 0.f;
+    gemTimeAlloc = gem;
+    if (gemAdTimeRemaining) gemAdTimeRemaining->SetFill(gem);
+    if (damageAdTimeRemaining)
+        damageAdTimeRemaining->SetFill(hooks.damageCircleFill ? hooks.damageCircleFill() : 0.f);
+}
+
+void Header::OnDisable() {
+    EventsController::UnsubscribeCurrentCashChanged(this, &Header::UpdateCurrentCash);
+    EventsController::UnsubscribeCurrentGemsChanged(this, &Header::UpdateCurrentGems);
+    EventsController::UnsubscribeMaterialElementChanged(this, &Header::UpdateMaterialGrinded);
+    EventsController::UnsubscribeOverDriveReady(this, &Header::ShowOverDriveButton);
+    EventsController::UnsubscribeOverDriveEnded(this, &Header::OverDriveEnded);
+    if (watchAdButton) watchAdButton->onClick.RemoveAllListeners();
+    if (settingsButton) settingsButton->onClick.RemoveAllListeners();
+}
+
+}  // namespace game

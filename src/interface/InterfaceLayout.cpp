@@ -1,0 +1,248 @@
+// Layout of the game scene's interface on the 540 x 960 portrait canvas: the header (wallet, material
+// being ground, cash per second) across the top, the footer (damage per second and the panel buttons)
+// across the bottom, the field between them. Panels and prompts are pooled and spawned under the safe
+// area; buttons of panels that later parts of the game provide are laid out but stay hidden until
+// their template is wired.
+#include "interface/InterfaceLayout.h"
+
+#include "interface/AndroidBackButtonExitPrompt.h"
+#include "interface/BackButtonBinding.h"
+#include "interface/BoilerPlateTextController.h"
+#include "interface/Footer.h"
+#include "interface/Header.h"
+#include "interface/InterfaceFloatingText.h"
+#include "interface/InterfaceStyle.h"
+#include "interface/InterfaceWidgets.h"
+#include "interface/PanelLayouts.h"
+#include "interface/ViewportHandler.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/WindowToggle.h"
+
+namespace game {
+namespace {
+
+using namespace style;
+using pw::TextAlignH;
+using widgets::Box;
+using widgets::BoxFromRight;
+using widgets::Row;
+using widgets::Text;
+
+pw::RectTransform* Bar(pw::RectTransform& parent, const char* name, bool top, float height) {
+    pw::RectTransform* rt = pw::ui::CreateRect(parent, name);
+    rt->SetAnchors({0.f, top ? 0.f : 1.f}, {1.f, top ? 0.f : 1.f});
+    rt->pivot = {0.5f, top ? 0.f : 1.f};
+    rt->anchoredPosition = {0.f, 0.f};
+    rt->sizeDelta = {0.f, height};
+    widgets::Fill(*rt, kBar);
+    pw::RectTransform* edge = Row(*rt, "Edge", top ? height - 2.f : 0.f, 2.f, 0.f);
+    widgets::Fill(*edge, kBarEdge)->raycastTarget = false;
+    return rt;
+}
+
+pw::Label* Pill(pw::RectTransform& rt, float fontSize) {
+    widgets::Fill(rt, kPill, rt.sizeDelta.y * 0.5f);
+    pw::RectTransform* text = pw::ui::CreateRect(rt, "Text");
+    text->Stretch(16.f, 2.f, 16.f, 2.f);
+    return widgets::TextIn(*text, "", fontSize, kText, TextAlignH::Left, true);
+}
+
+Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
+    pw::RectTransform* bar = Bar(safe, "Header", true, kHeaderHeight);
+    pw::Label* cash = Pill(*Box(*bar, "CashPill", {kMargin, kMargin}, {306.f, 64.f}), kWalletFont);
+    cash->gameObject().setName("CashLabel");
+    pw::Label* gems =
+        Pill(*BoxFromRight(*bar, "GemPill", {-kMargin, kMargin}, {192.f, 64.f}), kWalletFont - 2.f);
+    gems->gameObject().setName("GemsLabel");
+
+    // Second line: the material being ground (with its colour) and the cash earned per second.
+    pw::RectTransform* dot = Box(*bar, "MaterialSwatch", {kMargin + 8.f, 90.f}, {24.f, 24.f});
+    pw::Image* swatch = widgets::Fill(*dot, kText);
+    swatch->shape = pw::Image::Shape::Circle;
+    swatch->outlineColor = kText.WithAlpha(0.6f);
+    swatch->outlineWidth = 2.f;
+    pw::Label* material = Text(*bar, "MaterialGrinded", "", {kMargin + 40.f, 84.f}, {210.f, 36.f},
+                               kBodyFont + 1.f, kText, TextAlignH::Left, true);
+    footer.averageEarnings =
+        Text(*bar, "AverageEarnings", "", {kMargin + 250.f, 84.f}, {540.f - 2.f * kMargin - 250.f, 36.f},
+             kBodyFont, kGold, TextAlignH::Right, true);
+
+    // Under the header, over the field: the overdrive button and bar, the bonus and settings buttons.
+    pw::RectTransform* odButton = pw::ui::CreateRect(safe, "OverDriveButton");
+    odButton->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 10.f}, {230.f, 64.f});
+    pw::Button* overDrive =
+        widgets::MakeButton(*odButton, pw::Color::Hex(0xE0792B), "OVERDRIVE!", kButtonFont);
+    pw::RectTransform* odBar = pw::ui::CreateRect(safe, "OverDriveBar");
+    odBar->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 14.f}, {300.f, 22.f});
+    auto* slider = odBar->gameObject().AddComponent<pw::Slider>();
+    slider->draggable = false;
+    slider->showHandle = false;
+    slider->fillColor = pw::Color::Hex(0xFF9A3C);
+
+    pw::RectTransform* adRt = Box(safe, "WatchAdButton", {kMargin, kHeaderHeight + 10.f}, {132.f, kTouch});
+    pw::Button* watchAd = widgets::MakeButton(*adRt, pw::Color::Hex(0x6A4FC8), "Bonus", kButtonFont);
+    auto gauge = [&](const char* name, float x, pw::Color color) {
+        pw::RectTransform* rt = Box(*adRt, name, {x, 66.f}, {44.f, 44.f});
+        auto* g = rt->gameObject().AddComponent<pw::CircleGauge>();
+        g->halfCircle = true;
+        g->thickness = 8.f;
+        g->color = color;
+        g->backgroundColor = kPill;
+        g->fillAmount = 0.f;
+        return g;
+    };
+    pw::CircleGauge* damageGauge = gauge("DamageBonusGauge", 14.f, pw::Color::Hex(0xFF6B5E));
+    pw::CircleGauge* gemGauge = gauge("GemBonusGauge", 74.f, kGem);
+    pw::RectTransform* setRt =
+        BoxFromRight(safe, "SettingsButton", {-kMargin, kHeaderHeight + 10.f}, {132.f, kTouch});
+    pw::Button* settings = widgets::MakeButton(*setRt, kFooterButton, "Settings", kButtonFont);
+
+    // Wired while switched off, so that its OnEnable sees the whole header.
+    bar->gameObject().SetActive(false);
+    auto* header = bar->gameObject().AddComponent<Header>();
+    header->currentCash = cash;
+    header->currentGems = gems;
+    header->materialGrinded = material;
+    header->materialSwatch = swatch;
+    header->overDriveReadyButton = overDrive;
+    header->overDriveActiveTimeRemaining = slider;
+    header->watchAdButton = watchAd;
+    header->settingsButton = settings;
+    header->damageAdTimeRemaining = damageGauge;
+    header->gemAdTimeRemaining = gemGauge;
+    header->panelParent = &safe.transform();
+    bar->gameObject().SetActive(true);
+    return header;
+}
+
+void BuildFooter(pw::RectTransform& safe, Footer& footer) {
+    pw::RectTransform* bar = footer.gameObject().GetComponent<pw::RectTransform>();
+    footer.averageDamage = widgets::TextIn(*Row(*bar, "AverageDamage", 8.f, 32.f, kMargin), "", kBodyFont,
+                                           kTextDim, TextAlignH::Center, true);
+    struct Slot {
+        pw::Button** button;
+        const pw::PoolTemplate* tmpl;
+        const char* name;
+        const char* caption;
+    };
+    const Slot slots[] = {
+        {&footer.upgradeMaterial, footer.upgradeMaterialsPrefab, "MaterialButton", "Material"},
+        {&footer.upgradeGrinder, footer.upgradeGrindersPrefab, "GrinderButton", "Grinder"},
+        {&footer.generalUpgrades, footer.generalUpgradesPrefab, "GeneralUpgradesButton", "Upgrades"},
+        {&footer.furnanceUpgrades, footer.furnancePrefab, "FurnanceButton", "Furnaces"},
+    };
+    int shown = 0;
+    for (const Slot& s : slots) shown += s.tmpl ? 1 : 0;
+    constexpr float kGap = 10.f;
+    const float width = (pw::Canvas::kReferenceWidth - 2.f * kMargin - kGap * static_cast<float>(shown - 1)) /
+                        static_cast<float>(shown > 0 ? shown : 1);
+    float x = kMargin;
+    for (const Slot& s : slots) {
+        pw::RectTransform* rt = Box(*bar, s.name, {x, 48.f}, {width, 76.f});
+        *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, 26.f);
+        if (s.tmpl) x += width + kGap;
+    }
+    footer.buttonColor = kFooterButton;
+    footer.openButtonColor = kFooterButtonOpen;
+    footer.panelParent = &safe.transform();
+}
+
+void BuildExitPrompt(pw::GameObject& root) {
+    pw::RectTransform* rt = pw::RectTransform::Of(root);
+    rt->Stretch();
+    auto* prompt = root.AddComponent<AndroidBackButtonExitPrompt>();
+    pw::RectTransform* windowRt = pw::ui::CreateRect(*rt, "ExitPromptWindow");
+    prompt->window = windowRt->gameObject().AddComponent<pw::WindowToggle>();
+    widgets::Fill(*windowRt, kDim);  // takes every tap while the prompt is up
+    pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "Dialog");
+    box->Place({0.5f, 0.5f}, {0.f, 0.f}, {460.f, 300.f});
+    pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
+    bg->outlineColor = kPanelEdge;
+    bg->outlineWidth = 2.f;
+    widgets::TextIn(*Row(*box, "Title", 30.f, 44.f, 20.f), "Leave the game?", kTitleFont + 2.f, kText,
+                    TextAlignH::Center, true);
+    widgets::TextIn(*Row(*box, "Body", 88.f, 60.f, 24.f), "Your progress has been saved.", kBodyFont,
+                    kTextDim, TextAlignH::Center);
+    prompt->closePanel = widgets::MakeButton(
+        *Box(*box, "CloseExitPromptButton", {24.f, 190.f}, {196.f, 80.f}), kBuy, "Keep playing", kButtonFont);
+    prompt->confirmExit =
+        widgets::MakeButton(*Box(*box, "ConfirmExitButton", {240.f, 190.f}, {196.f, 80.f}), kClose,
+                            BoilerPlateTextController::ExitMosswhirlButton, kButtonFont);
+}
+
+void BuildFloatingText(pw::GameObject& root) {
+    pw::RectTransform* rt = pw::RectTransform::Of(root);
+    rt->Place({0.f, 0.f}, {0.f, 0.f}, {220.f, 44.f});
+    auto* text = root.AddComponent<InterfaceFloatingText>();
+    text->label = widgets::TextIn(*rt, "", 30.f, kGood, TextAlignH::Center, true);
+}
+
+}  // namespace
+
+const pw::PoolTemplate& ExitPromptTemplate() {
+    static const pw::PoolTemplate t{"AndroidBackButtonExitPrompt", BuildExitPrompt};
+    return t;
+}
+
+const pw::PoolTemplate& FloatingTextTemplate() {
+    static const pw::PoolTemplate t{"InterfaceFloatingText", BuildFloatingText};
+    return t;
+}
+
+InterfaceRefs BuildInterface(pw::Scene& scene) {
+    InterfaceRefs refs;
+    pw::Canvas* canvas = pw::ui::CreateCanvas(scene, "InterfaceCanvas");
+    pw::RectTransform& safe = *canvas->safeArea();
+    refs.canvas = canvas;
+    refs.safeArea = &safe.transform();
+
+    // The footer's object first, so the header can place the footer's earnings label on its second line.
+    pw::RectTransform* footerBar = Bar(safe, "Footer", false, kFooterHeight);
+    footerBar->gameObject().SetActive(false);  // wired before its OnEnable runs
+    auto* footer = footerBar->gameObject().AddComponent<Footer>();
+    footer->upgradeMaterialsPrefab = &UpgradeMaterialsTemplate();
+    footer->upgradeGrindersPrefab = &UpgradeGrindersTemplate();
+    footer->generalUpgradesPrefab = &GeneralUpgradesTemplate();
+    BuildFooter(safe, *footer);
+    refs.footer = footer;
+    refs.header = BuildHeader(safe, *footer);
+    footerBar->gameObject().SetActive(true);
+
+    // Texts that float over the panels: drawn after the safe area and everything under it.
+    pw::RectTransform* floating = pw::ui::CreateRect(*canvas->rectTransform(), "FloatingTexts");
+    floating->Stretch();
+    auto* host = floating->gameObject().AddComponent<InterfaceFloatingTextHost>();
+    host->floatingTextPrefab = &FloatingTextTemplate();
+    host->container = floating;
+
+    auto* back = canvas->gameObject().AddComponent<BackButtonBinding>();
+    back->exitPromptPrefab = &ExitPromptTemplate();
+    back->panelParent = &safe.transform();
+
+    // The field's camera reports the visible area to anchored objects; keep the size it was given.
+    if (pw::Camera* camera = pw::Camera::main()) {
+        if (!camera->gameObject().GetComponent<ViewportHandler>())
+            camera->gameObject().AddComponent<ViewportHandler>(2.f * camera->orthographicSize,
+                                                               ViewportHandler::Constraint::Portrait);
+    }
+
+    // The first opening of each panel should not build it.
+    pw::ObjectPool& pool = scene.pool();
+    pool.Prewarm(UpgradeMaterialsTemplate(), 1);
+    pool.Prewarm(UpgradeGrindersTemplate(), 1);
+    pool.Prewarm(GeneralUpgradesTemplate(), 1);
+    pool.Prewarm(FloatingTextTemplate(), 8);
+    return refs;
+}
+
+}  // namespace game

@@ -1,0 +1,182 @@
+#include "playfield/MaterialController.h"
+
+#include "balance/IncreaseGemChanceCalculations.h"
+#include "persistence/SaveGameController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "playfield/GemMaterialPrefab.h"
+#include "playfield/MaterialPrefab.h"
+#include "playfield/ParticleEffectsController.h"
+#include "playfield/SoundController.h"
+#include "progression/GeneralUpgradeController.h"
+#include "shell/EventsController.h"
+
+namespace game {
+namespace {
+
+void PlayBreak(MaterialSize brokenSize, pw::Vec2 at) {
+    ParticleEffectsController* effects = ParticleEffectsController::Instance;
+    if (!effects) return;
+    if (brokenSize == MaterialSize::Size5)
+        effects->PlayBigMaterialBreak(at);
+    else
+        effects->PlayMaterialBreak(at);
+}
+
+// The three places of a split, h apart from the broken body's centre: right above, left above,
+// right below. There is no fourth piece.
+constexpr pw::Vec2 kSplitOffsets[3] = {{1.f, 1.f}, {-1.f, 1.f}, {1.f, -1.f}};
+
+pw::GameObject* TakeUpright(pw::ObjectPool& pool, const pw::PoolTemplate& tmpl, pw::Vec2 at) {
+    pw::GameObject* go = pool.Take(tmpl, at);
+    go->transform().setRotation(0.f);
+    return go;
+}
+
+}  // namespace
+
+void MaterialController::Awake() {
+    Instance = this;
+    instantiatedObject.reserve(kInstantiatedObjectCapacity);
+    EventsController::SubscribeMaterialElementChanged(this, &MaterialController::ClearMaterialsIfSelected);
+    averageMaterialEarnings.SetupEarnings(kAverageEarningsSeconds);
+}
+
+void MaterialController::OnDestroy() {
+    EventsController::UnsubscribeMaterialElementChanged(this, &MaterialController::ClearMaterialsIfSelected);
+    if (Instance == this) Instance = nullptr;
+}
+
+void MaterialController::Update() {
+    secondCountdown -= pw::Time::deltaTime();
+    if (secondCountdown <= 0.f) {
+        averageMaterialEarnings.AddEntry(cashEarnedInOneSecond);
+        cashEarnedInOneSecond = 0;
+        secondCountdown = 1.f;
+    }
+}
+
+const pw::PoolTemplate* MaterialController::GetMaterialSize(MaterialSize size) const {
+    switch (size) {
+        case MaterialSize::Size5:
+            return Size5Material;
+        case MaterialSize::Size4:
+            return Size4Material;
+        case MaterialSize::Size3:
+            return Size3Material;
+        case MaterialSize::Size2:
+            return Size2Material;
+        case MaterialSize::Size1:
+            return Size1Material;
+        default:
+            return SizeSmallestMaterial;
+    }
+}
+
+const pw::PoolTemplate* MaterialController::GetGemMaterialSize(MaterialSize size) const {
+    switch (size) {
+        case MaterialSize::Size3:
+            return GemSize3Material;
+        case MaterialSize::Size2:
+            return GemSize2Material;
+        case MaterialSize::Size1:
+            return GemSize1Material;
+        default:
+            return GemSizeSmallestMaterial;
+    }
+}
+
+void MaterialController::SpawnMaterial(MaterialPrefab* original, MaterialSize size) {
+    if (!original) return;
+    pw::ObjectPool& pool = scene().pool();
+    pw::Transform& t = original->transform();
+    const MaterialSize brokenSize = original->materialSize;
+    const ElementType element = original->elementType;
+
+    if (size == MaterialSize::Size3 && GeneralUpgradeController::RollForGem()) {
+        if (SoundController::Instance) SoundController::Instance->PlayGemAppear();
+        const pw::Vec2 p = t.position();
+        const pw::Vec2 local = t.localPosition();
+        const float s = t.localScale().x;
+        const float gemValue = IncreaseGemChanceCalculations::GetGemValue(element);
+        SpawnGemMaterial(p, local, s * 0.5f, MaterialSize::Size3, gemValue);
+        pool.Return(&original->gameObject());
+        return;
+    }
+
+    const pw::Vec2 p = t.position();
+    const pw::Vec2 local = t.localPosition();
+    const float h = t.localScale().x * 0.5f;
+    pool.Return(&original->gameObject());
+    PlayBreak(brokenSize, local);
+
+    const pw::PoolTemplate* tmpl = GetMaterialSize(size);
+    if (!tmpl) return;
+    for (const pw::Vec2& o : kSplitOffsets) {
+        pw::GameObject* go = TakeUpright(pool, *tmpl, p + o * h);
+        auto* piece = go->GetComponent<MaterialPrefab>();
+        if (!piece) continue;
+        piece->Setup(size, element);
+        materialPrefab = piece;
+        AddMaterialToList(piece);
+    }
+}
+
+void MaterialController::SpawnGemMaterial(pw::Vec2 position, pw::Vec2 localPosition, float scale,
+                                          MaterialSize size, float gemValue) {
+    PlayBreak(size, localPosition);
+    const pw::PoolTemplate* tmpl = GetGemMaterialSize(size);
+    if (!tmpl) return;
+    pw::ObjectPool& pool = scene().pool();
+    for (const pw::Vec2& o : kSplitOffsets) {
+        pw::GameObject* go = TakeUpright(pool, *tmpl, position + o * scale);
+        if (auto* gem = go->GetComponent<GemMaterialPrefab>()) gem->SetupGem(size, gemValue);
+    }
+}
+
+void MaterialController::SpawnGemMaterial(GemMaterialPrefab* original, MaterialSize size, float gemValue) {
+    if (!original) return;
+    pw::Transform& t = original->transform();
+    const pw::Vec2 p = t.position();
+    const float h = t.localScale().x * 0.5f;
+    PlayBreak(original->materialSize, t.localPosition());
+    const pw::PoolTemplate* tmpl = GetGemMaterialSize(size);
+    if (!tmpl) return;
+    pw::ObjectPool& pool = scene().pool();
+    for (const pw::Vec2& o : kSplitOffsets) {
+        pw::GameObject* go = TakeUpright(pool, *tmpl, p + o * h);
+        if (auto* gem = go->GetComponent<GemMaterialPrefab>()) gem->SetupGem(size, gemValue);
+    }
+}
+
+void MaterialController::AddMaterialToList(MaterialPrefab* material) {
+    if (!material) return;
+    instantiatedObject.try_emplace(material->gameObject().GetInstanceID(), material);
+}
+
+MaterialPrefab* MaterialController::GetSpawnedMaterial(int id) const {
+    const auto it = instantiatedObject.find(id);
+    return it == instantiatedObject.end() ? nullptr : it->second;
+}
+
+void MaterialController::ClearMaterials() {
+    pw::ObjectPool& pool = scene().pool();
+    for (auto& [id, material] : instantiatedObject) {
+        if (material->materialSize == MaterialSize::SizeSmallest) continue;
+        if (!material->gameObject().activeInHierarchy()) continue;
+        pool.Return(&material->gameObject());
+    }
+}
+
+void MaterialController::ClearMaterialsIfSelected() {
+    if (SaveGameController::GetClearMaterialsOnChange()) ClearMaterials();
+}
+
+void MaterialController::AddCashFromMaterial(double amount) {
+    cashEarnedInOneSecond += amount;
+    SaveGameController::AddToCash(amount);
+}
+
+}  // namespace game

@@ -1,0 +1,220 @@
+#include "progression/GeneralUpgradeOptionPrefab.h"
+
+#include "balance/IncreaseBombSpawnChanceCalculations.h"
+#include "balance/IncreaseGemChanceCalculations.h"
+#include "balance/IncreaseGemTeethDamageCalculations.h"
+#include "balance/IncreaseMaterialValueCalculations.h"
+#include "balance/IncreaseOfflineGemsCalculations.h"
+#include "balance/IncreaseTeethDamageCalculations.h"
+#include "interface/TextController.h"
+#include "persistence/SaveGameController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "progression/GeneralUpgradeController.h"
+
+namespace game {
+namespace {
+
+// Canvas pixels per world unit of the field when no camera is there to ask (20 units on 960 px).
+constexpr float kDefaultPixelsPerUnit = 48.f;
+
+float FurnanceLevel(GeneralUpgradeType t) {
+    const GeneralUpgradeModel* m = SaveGameController::GetGeneralUpgradeModel();
+    if (!m) return 0.f;
+    return t == GeneralUpgradeType::IncreaseMaterialFurnaceValue ? m->IncreaseMaterialFurnanceValueLevel
+                                                                 : m->IncreaseGrinderFurnanceValueLevel;
+}
+
+}  // namespace
+
+GeneralUpgradeOptionPrefab::FloatingTextSink& GeneralUpgradeOptionPrefab::FloatingTexts() {
+    static FloatingTextSink sink;
+    return sink;
+}
+
+void GeneralUpgradeOptionPrefab::SetPriceGems(double gems, bool showMax) {
+    if (!price) return;
+    if (showMax)
+        price->SetText(TextController::max);
+    else
+        price->SetText(TextController::GetCurrentGem(gems));
+}
+
+void GeneralUpgradeOptionPrefab::SetSlider(float maxValue, float value) {
+    if (!levelSlider) return;
+    levelSlider->SetRange(0.f, maxValue);
+    levelSlider->SetValueWithoutNotify(value);
+}
+
+void GeneralUpgradeOptionPrefab::Setup() {
+    const GeneralUpgradeType t = generalUpgradeType;
+    const bool noMore = !GeneralUpgradeController::HasMoreLevels(t, 0.f);
+    auto describe = [this](const std::string& text) {
+        if (description) description->SetText(text);
+    };
+    switch (t) {
+        case GeneralUpgradeType::IncreaseBombChance:
+            describe(TextController::GetIncreaseBombSpawnChance());
+            SetSlider(static_cast<float>(IncreaseBombSpawnChanceCalculations::MaxLevel),
+                      IncreaseBombSpawnChanceCalculations::Level());
+            SetPriceGems(IncreaseBombSpawnChanceCalculations::GemCost(), noMore);
+            break;
+        case GeneralUpgradeType::IncreaseGemChance:
+            describe(TextController::GetIncreaseGemSpawnChance());
+            SetSlider(static_cast<float>(IncreaseGemChanceCalculations::MaxLevel),
+                      IncreaseGemChanceCalculations::Level());
+            SetPriceGems(IncreaseGemChanceCalculations::GemCost(), noMore);
+            break;
+        case GeneralUpgradeType::IncreaseTeethDamage:
+            describe(TextController::GetTeethDamage());
+            if (price)
+                price->SetText(TextController::GetCurrentCash(IncreaseTeethDamageCalculations::CashCost()));
+            break;
+        case GeneralUpgradeType::IncreaseMaterialValue:
+            describe(TextController::GetMaterialValue());
+            if (price)
+                price->SetText(TextController::GetCurrentCash(IncreaseMaterialValueCalculations::CashCost()));
+            break;
+        case GeneralUpgradeType::IncreaseTeethDamageGemCost:
+            describe(TextController::GetTeethGemDamage());
+            SetSlider(static_cast<float>(IncreaseGemTeethDamageCalculations::MaxLevel),
+                      IncreaseGemTeethDamageCalculations::Level());
+            SetPriceGems(IncreaseGemTeethDamageCalculations::GemCost(), false);
+            break;
+        case GeneralUpgradeType::IncreaseMaterialFurnaceValue:
+        case GeneralUpgradeType::IncreaseGrinderFurnaceValue: {
+            const bool material = t == GeneralUpgradeType::IncreaseMaterialFurnaceValue;
+            describe(material ? TextController::GetIncreaseMaterialFurnaceValue()
+                              : TextController::GetIncreaseGrinderFurnaceValue());
+            FurnanceUpgradeSource& source = material ? GeneralUpgradeController::MaterialFurnanceUpgrade()
+                                                     : GeneralUpgradeController::GrinderFurnanceUpgrade();
+            if (source.ForSale()) SetSlider(source.generalUpgradeMaxLevel(), FurnanceLevel(t));
+            SetPriceGems(GeneralUpgradeController::GetCostForCurrentPlusLevel(t, 0.f), noMore);
+            break;
+        }
+        case GeneralUpgradeType::IncreaseOfflineGems:
+            describe(TextController::GetOfflineGems());
+            SetSlider(static_cast<float>(IncreaseOfflineGemsCalculations::MaxLevel),
+                      IncreaseOfflineGemsCalculations::Level());
+            SetPriceGems(IncreaseOfflineGemsCalculations::GemCost(), noMore);
+            break;
+        default:
+            break;  // no calculations: nothing to show
+    }
+}
+
+void GeneralUpgradeOptionPrefab::ShowFloatingText(std::string_view text) {
+    FloatingTextSink& sink = FloatingTexts();
+    if (!sink) return;
+    pw::Vec2 at{0.f, 0.f};
+    if (auto* rt = gameObject().GetComponent<pw::RectTransform>()) at = rt->GetWorldCenter();
+    const pw::Camera* camera = pw::Camera::main();
+    const float pixelsPerUnit = camera ? camera->pixelsPerUnit() : kDefaultPixelsPerUnit;
+    at.x -= kFloatingTextUnitsLeft * pixelsPerUnit;
+    sink(text, at);
+}
+
+void GeneralUpgradeOptionPrefab::UpgradeOption() {
+    if (GeneralUpgradeController::UpgradeGeneralOption(generalUpgradeType))
+        ShowFloatingText(TextController::GetGeneralUpgradePurchase(1.0));
+    Setup();
+}
+
+bool GeneralUpgradeOptionPrefab::UpgradeMultOption(float level) {
+    const bool bought = GeneralUpgradeController::UpgradeGeneralOption(generalUpgradeType, level);
+    Setup();
+    return bought;
+}
+
+void GeneralUpgradeOptionPrefab::LongPress() {
+    if (!isLongPressActive) StartCoroutine(LongPressCoroutine());
+}
+
+pw::Routine GeneralUpgradeOptionPrefab::LongPressCoroutine() {
+    isLongPressActive = true;
+    longPressTimeSpeedUp -= pw::Time::deltaTime();
+    if (longPressTimeSpeedUp >= 0.f) {
+        UpgradeOption();
+        co_await waitForSeconds;
+        isLongPressActive = false;
+        co_return;
+    }
+    if (UpgradeMultOption(multBuyAmount)) {
+        if (skipFloatText)
+            skipFloatText = false;
+        else
+            ShowFloatingText(
+                TextController::GetGeneralUpgradePurchase(static_cast<double>(multBuyAmount) + 1.0));
+        multBuyAmount += 1.f;
+    } else {
+        multBuyAmount = 0.f;
+    }
+    co_await waitForEndOfFrame;
+    isLongPressActive = false;
+}
+
+void GeneralUpgradeOptionPrefab::OnPointerDown() {
+    startLongPress = true;
+}
+
+void GeneralUpgradeOptionPrefab::OnPointerUp() {
+    startLongPress = false;
+    multBuyAmount = 0.f;
+    currentWaitToLongPress = waitToLongPress;
+    longPressTimeSpeedUp = currentWaitToSpeedUp;
+}
+
+void GeneralUpgradeOptionPrefab::OnPointerExit() {
+    OnPointerUp();
+}
+
+void GeneralUpgradeOptionPrefab::OnEnable() {
+    Setup();
+    // A row disabled in the middle of a hold lost its routine with it; a reused row starts idle.
+    isLongPressActive = false;
+    startLongPress = false;
+    multBuyAmount = 0.f;
+    currentWaitToLongPress = waitToLongPress;
+    longPressTimeSpeedUp = currentWaitToSpeedUp;
+    if (upgradeButton) {
+        upgradeButton->onClick.AddListener([this] { UpgradeOption(); });
+        upgradeButton->onPointerDown.AddListener([this] { OnPointerDown(); });
+        upgradeButton->onPointerUp.AddListener([this] { OnPointerUp(); });
+        upgradeButton->onPointerExit.AddListener([this] { OnPointerExit(); });
+    }
+}
+
+void GeneralUpgradeOptionPrefab::OnDisable() {
+    if (upgradeButton) upgradeButton->RemoveAllListeners();
+    isLongPressActive = false;
+    startLongPress = false;
+}
+
+void GeneralUpgradeOptionPrefab::Update() {
+    const GeneralUpgradeType t = generalUpgradeType;
+    if (!GeneralUpgradeController::HasMoreLevels(t, 0.f)) {
+        if (upgradeButton) upgradeButton->setInteractable(false);
+        if (price) {
+            price->SetText(TextController::max);
+            price->SetColor(affordableCostColor);
+        }
+        if (buttonBackground) buttonBackground->color = unaffordableColor;
+        return;
+    }
+    const bool affordable = GeneralUpgradeController::CanAffordGeneralUpgrade(t);
+    if (upgradeButton) upgradeButton->setInteractable(affordable);
+    if (buttonBackground) buttonBackground->color = affordable ? affordableColor : unaffordableColor;
+    if (price) price->SetColor(affordable ? affordableCostColor : unaffordableCostColor);
+
+    if (!startLongPress) return;
+    if (currentWaitToLongPress > 0.f) currentWaitToLongPress -= pw::Time::deltaTime();
+    if (currentWaitToLongPress <= 0.f && !isLongPressActive) LongPress();
+}
+
+}  // namespace game

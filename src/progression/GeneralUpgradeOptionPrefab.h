@@ -1,0 +1,87 @@
+#pragma once
+// One row of the general upgrades screen: the effect text of its upgrade (current -> next level), a
+// level bar, and a buy button with the next price (or "Max").
+//
+// Holding the button repeats purchases: after the hold delay `waitToLongPress` it buys one level per
+// step, a step lasting BaseCalculations::LongPressCooldown seconds; once the steps have used up the
+// speed-up budget `currentWaitToSpeedUp` (only the frame time of each step counts, not its wait) it
+// buys 1, 2, 3 ... levels in successive frames, starting again at 1 after a refused purchase. Each
+// purchase shows a floating "+ n" beside the row. Releasing or leaving the button resets the delay,
+// the budget and the multi-buy count.
+#include <functional>
+#include <string_view>
+
+#include "balance/BaseCalculations.h"
+#include "balance/GeneralUpgradeType.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Math.h"
+
+namespace pw {
+class Button;
+class Image;
+class Label;
+class Slider;
+}  // namespace pw
+
+namespace game {
+
+class GeneralUpgradeOptionPrefab : public pw::Component {
+public:
+    // Where purchase texts appear: text and the point in canvas pixels. The interface installs one;
+    // while unset, nothing is shown.
+    using FloatingTextSink = std::function<void(std::string_view text, pw::Vec2 canvasPoint)>;
+    static FloatingTextSink& FloatingTexts();
+    // How far left of the row's centre the text appears, in world units (converted with the main
+    // camera's scale; the field's default scale without a camera).
+    static constexpr float kFloatingTextUnitsLeft = 2.f;
+
+    // ---- wired where the screen is laid out ----
+    pw::Label* description = nullptr;
+    pw::Label* price = nullptr;
+    pw::Button* upgradeButton = nullptr;
+    pw::Image* buttonBackground = nullptr;  // optional, recoloured by affordability
+    pw::Slider* levelSlider = nullptr;
+    GeneralUpgradeType generalUpgradeType = GeneralUpgradeType::IncreaseBombChance;
+    float waitToLongPress = 0.4f;
+    float currentWaitToSpeedUp = 1.f;  // speed-up budget in seconds
+    bool skipFloatText = false;        // the next multi-level purchase shows no text (then cleared)
+
+    pw::Color affordableColor = pw::Color::Hex(0x3FAE5A);
+    pw::Color unaffordableColor = pw::Color::Hex(0x4A5060);
+    pw::Color affordableCostColor = pw::Color::White();
+    pw::Color unaffordableCostColor = pw::Color::Hex(0xFF9C9C);
+
+    // ---- state ----
+    bool isLongPressActive = false;
+    bool startLongPress = false;
+    float currentWaitToLongPress = 0.f;
+    float longPressTimeSpeedUp = 0.f;
+    pw::WaitForSeconds waitForSeconds{BaseCalculations::LongPressCooldown};
+    pw::WaitForEndOfFrame waitForEndOfFrame{};
+    float multBuyAmount = 0.f;  // speed-up phase: levels bought per step, minus one
+
+    // Fills the description, the level bar and the price for the row's type.
+    void Setup();
+    // Buys one level (with its floating text), then Setup.
+    void UpgradeOption();
+    // Buys level + 1 levels at once, then Setup; the purchase result.
+    bool UpgradeMultOption(float level);
+    void LongPress();
+    pw::Routine LongPressCoroutine();
+
+    void OnPointerDown();
+    void OnPointerUp();
+    void OnPointerExit();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void ShowFloatingText(std::string_view text);
+    void SetPriceGems(double gems, bool showMax);
+    void SetSlider(float maxValue, float value);
+};
+
+}  // namespace game

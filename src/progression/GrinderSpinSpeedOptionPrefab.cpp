@@ -1,0 +1,39 @@
+#include "progression/GrinderSpinSpeedOptionPrefab.h"
+
+#include "balance/GrinderCalculations.h"
+#include "balance/NumberCache.h"
+#include "interface/TextController.h"
+#include "platform/ui/Label.h"
+#include "progression/GrinderController.h"
+
+namespace game {
+
+bool GrinderSpinSpeedOptionPrefab::IsDone() const {
+    return GrinderController::IsSpinFinished();
+}
+
+bool GrinderSpinSpeedOptionPrefab::CanUpgrade() const {
+    return GrinderController::CanUpgradeSpin();
+}
+
+void GrinderSpinSpeedOptionPrefab::UpgradeOperation() {
+    GrinderController::UpgradeSpin();
+}
+
+double GrinderSpinSpeedOptionPrefab::Price() const {
+    return GrinderCalculations::SpinSpeedCost();
+}
+
+void GrinderSpinSpeedOptionPrefab::FillLevelAndValues() {
+    if (level)
+        level->SetText(TextController::GetCurrentAndMax(GrinderCalculations::SpinLevel(),
+                                                        GrinderCalculations::MaxSpinLevel()));
+    if (spinSpeedSpeed)
+        spinSpeedSpeed->SetText(
+            NumberCache::GetTwoDecimalNumberFormatStringBuilder(GrinderCalculations::SpinSpeed()));
+    if (spinSpeedPerLevel)
+        spinSpeedPerLevel->SetText(
+            NumberCache::GetTwoDecimalNumberFormatStringBuilder(GrinderCalculations::SpinPerLevel()));
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#pragma once
+// The shared behaviour of the six material and grinder option panels: the level line, the price on
+// the buy button (or "Max"), and hold-to-repeat buying. A tap buys one level through the button's
+// click; holding the button longer than `waitToLongPress` seconds adds one purchase about every
+// BaseCalculations::GeneralLongPressCooldown seconds while it is held. Each concrete panel names the
+// operations and texts of its upgrade.
+//
+// The panel attaches its click and pointer listeners to `upgradeButton` when it is enabled and removes
+// every listener when it is disabled, so a pooled panel starts clean.
+#include "balance/BaseCalculations.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Math.h"
+#include "progression/UpgradeOptionType.h"
+
+namespace pw {
+class Button;
+class Image;
+class Label;
+}  // namespace pw
+
+namespace game {
+
+class UpgradeOptionPrefab : public pw::Component {
+public:
+    // ---- wired where the panel is laid out ----
+    pw::Label* level = nullptr;  // "current / max"
+    pw::Button* upgradeButton = nullptr;
+    pw::Label* cost = nullptr;  // price of the next level, or "Max"
+    // Optional: the button's background, recoloured so a player sees at once whether the price is
+    // affordable.
+    pw::Image* buttonBackground = nullptr;
+    float waitToLongPress = 0.4f;  // seconds to hold before repeating starts
+
+    pw::Color affordableColor = pw::Color::Hex(0x3FAE5A);
+    pw::Color unaffordableColor = pw::Color::Hex(0x4A5060);
+    pw::Color affordableCostColor = pw::Color::White();
+    pw::Color unaffordableCostColor = pw::Color::Hex(0xFF9C9C);
+
+    // ---- state ----
+    pw::WaitForSeconds waitForSeconds{BaseCalculations::GeneralLongPressCooldown};
+    float currentWaitToLongPress = 0.f;
+    bool startLongPress = false;     // the pointer is down on the button
+    bool isLongPressActive = false;  // a repeat step is running
+
+    virtual UpgradeOptionType Type() const = 0;
+
+    // Level line, value texts and price (or "Max").
+    void UpdateText();
+    // The upgrade operation (which refuses what cannot be afforded), then UpdateText.
+    void Upgrade();
+    // Starts a repeat step unless one is running.
+    void LongPress();
+    pw::Routine LongPressCoroutine();
+
+    void OnPointerDown();
+    void OnPointerUp();
+    void OnPointerExit();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+protected:
+    virtual bool IsDone() const = 0;
+    virtual bool CanUpgrade() const = 0;
+    virtual void UpgradeOperation() = 0;
+    virtual double Price() const = 0;
+    // Fills `level` and the panel's own value and per-level texts.
+    virtual void FillLevelAndValues() = 0;
+
+private:
+    void ShowAffordability(bool done, bool affordable);
+};
+
+}  // namespace game

@@ -1,0 +1,228 @@
+// The main panels of the game scene: pooled panels that attach their handlers when shown and remove
+// them when hidden, the buy panel of a locked element, the grinder completion reward, the header's
+// overdrive and bonus gauges, and the exit prompt of the back button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "balance/GrinderCalculations.h"
+#include "balance/MaterialData.h"
+#include "interface/AndroidBackButtonExitPrompt.h"
+#include "interface/ElementDropdown.h"
+#include "interface/Header.h"
+#include "interface/InterfaceSceneFixture.h"
+#include "interface/TextController.h"
+#include "interface/UpgradeGrindersPrefab.h"
+#include "interface/UpgradeMaterialsPrefab.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
+#include "progression/MaterialCashValueOptionPrefab.h"
+
+namespace game::testing {
+namespace {
+
+class MainPanelsTest : public InterfaceSceneTest {
+protected:
+    UpgradeMaterialsPrefab* OpenMaterials() {
+        EXPECT_TRUE(Tap("MaterialButton"));
+        return FindComponent<UpgradeMaterialsPrefab>("UpgradeMaterialsPrefab");
+    }
+    UpgradeGrindersPrefab* OpenGrinders() {
+        EXPECT_TRUE(Tap("GrinderButton"));
+        return FindComponent<UpgradeGrindersPrefab>("UpgradeGrindersPrefab");
+    }
+    static GrinderSaveData& Graphite() { return Record().GrinderData[ElementType::Graphite]; }
+    static void MaxGraphiteGrinderBut(bool damage) {
+        Graphite().CurrentTeethCountLevel = GrinderCalculations::MaxToothLevel();
+        Graphite().SpinLevel = GrinderCalculations::MaxSpinLevel();
+        Graphite().CurrentTeethDamageLevel =
+            GrinderCalculations::MaxToothDamageLevel() - (damage ? 1.f : 0.f);
+    }
+};
+
+TEST_F(MainPanelsTest, APanelHoldsItsHandlersOnlyWhileShownSoAReusedOneStartsClean) {
+    const size_t elementListeners = EventsController::MaterialElementChangedListenerCount();
+    UpgradeMaterialsPrefab* panel = OpenMaterials();
+    ASSERT_NE(panel, nullptr);
+    const int id = panel->gameObject().GetInstanceID();
+    auto counts = [&] {
+        return std::vector<size_t>{
+            EventsController::MaterialElementChangedListenerCount() - elementListeners,
+            panel->closeButton->onClick.listenerCount(),
+            panel->elementDropdown->dropdown->onValueChanged.listenerCount(),
+            panel->materialCashValueOptionPrefab->upgradeButton->onClick.listenerCount()};
+    };
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1}));
+
+    // Leave the buy panel of a locked element up, then close.
+    panel->elementDropdown->dropdown->SetValue(0);  // Sodium, locked
+    ASSERT_TRUE(panel->IsBuyPanelShown());
+    ASSERT_TRUE(Tap("CloseMaterialPanelButton"));
+    EXPECT_TRUE(scene->pool().IsInPool(&panel->gameObject()));
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 0, 0}));
+    EXPECT_EQ(panel->buyPanelButton->onClick.listenerCount(), 0u);
+
+    UpgradeMaterialsPrefab* again = OpenMaterials();
+    ASSERT_EQ(again, panel);
+    EXPECT_EQ(again->gameObject().GetInstanceID(), id);
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1})) << "reattached once, not twice";
+    EXPECT_FALSE(again->IsBuyPanelShown());
+    EXPECT_EQ(again->elementDropdown->GetSelectedElement(), ElementType::Graphite);
+}
+
+TEST_F(MainPanelsTest, ALockedElementIsSoldThroughTheBuyPanelAndThenSelected) {
+    UpgradeMaterialsPrefab* panel = OpenMaterials();
+    ASSERT_NE(panel, nullptr);
+    const double cost = MaterialData::GetMaterialData(ElementType::Sodium)->UnlockCost;
+    SetWallet(cost - 1, 0);
+    panel->elementDropdown->dropdown->SetValue(0);
+    Frames(1);
+    ASSERT_TRUE(panel->IsBuyPanelShown());
+    EXPECT_EQ(panel->buyElementCost->text(), TextController::GetCurrentCash(cost));
+    EXPECT_EQ(panel->materialHealth->text(), "");
+    EXPECT_FALSE(panel->selectElementButton->interactable()) << "too little cash";
+    Tap("BuyMaterialElementButton");
+    EXPECT_FALSE(Record().MaterialData[ElementType::Sodium].Unlocked);
+    EXPECT_TRUE(panel->IsBuyPanelShown());
+
+    SetWallet(cost, 0);
+    Frames(1);
+    EXPECT_TRUE(panel->selectElementButton->interactable());
+    ASSERT_TRUE(Tap("BuyMaterialElementButton"));
+    EXPECT_TRUE(Record().MaterialData[ElementType::Sodium].Unlocked);
+    EXPECT_EQ(SaveGameController::GetCurrentCash(), 0.0);
+    EXPECT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Sodium);
+    EXPECT_FALSE(panel->IsBuyPanelShown());
+    EXPECT_NE(panel->materialHealth->text(), "");
+    EXPECT_EQ(refs.header->materialGrinded->text(), "Sodium") << "the header follows the selection";
+
+    // Choosing an unlocked element selects it at once.
+    panel->elementDropdown->dropdown->SetValue(1);  // Graphite
+    EXPECT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Graphite);
+    EXPECT_FALSE(panel->IsBuyPanelShown());
+}
+
+TEST_F(MainPanelsTest, OneWorkPanelAtATimeAndItsButtonClosesIt) {
+    ASSERT_TRUE(Tap("MaterialButton"));
+    ASSERT_NE(Find("UpgradeMaterialsPrefab"), nullptr);
+    ASSERT_TRUE(Tap("GrinderButton"));
+    EXPECT_EQ(Find("UpgradeMaterialsPrefab"), nullptr);
+    ASSERT_NE(Find("UpgradeGrindersPrefab"), nullptr);
+    ASSERT_TRUE(Tap("GrinderButton"));
+    EXPECT_EQ(Find("UpgradeGrindersPrefab"), nullptr);
+    ASSERT_TRUE(Tap("GeneralUpgradesButton"));
+    ASSERT_NE(Find("GeneralUpgradesPrefab"), nullptr);
+    ASSERT_TRUE(Tap("CloseGeneralUpgradesButton"));
+    EXPECT_EQ(Find("GeneralUpgradesPrefab"), nullptr);
+}
+
+TEST_F(MainPanelsTest, TheCompletionRewardIsPaidOnceWhenTheLastUpgradeIsBought) {
+    MaxGraphiteGrinderBut(true);
+    SetWallet(1e9, 0);
+    UpgradeGrindersPrefab* panel = OpenGrinders();
+    ASSERT_NE(panel, nullptr);
+    const double reward = GrinderCalculations::GrinderCompletionReward();
+    ASSERT_GT(reward, 0.0);
+    EXPECT_EQ(SaveGameController::GetCurrentGems(), 0.0);
+    EXPECT_FALSE(panel->gemRewardCompletePanel->activeSelf());
+    EXPECT_EQ(panel->gemReward->text(),
+              TextController::GetCurrentGem(GrinderCalculations::GrinderCompletionReward()));
+
+    ASSERT_TRUE(Tap("BuyDamageButton"));
+    EXPECT_EQ(SaveGameController::GetCurrentGems(), reward);
+    EXPECT_TRUE(Graphite().GemCompletedRewardGiven);
+    EXPECT_TRUE(panel->gemRewardCompletePanel->activeSelf());
+
+    Tap("BuyDamageButton");  // maxed: nothing more to buy or to pay
+    ASSERT_TRUE(Tap("CloseGrinderPanelButton"));
+    panel = OpenGrinders();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(SaveGameController::GetCurrentGems(), reward);
+    EXPECT_TRUE(panel->gemRewardCompletePanel->activeSelf());
+}
+
+TEST_F(MainPanelsTest, OpeningTheGrinderPanelPaysADueRewardAtOnce) {
+    MaxGraphiteGrinderBut(false);
+    UpgradeGrindersPrefab* panel = OpenGrinders();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(SaveGameController::GetCurrentGems(), GrinderCalculations::GrinderCompletionReward());
+    EXPECT_TRUE(panel->gemRewardCompletePanel->activeSelf());
+}
+
+TEST_F(MainPanelsTest, HeaderShowsTheWalletAndHidesButtonsWithoutTheirPanels) {
+    SaveGameController::AddToCash(12.5);
+    Frames(1);
+    EXPECT_EQ(refs.header->currentCash->text(), TextController::GetCurrentCash());
+    EXPECT_EQ(refs.header->materialGrinded->text(), "Graphite");
+    for (const char* hidden :
+         {"SettingsButton", "WatchAdButton", "OverDriveButton", "OverDriveBar", "FurnanceButton"})
+        EXPECT_EQ(Find(hidden), nullptr) << hidden;
+    for (const char* shown : {"MaterialButton", "GrinderButton", "GeneralUpgradesButton"})
+        EXPECT_NE(Find(shown), nullptr) << shown;
+}
+
+TEST_F(MainPanelsTest, OverDriveButtonStartsAFullBarAndTheEndHidesIt) {
+    int started = 0;
+    float running = 30.f;
+    Header::Hooks().startOverDrive = [&] { ++started; };
+    Header::Hooks().overDriveRunningTime = [&] { return running; };
+    EventsController::FireOverDriveReady();
+    ASSERT_TRUE(Tap("OverDriveButton"));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(Find("OverDriveButton"), nullptr);
+    pw::Slider* bar = refs.header->overDriveActiveTimeRemaining;
+    ASSERT_NE(Find("OverDriveBar"), nullptr);
+    EXPECT_EQ(bar->maxValue(), 30.f);
+    EXPECT_EQ(bar->value(), 30.f);
+    running = 12.f;
+    Frames(1);
+    EXPECT_EQ(bar->value(), 12.f);
+    EventsController::FireOverDriveEnded();
+    EXPECT_EQ(Find("OverDriveBar"), nullptr);
+    Header::Hooks() = {};
+}
+
+TEST_F(MainPanelsTest, GemGaugeShowsNothingOutsideHalfACircleWhileDamageGaugeIsUnclamped) {
+    struct Case {
+        float gem, gemShown, damage;
+    };
+    for (const Case c : {Case{0.25f, 0.25f, 0.25f}, Case{0.5f, 0.5f, 0.7f}, Case{0.51f, 0.f, -0.1f},
+                         Case{-0.01f, 0.f, 0.f}}) {
+        Header::Hooks().gemCircleFill = [&] { return c.gem; };
+        Header::Hooks().damageCircleFill = [&] { return c.damage; };
+        Frames(1);
+        EXPECT_EQ(refs.header->gemTimeAlloc, c.gemShown) << c.gem;
+        EXPECT_EQ(refs.header->gemAdTimeRemaining->fillAmount, c.gemShown) << c.gem;
+        EXPECT_EQ(refs.header->damageAdTimeRemaining->fillAmount, c.damage) << c.damage;
+    }
+    Header::Hooks() = {};
+}
+
+TEST_F(MainPanelsTest, BackButtonPromptSavesOnOpeningAndGoesBackToThePoolAfterClosing) {
+    ASSERT_FALSE(std::filesystem::exists(SavePath()));
+    Key(pw::Key::Back);
+    Frames(1);
+    EXPECT_TRUE(AndroidBackButtonExitPrompt::IsOpen);
+    EXPECT_TRUE(std::filesystem::exists(SavePath())) << "saved when the prompt opened";
+    pw::GameObject* prompt = Find("AndroidBackButtonExitPrompt");
+    ASSERT_NE(prompt, nullptr);
+
+    ASSERT_TRUE(Tap("CloseExitPromptButton"));
+    EXPECT_FALSE(AndroidBackButtonExitPrompt::IsOpen);
+    EXPECT_FALSE(scene->pool().IsInPool(prompt)) << "kept while its window closes";
+    Frames(static_cast<int>(AndroidBackButtonExitPrompt::kReturnDelay / kFrame) + 2);
+    EXPECT_TRUE(scene->pool().IsInPool(prompt));
+
+    Key(pw::Key::Escape);
+    EXPECT_TRUE(AndroidBackButtonExitPrompt::IsOpen);
+    Key(pw::Key::Escape);  // the key closes an open prompt
+    EXPECT_FALSE(AndroidBackButtonExitPrompt::IsOpen);
+    EXPECT_FALSE(pw::Application::quitRequested());
+}
+
+}  // namespace
+}  // namespace game::testing
