@@ -339,6 +339,7 @@ PlayFieldRefs BuildPlayField(pw::Scene& scene) {
     pw::PhysicsWorld& world = scene.GetSystem<pw::PhysicsWorld>();
     world.setVelocityIterations(kVelocityIterations);
     world.setPositionIterations(kPositionIterations);
+    world.setContinuousPhysics(kContinuousCollision);
     BuildCamera(scene);
 
     refs.backgroundCogLeft = Cog(scene, "BackgroundCogLeft", {-3.7f, 4.2f}, 2.5f, 16,

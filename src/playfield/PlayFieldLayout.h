@@ -45,6 +45,10 @@ inline constexpr float kCameraHalfHeight = 10.f;  // m shown above and below the
 // boxes, so fewer passes than the engine's default hold them as well at a lower cost.
 inline constexpr int kVelocityIterations = 6;
 inline constexpr int kPositionIterations = 2;
+// Sweeping bodies against the walls and the turning teeth. It costs about a fifth of every
+// step, but without it a tooth sweeping into a block often meets it without a new contact,
+// and the grinders wear blocks down at half the rate the upgrades promise.
+inline constexpr bool kContinuousCollision = true;
 
 // ---- Spawn areas (trigger boxes; a block spawns at the centre) ----
 inline constexpr float kSpawnAreaX = 2.05f;      // m either side of the centre line

@@ -37,6 +37,7 @@ void Component::DoAwake() {
 void Component::DoEnable() {
     if (enabledState_ || !enabled_ || destroyed_) return;
     enabledState_ = true;
+    gameObject_->scene().AddActive(this);
     if (!started_) gameObject_->scene().QueueStart(this);
     OnEnable();
 }
@@ -44,6 +45,7 @@ void Component::DoEnable() {
 void Component::DoDisable() {
     if (!enabledState_) return;
     enabledState_ = false;
+    gameObject_->scene().RemoveActive(this);
     StopAllCoroutines();
     OnDisable();
 }

@@ -8,6 +8,7 @@ namespace pw {
 
 Scene::Scene(std::string name) : name_(std::move(name)), pool_(std::make_unique<ObjectPool>(*this)) {
     components_.reserve(1024);
+    active_.reserve(1024);
     pendingStart_.reserve(256);
     startBatch_.reserve(256);
 }
@@ -71,10 +72,10 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-    const size_t n = components_.size();
+    const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        Component* c = active_[i];
+        if (c && c->started_) c->FixedUpdate();
     }
 }
 
@@ -83,30 +84,56 @@ void Scene::RunSystemsFixedStep(float dt) {
 }
 
 void Scene::RunUpdate() {
-    const size_t n = components_.size();
+    const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+        Component* c = active_[i];
+        if (c && c->started_) c->Update();
     }
 }
 
 void Scene::RunLateUpdate() {
-    const size_t n = components_.size();
+    const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        Component* c = active_[i];
+        if (c && c->started_) c->LateUpdate();
     }
 }
 
 void Scene::RunRoutines(RoutineWait::Phase phase) {
-    const size_t n = components_.size();
+    const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !c->routines_.empty() && c->isActiveAndEnabled()) c->TickRoutines(phase);
+        Component* c = active_[i];
+        if (c && !c->routines_.empty()) c->TickRoutines(phase);
     }
 }
 
+void Scene::AddActive(Component* c) {
+    if (c->activeSlot_ >= 0) return;
+    c->activeSlot_ = static_cast<long>(active_.size());
+    active_.push_back(c);
+}
+
+void Scene::RemoveActive(Component* c) {
+    if (c->activeSlot_ < 0) return;
+    active_[static_cast<size_t>(c->activeSlot_)] = nullptr;
+    c->activeSlot_ = -1;
+    ++activeHoles_;
+}
+
+void Scene::CompactActive() {
+    if (activeHoles_ == 0) return;
+    size_t out = 0;
+    for (Component* c : active_) {
+        if (!c) continue;
+        c->activeSlot_ = static_cast<long>(out);
+        active_[out++] = c;
+    }
+    active_.resize(out);
+    activeHoles_ = 0;
+}
+
 void Scene::FlushDestroyed() {
+    CompactActive();
     if (pendingDestroy_.empty()) return;
     // Destroying may queue more (an OnDestroy destroying another object): loop until calm.
     while (!pendingDestroy_.empty()) {
@@ -122,6 +149,7 @@ void Scene::FlushDestroyed() {
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     pool_->ForgetDestroyed();
+    CompactActive();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& o) { return o->isDestroyed(); }),
                    objects_.end());
@@ -136,6 +164,8 @@ void Scene::Unload() {
     pendingStart_.clear();
     pendingDestroy_.clear();
     components_.clear();
+    active_.clear();
+    activeHoles_ = 0;
     objects_.clear();
     systems_.clear();
 }

@@ -66,6 +66,10 @@ public:
     // ---- driven by the Engine ----
     void RegisterComponent(Component* c) { components_.push_back(c); }
     void QueueStart(Component* c) { pendingStart_.push_back(c); }
+    // The per-frame loops visit only enabled components of active objects, in the order they
+    // were enabled; a component leaving mid-loop leaves a hole that is closed at frame end.
+    void AddActive(Component* c);
+    void RemoveActive(Component* c);
     void RunPendingStarts();
     void RunFixedUpdate();
     void RunSystemsFixedStep(float dt);
@@ -73,14 +77,16 @@ public:
     void RunLateUpdate();
     void RunRoutines(RoutineWait::Phase phase);
     void FlushDestroyed();
+    void CompactActive();
     template <class F>
     void ForEachActiveComponent(F&& f) {
-        const size_t n = components_.size();
+        const size_t n = active_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->isActiveAndEnabled()) f(*c);
+            Component* c = active_[i];
+            if (c) f(*c);
         }
     }
+    size_t activeComponentCount() const { return active_.size() - activeHoles_; }
     // Unloads: every object disabled and destroyed, then the systems.
     void Unload();
 
@@ -88,6 +94,8 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every live component, in creation order
+    std::vector<Component*> active_;  // enabled components of active objects; null = hole
+    size_t activeHoles_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
     std::vector<GameObject*> pendingDestroy_;

@@ -43,6 +43,11 @@ public:
     void setVelocityIterations(int n) { velocityIterations_ = n < 1 ? 1 : n; }
     int positionIterations() const { return positionIterations_; }
     void setPositionIterations(int n) { positionIterations_ = n < 1 ? 1 : n; }
+    // Sweeps of moving bodies against static and kinematic ones so that fast bodies cannot
+    // pass through thin walls. On by default; a field whose bodies are slow against thick
+    // walls can switch it off, which saves a good share of every step.
+    bool continuousPhysics() const;
+    void setContinuousPhysics(bool on);
 
     void FixedStep(float dt) override;
 
