@@ -74,7 +74,9 @@ void NewGameFolder() {
 // The game scene as the game lays it out: the controller first, then the field.
 void BuildGameScene(pw::Scene& s) {
     auto* controller = s.CreateGameObject("GameController")->AddComponent<game::GameController>();
-    controller->saveCooldown = 1e9f;  // no autosave (disk writes) inside a timed frame
+    // No autosave (disk writes) inside a timed frame; the save benchmarks measure it.
+    controller->saveCooldown = 1e9f;
+    controller->currentSaveCooldown = 1e9f;
     const game::PlayFieldRefs refs = game::BuildPlayField(s);
     controller->motor1 = refs.motor1;
     controller->motor2 = refs.motor2;
