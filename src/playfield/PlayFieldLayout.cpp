@@ -293,7 +293,11 @@ void BuildMaterials(pw::Scene& s) {
     auto area = [&](const char* name, float x) {
         pw::GameObject* go = Make(s, name, {x, kSpawnAreaY});
         go->setLayer(pw::Layers::kIgnoreRaycast);
-        auto* box = go->AddComponent<pw::BoxCollider2D>(pw::Vec2{kSpawnAreaWidth, kSpawnAreaHeight});
+        // From half a block above the spawn point down to kSpawnAreaReach below it.
+        const float top = 0.5f * kSpawnAreaHeight;
+        const float height = top + kSpawnAreaReach;
+        auto* box = go->AddComponent<pw::BoxCollider2D>(pw::Vec2{kSpawnAreaWidth, height});
+        box->setOffset({0.f, top - 0.5f * height});
         box->setIsTrigger(true);
         return box;
     };

@@ -55,6 +55,10 @@ inline constexpr float kSpawnAreaX = 2.05f;      // m either side of the centre 
 inline constexpr float kSpawnAreaY = 7.1f;       // m
 inline constexpr float kSpawnAreaWidth = 2.3f;   // m
 inline constexpr float kSpawnAreaHeight = 2.0f;  // m
+// How far below the spawn point the area reaches, m. A block anywhere in it holds the next
+// spawn on that side, so the heap waiting for the grinders stops growing at about this depth
+// below the spawn point instead of filling the field up to the top.
+inline constexpr float kSpawnAreaReach = 4.6f;
 
 // ---- Material blocks ----
 // Side of a Size5 block, m. Each size step down multiplies it by kSizeStepFactor, so the
