@@ -32,13 +32,13 @@ std::string BoilerPlateTextController::ConsentAdmobBodyNo() {
     return "\tOur ad provider will collect contextual information to show non-personalized ads. A unique "
            "identifier is still collected, but it's not used to show personalized ads. Here're their "
            "policies: " +
-           BlueLink(pw::Settings::Current().playfabPrivacyUrl, "AdMob") + ".";
+           BlueLink(pw::Settings::Current().adNetworkPrivacyUrl, "AdMob") + ".";
 }
 
 std::string BoilerPlateTextController::ConsentAdmobBodyYes() {
     return "You will receive relevant ads! Our ad provider will collect data and use a unique identifier on "
            "your device. You can review their policies:  " +
-           BlueLink(pw::Settings::Current().playfabPrivacyUrl, "AdMob") + ".";
+           BlueLink(pw::Settings::Current().adNetworkPrivacyUrl, "AdMob") + ".";
 }
 
 std::string BoilerPlateTextController::ConsentBody() {

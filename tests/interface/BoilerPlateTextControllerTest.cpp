@@ -21,7 +21,7 @@ protected:
         pw::Settings s = pw::Settings::Current();
         s.supportEmail = support;
         s.privacyUrl = privacy;
-        s.playfabPrivacyUrl = adPrivacy;
+        s.adNetworkPrivacyUrl = adPrivacy;
         pw::Settings::SetCurrent(s);
     }
 

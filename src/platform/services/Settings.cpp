@@ -32,7 +32,7 @@ struct StringField {
 // savePassword is handled on its own: it is validated per layer and never echoed.
 const StringField kStringFields[] = {
     {"titleId", &Settings::titleId},           {"supportEmail", &Settings::supportEmail},
-    {"privacyUrl", &Settings::privacyUrl},     {"playfabPrivacyUrl", &Settings::playfabPrivacyUrl},
+    {"privacyUrl", &Settings::privacyUrl},     {"adNetworkPrivacyUrl", &Settings::adNetworkPrivacyUrl},
     {"communityUrl", &Settings::communityUrl}, {"fontPath", &Settings::fontPath},
     {"fontBoldPath", &Settings::fontBoldPath}, {"backendUrl", &Settings::backendUrl},
 };
@@ -219,7 +219,7 @@ Settings Settings::BuildDefaults() {
     s.savePassword = build::kSavePassword;
     s.supportEmail = build::kSupportEmail;
     s.privacyUrl = build::kPrivacyUrl;
-    s.playfabPrivacyUrl = build::kPlayfabPrivacyUrl;
+    s.adNetworkPrivacyUrl = build::kAdNetworkPrivacyUrl;
     s.communityUrl = build::kCommunityUrl;
     s.fontPath = build::kFontPath;
     s.fontBoldPath = build::kFontBoldPath;

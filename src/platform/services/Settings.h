@@ -16,7 +16,7 @@ struct Settings {
     std::string savePassword;
     std::string supportEmail;
     std::string privacyUrl;
-    std::string playfabPrivacyUrl;
+    std::string adNetworkPrivacyUrl;
     std::string communityUrl;
     std::string fontPath;
     std::string fontBoldPath;
