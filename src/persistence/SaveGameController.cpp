@@ -223,7 +223,7 @@ bool SaveGameController::ReadLocalRecord(SaveFileModel* out, std::string* error)
     pw::SecureSaveFile file =
         S().saveFileSettings ? *S().saveFileSettings
                              : pw::SecureSaveFile(DefaultSavePath(), pw::Settings::Current().savePassword);
-    const pw::SaveLoadResult result = file.Load();
+    const pw::SaveLoadResult result = file.Load(pw::SecureSaveFile::LoadMode::ReadOnly);
     bool ok = false;
     if (result.status == pw::SaveLoadStatus::NotFound) {
         reason = "no local save at " + file.Path().string();

@@ -74,8 +74,9 @@ public:
 
     // Full path of the local file; valid after Setup.
     static std::filesystem::path GetLocalSavePath();
-    // Reads the local file into *out without making it live (support tool). False with *error
-    // set when there is no file or neither it nor its backup can be read.
+    // Reads the local file into *out without making it live and without changing anything on
+    // disk (support tool). False with *error set when there is no file or neither it nor its
+    // backup can be read.
     static bool ReadLocalRecord(SaveFileModel* out, std::string* error);
 
     static SaveGameHooks& Hooks();

@@ -198,13 +198,16 @@ SecureSaveFile::ReadOutcome SecureSaveFile::ReadFile(const std::filesystem::path
     return ReadOutcome::Read;
 }
 
-SaveLoadResult SecureSaveFile::Load() {
+SaveLoadResult SecureSaveFile::Load() { return Load(LoadMode::Recover); }
+
+SaveLoadResult SecureSaveFile::Load(LoadMode mode) {
     SaveLoadResult result;
     contents_ = nlohmann::json::object();
     mainKnownGood_ = false;
+    const bool recover = mode == LoadMode::Recover;
     // A temporary file is only ever the unfinished half of a write that did not report
     // success; the main file still holds the last good save.
-    ::unlink(TempPath().c_str());
+    if (recover) ::unlink(TempPath().c_str());
 
     std::string mainReason;
     const bool mainExists = FileExists(path_);
@@ -218,7 +221,7 @@ SaveLoadResult SecureSaveFile::Load() {
             return result;
         }
         std::string moveError;
-        if (outcome == ReadOutcome::Inaccessible) {
+        if (outcome == ReadOutcome::Inaccessible || !recover) {
             mainReason += " (left in place)";
         } else if (auto moved = AtomicFile::MoveAside(path_, &moveError)) {
             result.movedAside.push_back(*moved);
@@ -245,7 +248,7 @@ SaveLoadResult SecureSaveFile::Load() {
         return result;
     }
     std::string moveError;
-    if (outcome == ReadOutcome::Inaccessible) {
+    if (outcome == ReadOutcome::Inaccessible || !recover) {
         backupReason += " (left in place)";
     } else if (auto moved = AtomicFile::MoveAside(backup, &moveError)) {
         result.movedAside.push_back(*moved);

@@ -61,6 +61,10 @@ public:
     // Replaces the in-memory contents with what is on disk (see SaveLoadStatus). On any
     // status other than Loaded/RestoredFromBackup the contents become an empty object.
     SaveLoadResult Load();
+    // ReadOnly reads the same way but changes nothing on disk: a damaged file stays where it
+    // is and a stale temporary file is left alone (for inspection tools).
+    enum class LoadMode { Recover, ReadOnly };
+    SaveLoadResult Load(LoadMode mode);
 
     // Encrypts the in-memory contents and replaces the file atomically, keeping the previous
     // good file as the backup. Returns false and sets *error (if given) on failure; the old

@@ -191,6 +191,23 @@ TEST(SecureSaveFileTest, DamagedMainFallsBackToBackupAndIsKept) {
     EXPECT_EQ(LoadedLevel(backup), 1);
 }
 
+TEST(SecureSaveFileTest, ReadOnlyLoadReadsTheBackupAndMovesNothing) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 1);
+    SaveState(file, 2);  // main holds 2, backup holds 1
+    WriteBytes(file, "garbage that is not a save");
+    WriteBytes(SecureSaveFile(file, kPassword).TempPath(), "half a write");
+
+    SecureSaveFile reader(file, kPassword);
+    const SaveLoadResult result = reader.Load(SecureSaveFile::LoadMode::ReadOnly);
+    EXPECT_EQ(result.status, SaveLoadStatus::RestoredFromBackup);
+    EXPECT_EQ(LoadedLevel(reader), 1);
+    EXPECT_TRUE(result.movedAside.empty());
+    EXPECT_EQ(ReadBytes(file), "garbage that is not a save");
+    EXPECT_EQ(ReadBytes(reader.TempPath()), "half a write");
+}
+
 TEST(SecureSaveFileTest, BothFilesDamagedAreMovedAsideUnderDistinctNames) {
     TempDir dir;
     const auto file = dir / "game.ws";
