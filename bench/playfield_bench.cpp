@@ -332,6 +332,7 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
     constexpr int kFrames = 600 * 50;
     double simulated = 0.0, wall = 0.0;
     double cash = 0.0;
+    int bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
         NewGameFolder();
@@ -344,6 +345,7 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
             engine.scenes().LoadScene(game::GameController::GameScene);
             for (int i = 0; i < kFrames; ++i) engine.Frame(kStep);
             cash = game::SaveGameController::GetCurrentCash();
+            bodies = ActiveBodies();
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         simulated += kFrames * kStep;
@@ -351,6 +353,7 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
     }
     state.counters["x_realtime"] = wall > 0.0 ? simulated / wall : 0.0;
     state.counters["cash"] = cash;
+    state.counters["bodies_at_end"] = bodies;
 }
 
 BENCHMARK(BM_PlayFieldScene)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
