@@ -112,7 +112,11 @@ inline constexpr bool kRightGrinderRotatesLeft = true;
 inline constexpr float kSideWallX = 5.45f;       // m, inner face of the side rails
 inline constexpr float kWallThickness = 0.3f;    // m
 inline constexpr float kFunnelTopY = 1.3f;       // m where the slopes leave the side rails
-inline constexpr float kFunnelBottomX = 3.95f;   // m, lower end of each slope over the grinder
+// m, lower end of each slope over the grinder. It stops 0.8 m short of the wheel: a piece
+// that rolls out beyond the teeth's reach (Size2 and smaller) drops past the wheel to the
+// collector instead of lodging there for good; Size3 and larger cannot pass and are led
+// onto the teeth.
+inline constexpr float kFunnelBottomX = 4.3f;
 inline constexpr float kFunnelBottomY = -1.55f;  // m
 inline constexpr float kCollectorY = -6.55f;     // m, centre of the collector tray
 inline constexpr float kCollectorHeight = 0.5f;  // m
