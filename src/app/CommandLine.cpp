@@ -39,6 +39,7 @@ const char* UsageText() {
            "  --print-save           print the local save as JSON text and exit\n"
            "  --seed N               seed the random source (repeatable runs)\n"
            "  --size WxH             window size in pixels (default 540x960)\n"
+           "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n"
            "  --backend URL          backend base address (e.g. http://127.0.0.1:8080)\n"
            "  --title-id ID          backend title id\n";
 }
