@@ -17,8 +17,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     app::Options o;
     std::string err;
     ASSERT_TRUE(Parse({"--headless", "--seconds", "130", "--data-dir", "/tmp/d", "--screenshot", "a.png", "--script",
-                       "s.txt", "--frames", "10", "--seed", "7", "--size", "600x1000", "--backend",
-                       "http://127.0.0.1:9", "--print-save"},
+                       "s.txt", "--frames", "10", "--seed", "7", "--size", "600x1000", "--scene", "Sandbox",
+                       "--print-save"},
                       o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -31,7 +31,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(*o.seed, 7u);
     EXPECT_EQ(o.width, 600);
     EXPECT_EQ(o.height, 1000);
-    EXPECT_EQ(o.settings.at("backendUrl"), "http://127.0.0.1:9");
+    EXPECT_EQ(o.scene, "Sandbox");
 }
 
 TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
