@@ -59,7 +59,6 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
-    scene_->RegisterComponent(c);
     if (activeInHierarchy() && !destroyed_) {
         c->DoAwake();
         if (c->enabled_ && activeInHierarchy()) c->DoEnable();

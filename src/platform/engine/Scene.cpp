@@ -7,7 +7,6 @@
 namespace pw {
 
 Scene::Scene(std::string name) : name_(std::move(name)), pool_(std::make_unique<ObjectPool>(*this)) {
-    components_.reserve(1024);
     active_.reserve(1024);
     pendingStart_.reserve(256);
     startBatch_.reserve(256);
@@ -146,7 +145,6 @@ void Scene::FlushDestroyed() {
         }
     }
     auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
     pool_->ForgetDestroyed();
     CompactActive();
@@ -163,7 +161,6 @@ void Scene::Unload() {
     pool_->Clear();
     pendingStart_.clear();
     pendingDestroy_.clear();
-    components_.clear();
     active_.clear();
     activeHoles_ = 0;
     objects_.clear();

@@ -64,7 +64,6 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     // ---- driven by the Engine ----
-    void RegisterComponent(Component* c) { components_.push_back(c); }
     void QueueStart(Component* c) { pendingStart_.push_back(c); }
     // The per-frame loops visit only enabled components of active objects, in the order they
     // were enabled; a component leaving mid-loop leaves a hole that is closed at frame end.
@@ -93,7 +92,6 @@ public:
 private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // every live component, in creation order
     std::vector<Component*> active_;  // enabled components of active objects; null = hole
     size_t activeHoles_ = 0;
     std::vector<Component*> pendingStart_;
