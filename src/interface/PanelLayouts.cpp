@@ -162,6 +162,17 @@ BuyPanelParts BuyPanel(pw::RectTransform& panel, std::string name, std::string b
     return parts;
 }
 
+// Both element panels hold their buy panel in the same fields; its one button both unlocks and
+// selects the element.
+template <class Prefab>
+void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy) {
+    p.buyPanel = buy.panel;
+    p.buyElementName = buy.name;
+    p.buyElementCost = buy.cost;
+    p.buyPanelButton = buy.button;
+    p.selectElementButton = buy.button;
+}
+
 void BuildMaterialPanel(pw::GameObject& root) {
     pw::RectTransform& panel = ElementPanelRoot(root);
     auto* p = root.AddComponent<UpgradeMaterialsPrefab>();
@@ -190,12 +201,7 @@ void BuildMaterialPanel(pw::GameObject& root) {
     gravity.option->gravitySpeedPerLevel = gravity.perLevel;
     p->materialGravityOptionPrefab = gravity.option;
 
-    const BuyPanelParts buy = BuyPanel(panel, "MaterialBuyPanel", "BuyMaterialElementButton", kInfoTop);
-    p->buyPanel = buy.panel;
-    p->buyElementName = buy.name;
-    p->buyElementCost = buy.cost;
-    p->buyPanelButton = buy.button;
-    p->selectElementButton = buy.button;
+    AttachBuyPanel(*p, BuyPanel(panel, "MaterialBuyPanel", "BuyMaterialElementButton", kInfoTop));
 }
 
 void BuildGrinderPanel(pw::GameObject& root) {
@@ -231,12 +237,7 @@ void BuildGrinderPanel(pw::GameObject& root) {
     spin.option->spinSpeedPerLevel = spin.perLevel;
     p->grinderSpinSpeedOptionPrefab = spin.option;
 
-    const BuyPanelParts buy = BuyPanel(panel, "GrinderBuyPanel", "BuyGrinderElementButton", kInfoTop);
-    p->buyPanel = buy.panel;
-    p->buyElementName = buy.name;
-    p->buyElementCost = buy.cost;
-    p->buyPanelButton = buy.button;
-    p->selectElementButton = buy.button;
+    AttachBuyPanel(*p, BuyPanel(panel, "GrinderBuyPanel", "BuyGrinderElementButton", kInfoTop));
 }
 
 // One row of the general upgrades: effect text, level bar, buy button.
