@@ -188,6 +188,15 @@ void RenderDevice::ResizeWindow(int width, int height) {
     SDL_SetWindowSize(d.window, std::max(width, kMinWindowWidth), std::max(height, kMinWindowHeight));
 }
 
+bool RenderDevice::GetRestoredWindowSize(int& width, int& height) const {
+    const Impl& d = *impl_;
+    if (!d.open || !d.window) return false;
+    const Uint32 away = SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN;
+    if (SDL_GetWindowFlags(d.window) & away) return false;
+    SDL_GetWindowSize(d.window, &width, &height);
+    return width > 0 && height > 0;
+}
+
 bool RenderDevice::Impl::CreateTarget(std::string* error) {
     Flush();
     if (target) {

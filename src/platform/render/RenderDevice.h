@@ -90,6 +90,9 @@ public:
     // Asks for a new window size in window units, as a player's drag would; the change
     // arrives through PumpEvents. Nothing headless.
     void ResizeWindow(int width, int height);
+    // The window's size in window units while it is neither minimised, maximised nor full
+    // screen: the size worth opening with next time. False otherwise, and headless.
+    bool GetRestoredWindowSize(int& width, int& height) const;
     // Colour of the bars beside the canvas.
     void SetLetterboxColor(Color c);
 
