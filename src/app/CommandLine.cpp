@@ -38,7 +38,8 @@ const char* UsageText() {
            "  --script FILE          play a scripted input file\n"
            "  --print-save           print the local save as JSON text and exit\n"
            "  --seed N               seed the random source (repeatable runs)\n"
-           "  --size WxH             window size in pixels (default 540x960)\n"
+           "  --size WxH             window size in pixels (default: as it was last closed,\n"
+           "                         at first 540x960)\n"
            "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n";
 }
 
@@ -101,6 +102,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             }
             out.width = w;
             out.height = h;
+            out.sizeGiven = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

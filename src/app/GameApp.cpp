@@ -9,6 +9,8 @@
 
 #include "app/SandboxScene.h"
 #include "app/ScriptPlayer.h"
+#include "app/Signals.h"
+#include "app/WindowSize.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSystem.h"
@@ -61,9 +63,17 @@ bool SaveShot(pw::RenderDevice& device, const std::string& path) {
     return false;
 }
 
+// Remembers the window's size for the next start, unless it is minimised, maximised or
+// full screen.
+void RememberWindow(const pw::RenderDevice& device) {
+    int w = 0, h = 0;
+    if (device.GetRestoredWindowSize(w, h)) RememberWindowSize({w, h});
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
+    InstallSignalHandlers();
     if (!options.dataDir.empty()) pw::Paths::SetDataDir(options.dataDir);
     if (!options.configDir.empty()) pw::Paths::SetConfigDir(options.configDir);
     pw::Settings::SetCurrent(pw::Settings::Load(options.settings));
@@ -84,8 +94,11 @@ int RunGame(const Options& options) {
     pw::RenderDevice device;
     pw::RenderDevice::Options deviceOptions;
     deviceOptions.headless = options.headless;
-    deviceOptions.width = options.width;
-    deviceOptions.height = options.height;
+    const WindowSize size = options.sizeGiven || options.headless ? WindowSize{options.width, options.height}
+                                                                  : RememberedWindowSize();
+    deviceOptions.width = size.width;
+    deviceOptions.height = size.height;
+    deviceOptions.fitToDisplay = !options.sizeGiven;
     deviceOptions.fontPath = pw::Settings::Current().fontPath;
     deviceOptions.fontBoldPath = pw::Settings::Current().fontBoldPath;
     std::string error;
@@ -145,10 +158,16 @@ int RunGame(const Options& options) {
         long long frame = 0;
         bool quit = exitCode != 0;
         while (!quit) {
+            if (const int signal = StopSignal()) {
+                pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " + std::to_string(frame) +
+                              " frames");
+                break;
+            }
             const float dt = options.headless ? kHeadlessFrame : static_cast<float>(realDelta);
             if (!options.headless) {
                 pw::AppEvents events;
                 device.PumpEvents(engine, events);
+                if (events.resized) RememberWindow(device);
                 if (events.focusLost) engine.SendApplicationFocus(false);
                 if (events.paused) engine.SendApplicationPause(true);
                 if (events.resumed) engine.SendApplicationPause(false);
@@ -177,6 +196,7 @@ int RunGame(const Options& options) {
             }
         }
         if (!options.screenshot.empty() && !SaveShot(device, options.screenshot)) exitCode = 1;
+        if (!options.headless) RememberWindow(device);
         // Leave the way a player does: the quit notification saves the game.
         engine.SendApplicationQuit();
         pw::Preferences::Save();

@@ -81,6 +81,9 @@ void GameController::Update() {
         Call(Hooks().runAllAchievementChecks);
         SaveGameController::SaveGame();
         pw::Preferences::Save();
+        // The game played on after a departure's save (an unfocused window keeps running):
+        // the next departure has new progress to save.
+        hasSavedForExit = false;
     }
     secondCountdown -= dt;
     if (secondCountdown < 0.f) {
@@ -169,7 +172,9 @@ void GameController::OnApplicationPause(bool paused) {
 }
 
 void GameController::OnApplicationQuit() {
-    if (!hasSavedForExit) SaveForExit();
+    // Always: after a focus loss the game runs on, and a quit that trusted the departure's
+    // save would drop everything earned since.
+    SaveForExit();
 }
 
 }  // namespace game

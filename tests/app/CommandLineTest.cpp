@@ -31,6 +31,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(*o.seed, 7u);
     EXPECT_EQ(o.width, 600);
     EXPECT_EQ(o.height, 1000);
+    EXPECT_TRUE(o.sizeGiven);
     EXPECT_EQ(o.scene, "Sandbox");
 }
 

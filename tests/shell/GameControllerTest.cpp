@@ -97,8 +97,6 @@ TEST_F(GameControllerTest, OneDepartureSavesOnceThroughFocusLossPauseAndQuit) {
     engine.SendApplicationPause(true);  // a fresh departure by pause
     EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
     EXPECT_EQ(pw::Time::timeScale(), 0.f);
-    engine.SendApplicationQuit();  // already saved for this departure
-    EXPECT_EQ(Count("save"), 1);
     engine.SendApplicationFocus(true);  // back: the welcome-back panel
     EXPECT_EQ(journal.back(), "offline");
     EXPECT_FALSE(controller->hasSavedForExit);
@@ -108,6 +106,43 @@ TEST_F(GameControllerTest, OneDepartureSavesOnceThroughFocusLossPauseAndQuit) {
     SaveFileModel onDisk;
     std::string error;
     ASSERT_TRUE(SaveGameController::ReadLocalRecord(&onDisk, &error)) << error;
+}
+
+TEST_F(GameControllerTest, ProgressMadeAfterADeparturesSaveIsSavedByTheNextDeparture) {
+    // An unfocused window keeps playing. A quit then, or a pause after an autosave, must
+    // save what was earned since the focus loss.
+    auto playedOnDisk = [] {
+        SaveFileModel onDisk;
+        std::string error;
+        EXPECT_TRUE(SaveGameController::ReadLocalRecord(&onDisk, &error)) << error;
+        return onDisk.TotalTimePlayed;
+    };
+    StartScene();
+    RunSeconds(5.f);
+    engine.SendApplicationFocus(false);
+    EXPECT_NEAR(playedOnDisk(), 5.f, 0.05f);
+    RunSeconds(30.f);
+    journal.clear();
+    engine.SendApplicationQuit();
+    EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
+    EXPECT_NEAR(playedOnDisk(), 35.f, 0.05f);
+
+    // A quit while paused saves too (nothing was lost by then, and saving again is harmless).
+    engine.SendApplicationPause(true);
+    journal.clear();
+    engine.SendApplicationQuit();
+    EXPECT_EQ(Count("save"), 1);
+    engine.SendApplicationPause(false);
+
+    // Focus loss, an autosave a minute later, then the window is minimised: a new departure.
+    engine.SendApplicationFocus(true);
+    engine.SendApplicationFocus(false);
+    RunSeconds(61.f);
+    journal.clear();
+    engine.SendApplicationPause(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
+    EXPECT_EQ(pw::Time::timeScale(), 0.f);
+    EXPECT_NEAR(playedOnDisk(), 96.f, 0.05f);
 }
 
 TEST_F(GameControllerTest, VolumesGoToTheMixerInDecibels) {
