@@ -159,19 +159,19 @@ pw::Routine GeneralUpgradeOptionPrefab::LongPressCoroutine() {
     isLongPressActive = false;
 }
 
-void GeneralUpgradeOptionPrefab::OnPointerDown() {
+void GeneralUpgradeOptionPrefab::OnPointerDown(const pw::PointerEventData&) {
     startLongPress = true;
 }
 
-void GeneralUpgradeOptionPrefab::OnPointerUp() {
+void GeneralUpgradeOptionPrefab::OnPointerUp(const pw::PointerEventData&) {
     startLongPress = false;
     multBuyAmount = 0.f;
     currentWaitToLongPress = waitToLongPress;
     longPressTimeSpeedUp = currentWaitToSpeedUp;
 }
 
-void GeneralUpgradeOptionPrefab::OnPointerExit() {
-    OnPointerUp();
+void GeneralUpgradeOptionPrefab::OnPointerExit(const pw::PointerEventData& d) {
+    OnPointerUp(d);
 }
 
 void GeneralUpgradeOptionPrefab::OnEnable() {
@@ -184,14 +184,15 @@ void GeneralUpgradeOptionPrefab::OnEnable() {
     longPressTimeSpeedUp = currentWaitToSpeedUp;
     if (upgradeButton) {
         upgradeButton->onClick.AddListener([this] { UpgradeOption(); });
-        upgradeButton->onPointerDown.AddListener([this] { OnPointerDown(); });
-        upgradeButton->onPointerUp.AddListener([this] { OnPointerUp(); });
-        upgradeButton->onPointerExit.AddListener([this] { OnPointerExit(); });
+        upgradeButton->pointerHandler = this;
     }
 }
 
 void GeneralUpgradeOptionPrefab::OnDisable() {
-    if (upgradeButton) upgradeButton->RemoveAllListeners();
+    if (upgradeButton) {
+        upgradeButton->RemoveAllListeners();
+        if (upgradeButton->pointerHandler == this) upgradeButton->pointerHandler = nullptr;
+    }
     isLongPressActive = false;
     startLongPress = false;
 }

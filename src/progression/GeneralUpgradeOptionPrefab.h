@@ -16,9 +16,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/Button.h"
 
 namespace pw {
-class Button;
 class Image;
 class Label;
 class Slider;
@@ -26,7 +26,7 @@ class Slider;
 
 namespace game {
 
-class GeneralUpgradeOptionPrefab : public pw::Component {
+class GeneralUpgradeOptionPrefab : public pw::Component, public pw::ButtonPointerHandler {
 public:
     // Where purchase texts appear: text and the point in canvas pixels. The interface installs one;
     // while unset, nothing is shown.
@@ -70,9 +70,11 @@ public:
     void LongPress();
     pw::Routine LongPressCoroutine();
 
-    void OnPointerDown();
-    void OnPointerUp();
-    void OnPointerExit();
+    // The button hands these over before its own handling, interactable or not: a hold that starts
+    // while the price cannot be paid yet buys as soon as it can.
+    void OnPointerDown(const pw::PointerEventData& d) override;
+    void OnPointerUp(const pw::PointerEventData& d) override;
+    void OnPointerExit(const pw::PointerEventData& d) override;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -104,6 +104,26 @@ TEST_F(GeneralHoldTest, NearTheMaximumARefusedPurchaseStartsAgainAtOneAndStopsAt
     EXPECT_FALSE(row->upgradeButton->interactable());
 }
 
+TEST_F(GeneralHoldTest, AHoldStartedWithoutTheGemsBuysOnceTheyArrive) {
+    SetWallet(0, Bomb::GemCost() - 1);
+    Frames(1);
+    ASSERT_FALSE(row->upgradeButton->interactable());
+    ASSERT_TRUE(Press("BuyBombChanceButton"));
+    Frames(delayFrames * 2);
+    EXPECT_EQ(Bomb::Level(), 0.f);
+    EXPECT_TRUE(texts.empty()) << "a refused purchase shows no text";
+    EXPECT_TRUE(row->startLongPress) << "the hold counts although the button is dimmed";
+
+    SetWallet(0, 1e12);
+    const std::vector<int> gains = Gains(8);
+    int total = 0;
+    for (int g : gains) total += g;
+    EXPECT_GE(total, 1) << "the held row buys as soon as the gems are there";
+
+    Release("BuyBombChanceButton");
+    EXPECT_FALSE(row->startLongPress);
+}
+
 TEST_F(GeneralHoldTest, ReleasingInTheSpeedUpPhaseStartsOverWithTheDelayAndSingleSteps) {
     ASSERT_TRUE(Press("BuyBombChanceButton"));
     HoldThroughSingleSteps();

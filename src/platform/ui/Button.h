@@ -8,9 +8,21 @@
 //   onClick         it lifted over the button and the button is interactable.
 // Up and exit reach the listeners that saw the down even if the button stopped being
 // interactable meanwhile, so a hold always ends.
+//
+// A `pointerHandler` sees every down, up and exit of the button first, whatever its state, and
+// the button handles the event afterwards. Hold-to-repeat buying needs that: a hold started on
+// a dimmed price button must keep counting and buy once the money is there.
 #include "platform/ui/Selectable.h"
 
 namespace pw {
+
+class ButtonPointerHandler {
+public:
+    virtual ~ButtonPointerHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& d) = 0;
+    virtual void OnPointerUp(const PointerEventData& d) = 0;
+    virtual void OnPointerExit(const PointerEventData& d) = 0;
+};
 
 class Button : public Selectable {
 public:
@@ -18,6 +30,7 @@ public:
     UiEvent<> onPointerDown;
     UiEvent<> onPointerUp;
     UiEvent<> onPointerExit;
+    ButtonPointerHandler* pointerHandler = nullptr;
 
     // Runs onClick as a tap would (keyboard shortcuts, scripts); nothing if not interactable.
     void Press();
