@@ -9,9 +9,9 @@
 namespace game {
 
 AndroidBackButtonExitPrompt* BackButtonBinding::OpenPrompt() const {
-    if (!prompt_ || !AndroidBackButtonExitPrompt::IsOpen || pw::ObjectPool::Current().IsInPool(prompt_))
-        return nullptr;
-    return prompt_->GetComponent<AndroidBackButtonExitPrompt>();
+    if (!prompt_ || pw::ObjectPool::Current().IsInPool(prompt_)) return nullptr;
+    auto* prompt = prompt_->GetComponent<AndroidBackButtonExitPrompt>();
+    return prompt && prompt->isOpen() ? prompt : nullptr;
 }
 
 void BackButtonBinding::Toggle() {
