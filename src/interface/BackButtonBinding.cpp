@@ -24,9 +24,18 @@ void BackButtonBinding::Toggle() {
 }
 
 bool BackButtonBinding::HandleKey(const pw::KeyEvent& e) {
-    if (e.key != pw::Key::Escape && e.key != pw::Key::Back) return false;
-    if (e.down) Toggle();
-    return true;
+    switch (e.key) {
+        case pw::Key::Back:
+            if (e.down) Toggle();
+            return true;
+        case pw::Key::Escape:
+            // Nothing open took it. Should the prompt be up without a cancel button the canvas could
+            // press (its window not laid out yet), Escape still closes it.
+            if (e.down) Toggle();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void BackButtonBinding::OnEnable() {

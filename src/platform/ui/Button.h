@@ -12,6 +12,9 @@
 // A `pointerHandler` sees every down, up and exit of the button first, whatever its state, and
 // the button handles the event afterwards. Hold-to-repeat buying needs that: a hold started on
 // a dimmed price button must keep counting and buy once the money is there.
+//
+// `cancel` marks the button that backs out of its window (a panel's close cross, a prompt's
+// "keep playing"): the Escape key presses the topmost one that would take a tap.
 #include "platform/ui/Selectable.h"
 
 namespace pw {
@@ -31,6 +34,7 @@ public:
     UiEvent<> onPointerUp;
     UiEvent<> onPointerExit;
     ButtonPointerHandler* pointerHandler = nullptr;
+    bool cancel = false;
 
     // Runs onClick as a tap would (keyboard shortcuts, scripts); nothing if not interactable.
     void Press();
