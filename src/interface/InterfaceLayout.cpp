@@ -175,6 +175,7 @@ void BuildExitPrompt(pw::GameObject& root) {
                     kTextDim, TextAlignH::Center);
     prompt->closePanel = widgets::MakeButton(
         *Box(*box, "CloseExitPromptButton", {24.f, 190.f}, {196.f, 80.f}), kBuy, "Keep playing", kButtonFont);
+    prompt->closePanel->cancel = true;  // Escape keeps playing
     prompt->confirmExit =
         widgets::MakeButton(*Box(*box, "ConfirmExitButton", {240.f, 190.f}, {196.f, 80.f}), kClose,
                             BoilerPlateTextController::ExitMosswhirlButton, kButtonFont);

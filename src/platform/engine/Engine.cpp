@@ -105,6 +105,13 @@ bool Engine::DispatchKey(const KeyEvent& e) {
     return false;
 }
 
+bool Engine::DispatchWheel(const WheelEvent& e) {
+    auto list = handlers_;
+    for (auto& h : list)
+        if (h.handler->HandleWheel(e)) return true;
+    return false;
+}
+
 bool Engine::DispatchText(const char* utf8) {
     auto list = handlers_;
     for (auto& h : list)
