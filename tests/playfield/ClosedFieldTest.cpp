@@ -13,6 +13,8 @@
 
 #include "balance/BaseCalculations.h"
 #include "balance/GrinderCalculations.h"
+#include "balance/IncreaseBombSpawnChanceCalculations.h"
+#include "balance/IncreaseGemChanceCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/SaveGameController.h"
 #include "platform/services/Log.h"
@@ -34,6 +36,7 @@ struct FieldCase {
     // Changes the new game's save before the first frame (the grinders and the spawner read it
     // when they start).
     std::function<void()> prepare;
+    bool bombsAndGems;  // the run is expected to blow up bombs and collect gem pieces
     friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -53,14 +56,24 @@ void FastestSpawn() {
     m.GravityLevel = MaterialCalculations::MaxGravityLevel();
 }
 
+// Bombs instead of blocks and gem pieces out of breaks as often as the general upgrades allow.
+void MostBombsAndGems() {
+    GeneralUpgradeModel& g = *SaveGameController::GetGeneralUpgradeModel();
+    g.IncreaseBombChanceLevel = static_cast<float>(IncreaseBombSpawnChanceCalculations::MaxLevel);
+    g.IncreaseGemChanceLevel = static_cast<float>(IncreaseGemChanceCalculations::MaxLevel);
+}
+
 const FieldCase kCases[] = {
-    {"NewGame", 5, [] {}},
-    // The starting teeth at their maximum: three slow teeth, blocks every second.
+    {"NewGame", 5, [] {}, false},
+    // The starting teeth at their maximum: three slow teeth, blocks every second, and the most
+    // bombs and gem pieces.
     {"UpgradedStartingGrinder", 5,
      [] {
          MaxGrinder(ElementType::Graphite);
          FastestSpawn();
-     }},
+         MostBombsAndGems();
+     },
+     true},
 };
 
 class ClosedFieldTest : public PlayFieldTest, public ::testing::WithParamInterface<FieldCase> {
@@ -140,6 +153,10 @@ TEST_P(ClosedFieldTest, EveryBodyStaysInsideAndEveryPieceEndsAccountedFor) {
     // The run did what it is meant to: a busy field that grinds and pays.
     EXPECT_GT(t.split, 50);
     EXPECT_GT(t.collected, 200);
+    if (c.bombsAndGems) {
+        EXPECT_GT(SaveGameController::GetStatsModel()->TotalBombsUsed, stats0.TotalBombsUsed);
+        EXPECT_GT(SaveGameController::GetStatsModel()->TotalGemsEarned, stats0.TotalGemsEarned);
+    }
 
     EXPECT_EQ(outside, 0) << "first outside: " << firstOutside;
     EXPECT_LT(static_cast<float>(longestBelow) * pw::Time::fixedDeltaTime(), kLongestFallSeconds);
