@@ -159,8 +159,8 @@ int RunGame(const Options& options) {
         bool quit = exitCode != 0;
         while (!quit) {
             if (const int signal = StopSignal()) {
-                pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " + std::to_string(frame) +
-                              " frames");
+                pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " +
+                              std::to_string(frame) + " frames");
                 break;
             }
             const float dt = options.headless ? kHeadlessFrame : static_cast<float>(realDelta);

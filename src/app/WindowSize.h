@@ -15,8 +15,8 @@ struct WindowSize {
 };
 
 inline constexpr WindowSize kDefaultWindowSize{540, 960};
-// A quarter of the canvas at least (the window cannot be dragged smaller), and no larger than
-// --size accepts.
+// A quarter of the canvas's width and height at least (the window cannot be dragged smaller),
+// and no larger than --size accepts.
 inline constexpr WindowSize kSmallestWindowSize{pw::RenderDevice::kMinWindowWidth,
                                                 pw::RenderDevice::kMinWindowHeight};
 inline constexpr WindowSize kLargestWindowSize{8192, 8192};

@@ -122,12 +122,14 @@ TEST_F(GameProcess, StopSignalsQuitAsAPlayerDoesAndSaveThePlayTime) {
         ASSERT_EQ(kill(pid, signal), 0);
         const auto status = WaitFor(pid, 30);
         ASSERT_TRUE(status) << name << " did not stop the game:\n" << Read(log);
-        ASSERT_TRUE(WIFEXITED(*status)) << name << ": died of signal " << WTERMSIG(*status) << "\n" << Read(log);
+        ASSERT_TRUE(WIFEXITED(*status)) << name << ": died of signal " << WTERMSIG(*status) << "\n"
+                                        << Read(log);
         EXPECT_EQ(WEXITSTATUS(*status), 0) << Read(log);
 
         std::smatch m;
         const std::string text = Read(log);
-        ASSERT_TRUE(std::regex_search(text, m, std::regex("Quitting on " + name + " after ([0-9]+) frames"))) << text;
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("Quitting on " + name + " after ([0-9]+) frames")))
+            << text;
         const double played = std::stod(m[1].str()) / 60.0;
         ASSERT_GT(played, 5.0) << "the game hardly ran before the signal";
         // The quit saved the play time up to the last frame, not the last autosave's (up to a
@@ -159,12 +161,12 @@ TEST(WindowSize, RememberedSizesArePulledIntoTheSaneRange) {
         app::WindowSize stored, used;
     };
     const Case cases[] = {
-        {{700, 900}, {700, 900}},          // kept as it was
-        {{135, 240}, {135, 240}},          // the smallest window
-        {{50, 5000}, {135, 5000}},         // too narrow
-        {{600, 100}, {600, 240}},          // too low
-        {{100000, 9000}, {8192, 8192}},    // beyond any display
-        {{0, 900}, {540, 960}},            // broken: the default
+        {{700, 900}, {700, 900}},        // kept as it was
+        {{135, 240}, {135, 240}},        // the smallest window
+        {{50, 5000}, {135, 5000}},       // too narrow
+        {{600, 100}, {600, 240}},        // too low
+        {{100000, 9000}, {8192, 8192}},  // beyond any display
+        {{0, 900}, {540, 960}},          // broken: the default
         {{700, -3}, {540, 960}},
     };
     for (const Case& c : cases)

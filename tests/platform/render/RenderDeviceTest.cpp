@@ -217,7 +217,8 @@ TEST(RenderDeviceWindowed, LiveResizeCentresTheFrameAndMapsPointsIntoIt) {
     // maps to the canvas point drawn there.
     pw::RenderDevice device;
     std::string error;
-    if (!device.Open(pw::RenderDevice::Options{}, &error)) GTEST_SKIP() << "no window possible here: " << error;
+    if (!device.Open(pw::RenderDevice::Options{}, &error))
+        GTEST_SKIP() << "no window possible here: " << error;
     pw::Engine engine;
     struct Case {
         int w, h;
@@ -226,13 +227,13 @@ TEST(RenderDeviceWindowed, LiveResizeCentresTheFrameAndMapsPointsIntoIt) {
         pw::Vec2 frame;   // frame size in the window
     };
     const Case cases[] = {
-        {1080, 960, 1.f, {270, 0}, {540, 960}},       // wide: bars left and right
-        {540, 1200, 1.f, {0, 120}, {540, 960}},       // tall: bars above and below
-        {1080, 1920, 2.f, {0, 0}, {1080, 1920}},      // twice the canvas, no bars
-        {800, 600, 0.625f, {231, 0}, {338, 600}},     // landscape and smaller than the canvas
-        {270, 900, 0.5f, {0, 210}, {270, 480}},       // narrow
-        {135, 240, 0.25f, {0, 0}, {135, 240}},        // the smallest window
-        {540, 960, 1.f, {0, 0}, {540, 960}},          // back to the start
+        {1080, 960, 1.f, {270, 0}, {540, 960}},    // wide: bars left and right
+        {540, 1200, 1.f, {0, 120}, {540, 960}},    // tall: bars above and below
+        {1080, 1920, 2.f, {0, 0}, {1080, 1920}},   // twice the canvas, no bars
+        {800, 600, 0.625f, {231, 0}, {338, 600}},  // landscape and smaller than the canvas
+        {270, 900, 0.5f, {0, 210}, {270, 480}},    // narrow
+        {135, 240, 0.25f, {0, 0}, {135, 240}},     // the smallest window
+        {540, 960, 1.f, {0, 0}, {540, 960}},       // back to the start
     };
     for (const Case& c : cases) {
         const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
