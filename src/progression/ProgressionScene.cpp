@@ -5,13 +5,20 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "progression/GeneralUpgradeController.h"
+#include "progression/OfflineEarnings.h"
 #include "progression/OverDriveController.h"
+#include "progression/ProgressionLayouts.h"
+#include "shell/GameController.h"
 
 namespace game {
 
-void BuildProgression(pw::Scene& scene, const InterfaceRefs& /*ui*/) {
+void BuildProgression(pw::Scene& scene, const InterfaceRefs& ui) {
+    OfflineEarnings::Install(ui.safeArea);
+    GameController::Hooks().showOfflinePrefab = [] { GeneralUpgradeController::ShowOfflinePrefab(); };
+
     pw::GameObject* root = scene.CreateGameObject("Progression");
-    root->AddComponent<GeneralUpgradeController>();
+    auto* general = root->AddComponent<GeneralUpgradeController>();
+    general->welcomeBackPrefab = &WelcomeBackTemplate();
     root->AddComponent<OverDriveController>();
 }
 
