@@ -13,8 +13,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
+#include "progression/Furnance.h"
+#include "progression/FurnanceItem.h"
 #include "progression/WelcomeBackPrefab.h"
 
 namespace game {
@@ -77,7 +81,121 @@ void BuildWelcomeBack(pw::GameObject& root) {
     p->collectButton = widgets::MakeButton(*collect, kBuy, "Collect", kTitleFont);
 }
 
+constexpr float kScreenInset = 8.f;  // from the screen edges
+constexpr float kFurnanceRowHeight = 104.f;
+
+// A work screen between the header and the footer, titled, with its close cross.
+pw::RectTransform& WorkScreen(pw::GameObject& root, std::string_view title, pw::Button** close,
+                              std::string closeName) {
+    pw::RectTransform* panel = pw::RectTransform::Of(root);
+    panel->Stretch(kScreenInset, kHeaderHeight + kPanelGap, kScreenInset, kFooterHeight + kPanelGap);
+    pw::Image* bg = widgets::Fill(*panel, kPanel, 18.f);
+    bg->outlineColor = kPanelEdge;
+    bg->outlineWidth = 2.f;
+    Text(*panel, "Title", title, {kMargin + 6.f, kMargin + 8.f}, {380.f, 40.f}, kTitleFont, kText,
+         TextAlignH::Left, true);
+    *close = CloseCross(*panel, std::move(closeName));
+    return *panel;
+}
+
+pw::ScrollList* List(pw::RectTransform& panel, std::string name, float top) {
+    pw::RectTransform* rt = pw::ui::CreateRect(panel, std::move(name));
+    rt->Stretch(4.f, top, 4.f, 6.f);
+    auto* list = rt->gameObject().AddComponent<pw::ScrollList>();
+    list->spacing = kRowSpacing;
+    list->padding = 6.f;
+    return list;
+}
+
+// A furnace tab: the furnace's name over its total bonus.
+pw::Button* FurnanceTab(pw::RectTransform& panel, std::string name, std::string_view caption, float x,
+                        float width, pw::Label** total, pw::Image** background) {
+    pw::RectTransform* rt = Box(panel, std::move(name), {x, 66.f}, {width, 84.f});
+    pw::Button* button = widgets::MakeButton(*rt, kFooterButton, "", kButtonFont);
+    *background = rt->gameObject().GetComponent<pw::Image>();
+    widgets::TextIn(*Row(*rt, "Caption", 8.f, 28.f, 8.f), caption, kBodyFont, kText, TextAlignH::Center, true);
+    *total = widgets::TextIn(*Row(*rt, "Total", 38.f, 40.f, 8.f), "", 30.f, kGood, TextAlignH::Center, true);
+    return button;
+}
+
+void BuildFurnance(pw::GameObject& root) {
+    auto* p = root.AddComponent<Furnance>();
+    pw::RectTransform& panel = WorkScreen(root, "Furnaces", &p->closeButton, "CloseFurnanceButton");
+    constexpr float kPanelWidth = 540.f - 2.f * kScreenInset;
+    constexpr float kTabWidth = (kPanelWidth - 3.f * kMargin) / 2.f;
+    p->materialTab = FurnanceTab(panel, "MaterialFurnanceTab", "Material furnace", kMargin, kTabWidth,
+                                 &p->totalMaterialBonus, &p->materialTabBackground);
+    p->grinderTab = FurnanceTab(panel, "GrinderFurnanceTab", "Grinder furnace", 2.f * kMargin + kTabWidth,
+                                kTabWidth, &p->totalFurnanceBonus, &p->grinderTabBackground);
+    p->tabColor = kFooterButton;
+    p->openTabColor = kFooterButtonOpen;
+    p->hint = Text(panel, "FurnanceHint", "", {kMargin + 6.f, 158.f}, {kPanelWidth - 2.f * kMargin - 12.f, 48.f},
+                   kCaptionFont, kTextDim);
+    p->hint->style.wrap = true;
+    pw::ScrollList* materials = List(panel, "MaterialFurnanceList", 210.f);
+    pw::ScrollList* grinders = List(panel, "GrinderFurnanceList", 210.f);
+    p->materialList = &materials->gameObject();
+    p->grinderList = &grinders->gameObject();
+    p->materialSpawnArea = &materials->content()->transform();
+    p->furnanceSpawnArea = &grinders->content()->transform();
+    p->furnanceItemPrefab = &FurnanceItemTemplate();
+}
+
+void BuildFurnanceItem(pw::GameObject& root) {
+    pw::RectTransform* row = pw::RectTransform::Of(root);
+    row->sizeDelta = {0.f, kFurnanceRowHeight};
+    widgets::Fill(*row, kRow, kCorner);
+    auto* item = root.AddComponent<FurnanceItem>();
+
+    pw::RectTransform* dot = Box(*row, "ElementSwatch", {14.f, 12.f}, {32.f, 32.f});
+    item->materialColor = widgets::Fill(*dot, kText);
+    item->materialColor->shape = pw::Image::Shape::Circle;
+    item->materialColor->outlineColor = kText.WithAlpha(0.6f);
+    item->materialColor->outlineWidth = 2.f;
+    item->materialName = Text(*row, "ElementName", "", {56.f, 10.f}, {170.f, 36.f}, kRowTitleFont, kText,
+                              TextAlignH::Left, true);
+    item->amountHave = Text(*row, "AmountHave", "", {14.f, 52.f}, {124.f, 26.f}, kCaptionFont, kText);
+    item->amountRequired = Text(*row, "AmountRequired", "", {136.f, 52.f}, {100.f, 26.f}, kCaptionFont, kTextDim,
+                                TextAlignH::Right);
+    pw::RectTransform* bar = Box(*row, "Progress", {14.f, 82.f}, {222.f, 10.f});
+    item->progress = bar->gameObject().AddComponent<pw::Slider>();
+    item->progress->draggable = false;
+    item->progress->showHandle = false;
+    item->progress->trackColor = pw::Color::Hex(0x161C2C);
+    item->progress->fillColor = kGold;
+    item->progress->SetRange(0.f, 1.f);
+
+    // The switch that makes this element the material being ground.
+    Text(*row, "GrindCaption", "Grind", {246.f, 10.f}, {76.f, 24.f}, kCaptionFont, kTextDim, TextAlignH::Center);
+    pw::RectTransform* toggleRt = Box(*row, "SelectElementToggle", {250.f, 40.f}, {68.f, 40.f});
+    item->SelectElement = toggleRt->gameObject().AddComponent<pw::Toggle>();
+    item->SelectElement->onColor = kBuy;
+    item->SelectElement->offColor = kBuyOff;
+
+    // The feed button says what one feeding adds.
+    pw::RectTransform* feed =
+        BoxFromRight(*row, "FeedFurnanceButton", {-kMargin, (kFurnanceRowHeight - 80.f) / 2.f}, {150.f, 80.f});
+    item->feedButton = widgets::MakeButton(*feed, kBuy, "", kButtonFont);
+    item->feedButton->disabledTint = pw::Color(0.9f, 0.9f, 0.9f, 0.9f);
+    item->feedButtonBackground = feed->gameObject().GetComponent<pw::Image>();
+    widgets::TextIn(*Row(*feed, "FeedCaption", 8.f, 26.f, 6.f), "Feed", kCaptionFont, kText, TextAlignH::Center, true);
+    item->upgradeAmount =
+        widgets::TextIn(*Row(*feed, "UpgradeAmount", 34.f, 38.f, 6.f), "", kButtonFont + 2.f, kText, TextAlignH::Center, true);
+    item->affordableColor = kBuy;
+    item->unaffordableColor = kBuyOff;
+}
+
 }  // namespace
+
+const pw::PoolTemplate& FurnanceTemplate() {
+    static const pw::PoolTemplate t{"Furnance", BuildFurnance};
+    return t;
+}
+
+const pw::PoolTemplate& FurnanceItemTemplate() {
+    static const pw::PoolTemplate t{"FurnanceItem", BuildFurnanceItem};
+    return t;
+}
 
 const pw::PoolTemplate& WelcomeBackTemplate() {
     static const pw::PoolTemplate t{"WelcomeBackPrefab", BuildWelcomeBack};

@@ -8,5 +8,7 @@ struct PoolTemplate;
 namespace game {
 
 const pw::PoolTemplate& WelcomeBackTemplate();
+const pw::PoolTemplate& FurnanceTemplate();
+const pw::PoolTemplate& FurnanceItemTemplate();
 
 }  // namespace game
