@@ -18,6 +18,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
 #include "progression/Furnance.h"
+#include "progression/GameServiceScreens.h"
 #include "progression/FurnanceItem.h"
 #include "progression/WelcomeBackPrefab.h"
 
@@ -185,7 +186,78 @@ void BuildFurnanceItem(pw::GameObject& root) {
     item->unaffordableColor = kBuyOff;
 }
 
+constexpr float kAchievementRowHeight = 84.f;
+
+void BuildAchievements(pw::GameObject& root) {
+    auto* p = root.AddComponent<AchievementsPrefab>();
+    pw::RectTransform& panel = WorkScreen(root, "Achievements", &p->closeButton, "CloseAchievementsButton");
+    constexpr float kPanelWidth = 540.f - 2.f * kScreenInset;
+    p->summary = Text(panel, "AchievementSummary", "", {kMargin + 6.f, 58.f}, {240.f, 28.f}, kCaptionFont, kTextDim);
+    pw::RectTransform* boardRt = BoxFromRight(panel, "LeaderboardButton", {-(kMargin + kTouch + 10.f), kMargin}, {186.f, kTouch});
+    p->leaderboardButton = widgets::MakeButton(*boardRt, kFooterButton, "Hours played", kCaptionFont + 1.f);
+    p->unlockedColor = kGold;
+    p->lockedColor = kLocked;
+    p->textColor = kText;
+    p->dimColor = kTextDim;
+    p->goodColor = kGood;
+
+    pw::ScrollList* list = List(panel, "AchievementList", 96.f);
+    pw::RectTransform& content = *list->content();
+    const auto& all = AchievementController::All();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        pw::RectTransform* row = pw::ui::CreateRect(content, std::string("Achievement_") + std::string(all[i].name));
+        row->sizeDelta = {0.f, kAchievementRowHeight};
+        widgets::Fill(*row, kRow, kCorner);
+        AchievementRow& r = p->rows[i];
+        pw::RectTransform* badge = Box(*row, "Badge", {14.f, 14.f}, {56.f, 56.f});
+        r.badge = widgets::Fill(*badge, kLocked);
+        r.badge->shape = pw::Image::Shape::Circle;
+        r.badge->outlineColor = kGold.WithAlpha(0.7f);
+        r.badge->outlineWidth = 2.f;
+        r.badgeMark = widgets::TextIn(*badge, "?", 30.f, kPanel, TextAlignH::Center, true);
+        r.title = Text(*row, "Title", all[i].title, {84.f, 10.f}, {kPanelWidth - 84.f - 130.f, 32.f}, kRowTitleFont,
+                       kText, TextAlignH::Left, true);
+        Text(*row, "Description", all[i].description, {84.f, 44.f}, {kPanelWidth - 84.f - 30.f, 28.f}, kCaptionFont,
+             kTextDim);
+        r.status = Text(*row, "Status", "", {kPanelWidth - 150.f, 10.f}, {120.f, 32.f}, kCaptionFont, kGood,
+                        TextAlignH::Right, true);
+    }
+}
+
+void BuildLeaderboard(pw::GameObject& root) {
+    pw::RectTransform& box = Dialog(root, {440.f, 400.f});
+    auto* p = root.AddComponent<LeaderboardPrefab>();
+    widgets::TextIn(*Row(box, "Title", 24.f, 44.f, 80.f), "Most time played", kTitleFont + 2.f, kText,
+                    TextAlignH::Center, true);
+    p->closeButton = CloseCross(box, "CloseLeaderboardButton");
+    widgets::TextIn(*Row(box, "Caption", 84.f, 28.f, 24.f), "Best on this device", kCaptionFont, kTextDim,
+                    TextAlignH::Center);
+    pw::RectTransform* plate = Row(box, "BestPlate", 120.f, 120.f, 24.f);
+    widgets::Fill(*plate, kRow, kCorner);
+    pw::RectTransform* medal = Box(*plate, "Medal", {20.f, 30.f}, {60.f, 60.f});
+    pw::Image* medalImage = widgets::Fill(*medal, kGold);
+    medalImage->shape = pw::Image::Shape::Circle;
+    widgets::TextIn(*medal, "1", 30.f, kPanel, TextAlignH::Center, true);
+    p->best = Text(*plate, "BestHours", "", {96.f, 22.f}, {280.f, 48.f}, 36.f, kGold, TextAlignH::Left, true);
+    Text(*plate, "Player", "You", {96.f, 72.f}, {280.f, 28.f}, kBodyFont, kText);
+    p->current = widgets::TextIn(*Row(box, "CurrentHours", 256.f, 30.f, 24.f), "", kCaptionFont, kTextDim,
+                                 TextAlignH::Center);
+    pw::RectTransform* ok = pw::ui::CreateRect(box, "LeaderboardOkButton");
+    ok->Place({0.5f, 0.f}, {0.f, 300.f}, {220.f, 76.f});
+    p->okButton = widgets::MakeButton(*ok, kBuy, "OK", kTitleFont);
+}
+
 }  // namespace
+
+const pw::PoolTemplate& AchievementsTemplate() {
+    static const pw::PoolTemplate t{"AchievementsPrefab", BuildAchievements};
+    return t;
+}
+
+const pw::PoolTemplate& LeaderboardTemplate() {
+    static const pw::PoolTemplate t{"LeaderboardPrefab", BuildLeaderboard};
+    return t;
+}
 
 const pw::PoolTemplate& FurnanceTemplate() {
     static const pw::PoolTemplate t{"Furnance", BuildFurnance};

@@ -10,5 +10,7 @@ namespace game {
 const pw::PoolTemplate& WelcomeBackTemplate();
 const pw::PoolTemplate& FurnanceTemplate();
 const pw::PoolTemplate& FurnanceItemTemplate();
+const pw::PoolTemplate& AchievementsTemplate();
+const pw::PoolTemplate& LeaderboardTemplate();
 
 }  // namespace game
