@@ -74,6 +74,10 @@ void BuildWelcomeBack(pw::GameObject& root) {
     p->totalMaterialEarnings = widgets::TextIn(*Row(*plate, "TotalMaterialEarnings", 94.f, 36.f, 16.f), "",
                                                kRowTitleFont, kText, TextAlignH::Center, true);
     pw::RectTransform* gemRow = Row(*plate, "GemEarningsRow", 136.f, 40.f, 16.f);
+    p->earningsPlate = plate;
+    p->plateTop = 150.f;
+    p->plateHeight = 190.f;
+    p->gemLineHeight = 46.f;
     p->totalGemEarnings = widgets::TextIn(*gemRow, "", kRowTitleFont + 2.f, kGem, TextAlignH::Center, true);
     p->gemRow = &gemRow->gameObject();
 

@@ -35,8 +35,10 @@ void WireGameService(pw::Transform* panelParent) {
     static int signInListener = 0;
     if (signInListener == 0) {
         signInListener = pw::GameService::AddSignInListener([] {
+            // Only the first sign-in on this device is news; later starts sign in by themselves.
+            const bool first = !MobileGameServiceIntegration::IsLoggedIntoGameServices();
             if (GameController::Instance) GameController::Instance->GameServiceLoginSuccess();
-            if (AchievementToastHost::Instance) AchievementToastHost::Instance->AnnounceSignIn();
+            if (first && AchievementToastHost::Instance) AchievementToastHost::Instance->AnnounceSignIn();
         });
     }
     pw::GameService::SetUnlockListener([](std::string_view name) {

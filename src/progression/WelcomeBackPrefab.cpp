@@ -6,6 +6,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "progression/OfflineEarnings.h"
 
 namespace game {
@@ -25,6 +26,11 @@ void WelcomeBackPrefab::OnEnable() {
     const bool gems = paid.gems > 1.0;
     if (gems && totalGemEarnings) totalGemEarnings->SetText(TextController::GetOfflineGemEarningsTotal(paid.gems));
     if (gemRow) gemRow->SetActive(gems);
+    if (earningsPlate) {
+        const float shorter = gems ? 0.f : gemLineHeight;
+        earningsPlate->anchoredPosition.y = plateTop + shorter / 2.f;
+        earningsPlate->sizeDelta.y = plateHeight - shorter;
+    }
     if (cappedNote) cappedNote->SetActive(paid.capped);
 }
 

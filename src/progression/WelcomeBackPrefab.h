@@ -11,6 +11,7 @@ namespace pw {
 class Button;
 class GameObject;
 class Label;
+class RectTransform;
 }  // namespace pw
 
 namespace game {
@@ -27,6 +28,11 @@ public:
     pw::Label* totalGemEarnings = nullptr;
     pw::GameObject* gemRow = nullptr;     // hidden when the gem line is not filled
     pw::GameObject* cappedNote = nullptr;  // shown only when the cap applied
+    // The plate behind the earnings: shorter, and centred in its place, without the gem line.
+    pw::RectTransform* earningsPlate = nullptr;
+    float plateTop = 0.f;
+    float plateHeight = 0.f;
+    float gemLineHeight = 0.f;
 
     void CloseWindow();
 
