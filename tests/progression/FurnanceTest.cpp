@@ -16,6 +16,7 @@
 #include "platform/ui/Toggle.h"
 #include "progression/FurnanceController.h"
 #include "progression/FurnanceItem.h"
+#include "progression/GeneralUpgradeOptionPrefab.h"
 
 namespace game::testing {
 namespace {
@@ -186,6 +187,24 @@ TEST_F(FurnanceScreenTest, OnlyAnUnlockedMaterialCanBeChosenForGrinding) {
     sodium->SelectElement->SetIsOn(true);
     EXPECT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Sodium);
     EXPECT_FALSE(graphite->SelectElement->isOn());
+}
+
+TEST_F(FurnanceScreenTest, TheGeneralUpgradesSellBothFurnaceUpgrades) {
+    SetWallet(0, 120);
+    ASSERT_TRUE(Tap("GeneralUpgradesButton"));
+    for (const char* row : {"MaterialFurnaceOption", "GrinderFurnaceOption"}) {
+        pw::GameObject* go = Find(row);
+        ASSERT_NE(go, nullptr) << row;
+        EXPECT_TRUE(go->activeInHierarchy()) << row;
+    }
+    auto* material = FindComponent<GeneralUpgradeOptionPrefab>("MaterialFurnaceOption");
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->price->text(), TextController::GetCurrentGem(50.0));
+    material->UpgradeOption();
+    EXPECT_EQ(SaveGameController::GetGeneralUpgradeModel()->IncreaseMaterialFurnanceValueLevel, 1);
+    EXPECT_EQ(SaveGameController::GetCurrentGems(), 70);
+    Frames(1);
+    EXPECT_EQ(material->price->text(), TextController::GetCurrentGem(100.0));
 }
 
 }  // namespace
