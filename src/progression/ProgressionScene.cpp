@@ -1,5 +1,6 @@
 #include "progression/ProgressionScene.h"
 
+#include "interface/Header.h"
 #include "interface/InterfaceLayout.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "progression/AchievementController.h"
@@ -22,6 +24,7 @@
 #include "progression/MobileGameServiceIntegration.h"
 #include "progression/OfflineEarnings.h"
 #include "progression/OverDriveController.h"
+#include "progression/OverDriveCooldownDisplay.h"
 #include "progression/ProgressionLayouts.h"
 #include "shell/GameController.h"
 
@@ -88,6 +91,27 @@ void BuildGameServiceInterface(pw::Scene& scene, const InterfaceRefs& ui) {
     toast->gameObject().SetActive(false);
 }
 
+// The overdrive's cooldown in the place of its button, under the header.
+void BuildOverDriveCooldown(const InterfaceRefs& ui) {
+    if (!ui.canvas || !ui.canvas->safeArea() || !ui.header) return;
+    pw::RectTransform& safe = *ui.canvas->safeArea();
+    pw::RectTransform* rt = pw::ui::CreateRect(safe, "OverDriveCooldownPill");
+    rt->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 16.f}, {250.f, 44.f});
+    pw::Image* bg = widgets::Fill(*rt, kPill.WithAlpha(0.85f), 22.f);
+    bg->outlineColor = pw::Color::Hex(0xE0792B).WithAlpha(0.6f);
+    bg->outlineWidth = 2.f;
+    bg->raycastTarget = false;
+    pw::RectTransform* text = pw::ui::CreateRect(*rt, "Text");
+    text->Stretch(10.f, 2.f, 10.f, 2.f);
+    auto* display = ui.header->gameObject().AddComponent<OverDriveCooldownDisplay>();
+    display->label = widgets::TextIn(*text, "", kCaptionFont, kTextDim, pw::TextAlignH::Center, true);
+    display->pill = &rt->gameObject();
+    if (ui.header->overDriveReadyButton) display->overDriveButton = &ui.header->overDriveReadyButton->gameObject();
+    if (ui.header->overDriveActiveTimeRemaining)
+        display->overDriveBar = &ui.header->overDriveActiveTimeRemaining->gameObject();
+    rt->gameObject().SetActive(false);
+}
+
 }  // namespace
 
 void BuildProgression(pw::Scene& scene, const InterfaceRefs& ui) {
@@ -105,6 +129,7 @@ void BuildProgression(pw::Scene& scene, const InterfaceRefs& ui) {
     general->welcomeBackPrefab = &WelcomeBackTemplate();
     root->AddComponent<OverDriveController>();
     BuildGameServiceInterface(scene, ui);
+    BuildOverDriveCooldown(ui);
 
     // The first opening of these screens should not build them.
     scene.pool().Prewarm(FurnanceTemplate(), 1);

@@ -68,12 +68,15 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     ASSERT_NE(OverDriveController::Instance, nullptr);
     ASSERT_NE(GeneralUpgradeController::Instance, nullptr);
     EXPECT_FALSE(Visible("OverDriveButton"));
+    EXPECT_TRUE(Visible("OverDriveCooldownPill"));  // the time left in the button's place
     Run(4.5f);
     EXPECT_TRUE(Visible("OverDriveButton"));
+    EXPECT_FALSE(Visible("OverDriveCooldownPill"));
     ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "OverDriveButton"));
     Run(0.5f);
     EXPECT_TRUE(OverDriveController::Instance->IsOverDriveRunning());
     EXPECT_TRUE(Visible("OverDriveBar"));
+    EXPECT_FALSE(Visible("OverDriveCooldownPill"));
     ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "AchievementsButton"));  // signs in
     Run(0.5f);
     EXPECT_TRUE(pw::GameService::IsInitialised());
