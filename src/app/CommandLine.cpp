@@ -40,7 +40,8 @@ const char* UsageText() {
            "  --seed N               seed the random source (repeatable runs)\n"
            "  --size WxH             window size in pixels (default: as it was last closed,\n"
            "                         at first 540x960)\n"
-           "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n";
+           "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n"
+           "  --clock-offset S       the game's clock runs S seconds ahead (negative: behind)\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::string& error) {
@@ -109,6 +110,15 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
         } else if (arg == "--script") {
             if (!value(v)) return false;
             out.script = v;
+        } else if (arg == "--clock-offset") {
+            if (!value(v)) return false;
+            double s = 0;
+            const bool negative = v.starts_with('-');
+            if (!ToDouble(negative ? v.substr(1) : v, s)) {
+                error = "--clock-offset needs a number of seconds, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            out.settings["clockOffsetSeconds"] = std::string(v);
         } else if (arg == "--scene") {
             if (!value(v)) return false;
             out.scene = v;

@@ -27,6 +27,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
+#include "progression/ProgressionLayouts.h"
 
 namespace game {
 namespace {
@@ -149,7 +150,8 @@ void BuildFooter(pw::RectTransform& safe, Footer& footer) {
     float x = kMargin;
     for (const Slot& s : slots) {
         pw::RectTransform* rt = Box(*bar, s.name, {x, 48.f}, {width, 76.f});
-        *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, 26.f);
+        // Four buttons leave each one a third less width: a smaller caption keeps it on one line.
+        *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, shown > 3 ? 19.f : 26.f);
         if (s.tmpl) x += width + kGap;
     }
     footer.buttonColor = kFooterButton;
@@ -214,6 +216,7 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     footer->upgradeMaterialsPrefab = &UpgradeMaterialsTemplate();
     footer->upgradeGrindersPrefab = &UpgradeGrindersTemplate();
     footer->generalUpgradesPrefab = &GeneralUpgradesTemplate();
+    footer->furnancePrefab = &FurnanceTemplate();
     BuildFooter(safe, *footer);
     refs.footer = footer;
     refs.header = BuildHeader(safe, *footer);

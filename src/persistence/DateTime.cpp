@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/services/Clock.h"
+
 namespace game {
 namespace {
 
@@ -40,7 +42,7 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 DateTime Now() {
-    return std::chrono::system_clock::now();
+    return pw::Clock::Now();
 }
 
 std::string FormatIso8601(DateTime time) {

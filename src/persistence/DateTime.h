@@ -12,7 +12,7 @@ namespace game {
 // change of time zone between two sessions cannot make the time away negative.
 using DateTime = std::chrono::system_clock::time_point;
 
-// Current time.
+// Current time: the game's clock (pw::Clock), the system clock plus the configured offset.
 DateTime Now();
 
 // ISO 8601 in local time with the zone offset and as many fraction digits as needed (up to 9),

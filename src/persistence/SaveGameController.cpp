@@ -1,5 +1,6 @@
 #include "persistence/SaveGameController.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -157,8 +158,10 @@ bool SaveGameController::SaveGame() {
     State& s = S();
     if (!s.savedGame) return WriteLocal();  // logs that there is nothing to save
     if (s.hooks.reportMostTimePlayed) s.hooks.reportMostTimePlayed(s.savedGame->TotalTimePlayed);
-    // A hook may have dropped the game in the meantime.
-    if (SaveFileModel* record = Live()) record->LastTimePlayed = Now();
+    // A hook may have dropped the game in the meantime. The stamp never goes backwards: after the
+    // clock was set back the latest time ever seen stays, so setting it forward again does not pay
+    // the same hours away twice.
+    if (SaveFileModel* record = Live()) record->LastTimePlayed = std::max(record->LastTimePlayed, Now());
     SaveCloudSave();
     return WriteLocal();
 }

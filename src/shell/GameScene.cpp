@@ -11,6 +11,7 @@
 #include "interface/InterfaceLayout.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
+#include "progression/ProgressionScene.h"
 #include "shell/GameController.h"
 #include "shell/TransistionScene.h"
 
@@ -33,6 +34,7 @@ void BuildGameScene(pw::Scene& scene) {
 
     const InterfaceRefs ui = BuildInterface(scene);
     controller->safeArea = ui.safeArea;
+    BuildProgression(scene, ui);
 
     pw::GameObject* music = scene.CreateGameObject("Music");
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");

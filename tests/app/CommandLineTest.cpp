@@ -35,10 +35,17 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.scene, "Sandbox");
 }
 
+TEST(CommandLineTest, TheClockOffsetBecomesASetting) {
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(Parse({"--clock-offset", "-86400"}, o, err)) << err;
+    EXPECT_EQ(o.settings.at("clockOffsetSeconds"), "-86400");
+}
+
 TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
         {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--frames", "1.5"},
-        {"--size", "540"}, {"--size", "10x10"}, {"--what"},
+        {"--size", "540"}, {"--size", "10x10"}, {"--what"}, {"--clock-offset", "later"},
     };
     for (const auto& args : bad) {
         app::Options o;

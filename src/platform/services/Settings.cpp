@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildSettings.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
@@ -69,6 +72,16 @@ void ApplyTimeout(Settings& s, long long value, const std::string& source) {
     s.httpTimeoutSeconds = static_cast<int>(value);
 }
 
+void ApplyClockOffset(Settings& s, double value, const std::string& source) {
+    // A century either way is far past any real use and keeps the time arithmetic in range.
+    constexpr double kLimit = 100.0 * 366.0 * 86400.0;
+    if (!std::isfinite(value) || value < -kLimit || value > kLimit) {
+        Log::Error("clockOffsetSeconds from " + source + " must be a number of seconds within a century; ignoring it");
+        return;
+    }
+    s.clockOffsetSeconds = value;
+}
+
 void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
     std::string error;
     const auto text = AtomicFile::Read(file, &error, 1u << 20);
@@ -91,6 +104,12 @@ void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
                 ApplyTimeout(s, value.get<long long>(), source);
             } else {
                 Log::Error("httpTimeoutSeconds in " + source + " must be an integer; ignoring it");
+            }
+        } else if (name == "clockOffsetSeconds") {
+            if (value.is_number()) {
+                ApplyClockOffset(s, value.get<double>(), source);
+            } else {
+                Log::Error("clockOffsetSeconds in " + source + " must be a number; ignoring it");
             }
         } else if (std::string* field = FindStringField(s, name)) {
             if (value.is_string()) {
@@ -116,6 +135,14 @@ void ApplyOverrides(Settings& s, const std::map<std::string, std::string>& overr
                 Log::Error("httpTimeoutSeconds from " + source + " is not a whole number; ignoring it");
             } else {
                 ApplyTimeout(s, seconds, source);
+            }
+        } else if (name == "clockOffsetSeconds") {
+            double seconds = 0.0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (ec != std::errc() || end != value.data() + value.size()) {
+                Log::Error("clockOffsetSeconds from " + source + " is not a number; ignoring it");
+            } else {
+                ApplyClockOffset(s, seconds, source);
             }
         } else if (std::string* field = FindStringField(s, name)) {
             *field = value;
@@ -239,11 +266,15 @@ Settings Settings::Load(const std::map<std::string, std::string>& commandLineOve
 
 const Settings& Settings::Current() {
     auto& slot = CurrentSlot();
-    if (!slot) slot = Load({});
+    if (!slot) {
+        slot = Load({});
+        Clock::SetOffset(std::chrono::duration<double>(slot->clockOffsetSeconds));
+    }
     return *slot;
 }
 
 void Settings::SetCurrent(Settings s) {
+    Clock::SetOffset(std::chrono::duration<double>(s.clockOffsetSeconds));
     CurrentSlot() = std::move(s);
 }
 
@@ -254,6 +285,7 @@ std::string Settings::Describe() const {
     }
     text += "savePassword=" + std::string(savePassword.empty() ? "(none)" : "(set, hidden)") + "\n";
     text += "httpTimeoutSeconds=" + std::to_string(httpTimeoutSeconds) + "\n";
+    text += "clockOffsetSeconds=" + std::to_string(clockOffsetSeconds) + "\n";
     return text;
 }
 

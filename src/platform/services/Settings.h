@@ -23,6 +23,9 @@ struct Settings {
     // Empty: https://{titleId}.playfabapi.com.
     std::string backendUrl;
     int httpTimeoutSeconds = 10;
+    // Added to the system clock for the game's "now" (pw::Clock): a run that starts an hour later
+    // without touching the machine's clock. Seconds, may be negative; SetCurrent applies it.
+    double clockOffsetSeconds = 0.0;
 
     // The settings of this run; loaded with no overrides on first use unless SetCurrent()
     // came first.

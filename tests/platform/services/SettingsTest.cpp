@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "../storage/TestTempDir.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/storage/Paths.h"
 
@@ -132,6 +134,24 @@ TEST_F(SettingsTest, PasswordRule) {
     EXPECT_FALSE(Settings::IsValidSavePassword(kConfigPassword + "a"));
     EXPECT_FALSE(Settings::IsValidSavePassword(std::string(65, 'a') + "."));
     EXPECT_FALSE(Settings::IsValidSavePassword(""));
+}
+
+TEST_F(SettingsTest, TheClockOffsetMovesTheGameClockAndRejectsWhatIsNotANumber) {
+    WriteConfig(R"({"clockOffsetSeconds": 60})");
+    EXPECT_DOUBLE_EQ(Settings::Load({}).clockOffsetSeconds, 60.0);
+    const Settings s = Settings::Load({{"clockOffsetSeconds", "-3600.5"}});
+    EXPECT_DOUBLE_EQ(s.clockOffsetSeconds, -3600.5);
+    EXPECT_DOUBLE_EQ(Settings::Load({{"clockOffsetSeconds", "an hour"}}).clockOffsetSeconds, 60.0);
+    EXPECT_DOUBLE_EQ(Settings::Load({{"clockOffsetSeconds", "1e300"}}).clockOffsetSeconds, 60.0);
+    EXPECT_EQ(errors_, 2);
+
+    const Settings before = Settings::Current();
+    Settings::SetCurrent(s);
+    const auto system = std::chrono::system_clock::now();
+    const std::chrono::duration<double> ahead = Clock::Now() - system;
+    EXPECT_NEAR(ahead.count(), -3600.5, 1.0);
+    Settings::SetCurrent(before);
+    Clock::ResetForTests();
 }
 
 }  // namespace
