@@ -181,6 +181,7 @@ int RunGame(const Options& options) {
                 exitCode = 2;
                 break;
             }
+            for (const std::string& line : requests.printed) std::cout << line << std::endl;
             ++frame;
             const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
                               (!options.headless && options.seconds && realElapsed >= *options.seconds);

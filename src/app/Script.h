@@ -8,6 +8,7 @@
 //   tap NAME / hold NAME S  a widget found by its object name (when the interface has one)
 //   key escape|back|enter
 //   screenshot PATH
+//   locate NAME             print "locate NAME X Y": the widget's canvas centre, for outside drivers
 //   quit
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, TapWorld, TapName, Hold, HoldName, Key, Screenshot, Quit };
+    enum class Kind { Wait, Tap, TapWorld, TapName, Hold, HoldName, Key, Screenshot, Locate, Quit };
     Kind kind = Kind::Wait;
     float x = 0.f, y = 0.f;
     float seconds = 0.f;

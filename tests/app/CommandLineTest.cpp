@@ -68,11 +68,12 @@ TEST(ScriptTest, ParsesEveryCommand) {
                                  "key escape\n"
                                  "\n"
                                  "screenshot out/a.png\n"
+                                 "locate GrinderButton\n"
                                  "quit\n",
                                  cmds, err))
         << err;
     using K = app::ScriptCommand::Kind;
-    const std::vector<K> kinds = {K::Wait, K::Tap, K::TapWorld, K::Hold, K::TapName, K::HoldName, K::Key, K::Screenshot, K::Quit};
+    const std::vector<K> kinds = {K::Wait, K::Tap, K::TapWorld, K::Hold, K::TapName, K::HoldName, K::Key, K::Screenshot, K::Locate, K::Quit};
     ASSERT_EQ(cmds.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
     EXPECT_FLOAT_EQ(cmds[0].seconds, 2.5f);
@@ -81,6 +82,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
     EXPECT_EQ(cmds[4].text, "MaterialButton");
     EXPECT_FLOAT_EQ(cmds[5].seconds, 2.f);
     EXPECT_EQ(cmds[7].text, "out/a.png");
+    EXPECT_EQ(cmds[8].text, "GrinderButton");
 }
 
 TEST(ScriptTest, ReportsTheLineOfAnError) {

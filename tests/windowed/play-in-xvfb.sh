@@ -148,12 +148,31 @@ wait_for_red() {
     fail "$3 did not appear (pixel r g: $px)"
 }
 
-# Canvas points of the widgets used, read off a headless screenshot of the interface (the
-# red ones off the centre, beside their white caption).
-grinder_button=(269 910)
-buy_damage_button=(432 634)
-close_grinder_panel=(470 362)
-exit_game_button=(295 535)
+# Canvas points of the widgets used, asked of the game itself (a headless run of the same
+# interface), so a moved widget moves the click with it. The red check looks beside the centre,
+# off the white caption.
+cat >"$work/locate.txt" <<'SCRIPT'
+locate GrinderButton
+tap GrinderButton
+wait 1
+locate BuyDamageButton
+locate CloseGrinderPanelButton
+tap CloseGrinderPanelButton
+wait 1
+key escape
+wait 1
+locate ConfirmExitButton
+quit
+SCRIPT
+"$game" --headless --data-dir "$work/locate-data" --script "$work/locate.txt" >"$work/locate.log" 2>&1 ||
+    fail "the headless run could not find the widgets: $(cat "$work/locate.log")"
+where() { awk -v n="$1" '$1 == "locate" && $2 == n { print $3, $4 }' "$work/locate.log"; }
+beside() { read -r x y <<<"$(where "$1")"; echo "$((x - 18)) $y"; }
+read -ra grinder_button <<<"$(where GrinderButton)"
+read -ra buy_damage_button <<<"$(where BuyDamageButton)"
+read -ra close_grinder_panel <<<"$(beside CloseGrinderPanelButton)"
+read -ra exit_game_button <<<"$(beside ConfirmExitButton)"
+[ "${#exit_game_button[@]}" = 2 ] || fail "the headless run did not report every widget: $(cat "$work/locate.log")"
 
 # ---- a little cash to buy with: a headless minute of play ----
 "$game" --headless --data-dir "$data" --seconds 60 --seed 5 >"$work/headless.log" 2>&1 ||
