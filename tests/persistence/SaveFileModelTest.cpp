@@ -213,7 +213,7 @@ TEST(JsonTextForm, BadInputIsRejectedWithTheMemberNamed) {
         {R"({"$type":"Other.Thing"})", "type tag"},
         {R"({"CurrentCash":"lots"})", "SaveFileModel.CurrentCash"},
         {R"({"TotalTimePlayed":null})", "SaveFileModel.TotalTimePlayed"},
-        {R"({"SelectedMaterialType":54})", "SaveFileModel.SelectedMaterialType"},
+        {R"({"SelectedMaterialType":true})", "SaveFileModel.SelectedMaterialType"},
         {R"({"LastTimePlayed":"yesterday"})", "SaveFileModel.LastTimePlayed"},
         {R"({"ElementsCollected":{"Kryptonite":1}})", "SaveFileModel.ElementsCollected.Kryptonite"},
         {R"({"MaterialData":{"Sodium":{"ElementType":2}}})", "SaveFileModel.MaterialData.Sodium.ElementType"},
