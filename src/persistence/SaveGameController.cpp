@@ -268,7 +268,8 @@ void SaveGameController::Setup() {
     passwords.insert(passwords.end(), settings.otherSavePasswords.begin(), settings.otherSavePasswords.end());
     const auto path = DefaultSavePath();
     if (s.saveFileSettings && s.saveFileSettings->Path() == path && s.setupPasswords == passwords) return;
-    if (!pw::Settings::IsValidSavePassword(settings.savePassword)) {
+    // Empty only when a read-only run found no key, or making one failed (logged then).
+    if (!settings.savePassword.empty() && !pw::Settings::IsValidSavePassword(settings.savePassword)) {
         pw::Log::Warning("The configured save password is not 66 letters, digits, '-' or '_'");
     }
     s.saveFileSettings.emplace(path, settings.savePassword, settings.otherSavePasswords);
