@@ -244,7 +244,10 @@ public:
             if constexpr (std::is_same_v<T, double>) {
                 object[key] = WriteDouble<Json>(value);
             } else {
-                object[key] = Record(value);
+                // An entry always belongs to its key, whatever its own element field says.
+                T entry = value;
+                entry.ElementType = element;
+                object[key] = Record(entry);
             }
         }
         out_[name] = std::move(object);

@@ -151,14 +151,8 @@ const std::vector<unsigned char>* SecureSaveFile::KeyFor(std::size_t index, cons
     for (const auto& cached : keys_) {
         if (cached.index == index && cached.iterations == iterations && cached.salt == salt) return &cached.key;
     }
-    const std::string& password = passwords_[index];
-    std::vector<unsigned char> key(kKeySize);
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                          static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
-                          static_cast<int>(key.size()), key.data()) != 1) {
-        OPENSSL_cleanse(key.data(), key.size());
-        return nullptr;
-    }
+    std::vector<unsigned char> key = DeriveKey(passwords_[index], salt, iterations);
+    if (key.empty()) return nullptr;
     if (keys_.size() >= kKeyCacheSize) {
         // Drop the oldest, but never the key writes use.
         auto victim = std::find_if(keys_.begin(), keys_.end(), [&](const CachedKey& k) {
@@ -171,6 +165,18 @@ const std::vector<unsigned char>* SecureSaveFile::KeyFor(std::size_t index, cons
     }
     keys_.push_back(CachedKey{index, salt, iterations, std::move(key)});
     return &keys_.back().key;
+}
+
+std::vector<unsigned char> SecureSaveFile::DeriveKey(std::string_view password, const std::vector<unsigned char>& salt,
+                                                    std::uint32_t iterations) {
+    std::vector<unsigned char> key(kKeySize);
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                          static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
+                          static_cast<int>(key.size()), key.data()) != 1) {
+        OPENSSL_cleanse(key.data(), key.size());
+        key.clear();
+    }
+    return key;
 }
 
 SecureSaveFile::ReadOutcome SecureSaveFile::Decode(std::string_view bytes, const KeyLookup& keyFor,
