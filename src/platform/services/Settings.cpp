@@ -315,11 +315,9 @@ Settings Settings::Load(const std::map<std::string, std::string>& commandLineOve
         // A configured password: a save written under the installation key before (or while a
         // typo made the configured one invalid) must still open.
         InstallationKeys keys = InstallationPassword(/*create=*/false);
-        for (auto* key : {&keys.password}) {
-            if (!key->empty() && *key != s.savePassword) s.otherSavePasswords.push_back(*key);
-        }
+        keys.other.insert(keys.other.begin(), keys.password);
         for (auto& key : keys.other) {
-            if (key != s.savePassword) s.otherSavePasswords.push_back(key);
+            if (!key.empty() && key != s.savePassword) s.otherSavePasswords.push_back(std::move(key));
         }
     }
     return s;
