@@ -9,6 +9,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "interface/InterfaceLayout.h"
+#include "notices/SaveNoticePrefab.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
 #include "progression/ProgressionScene.h"
@@ -40,6 +41,9 @@ void BuildGameScene(pw::Scene& scene) {
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");
     source->setLoop(true);
     source->Play();
+
+    // Last, so it is drawn over the interface: what loading the save had to recover, if anything.
+    ShowPendingSaveNotice(scene, ui.safeArea);
 }
 
 void RegisterGameScenes(pw::SceneManager& scenes) {
