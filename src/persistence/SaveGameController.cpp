@@ -294,6 +294,10 @@ void SaveGameController::LoadLocalGame() {
     if (report.writeNow) WriteLocal();
 }
 
+void SaveGameController::StampLastTimePlayed() {
+    if (SaveFileModel* record = Live()) record->LastTimePlayed = std::max(record->LastTimePlayed, Now());
+}
+
 bool SaveGameController::SaveGame() {
     State& s = S();
     if (!s.savedGame) return WriteLocal();  // logs that there is nothing to save
@@ -302,7 +306,7 @@ bool SaveGameController::SaveGame() {
     // A hook may have dropped the game in the meantime. The stamp never goes backwards: after the
     // clock was set back the latest time ever seen stays, so setting it forward again does not pay
     // the same hours away twice.
-    if (SaveFileModel* record = Live()) record->LastTimePlayed = std::max(record->LastTimePlayed, Now());
+    StampLastTimePlayed();
     SaveCloudSave();
     return WriteLocal();
 }

@@ -57,6 +57,9 @@ public:
     // Reports play time, stamps LastTimePlayed, starts the cloud upload, writes the local file.
     // False (and logged) when the local write failed; the old file is then still intact.
     static bool SaveGame();
+    // Moves LastTimePlayed to the game clock's now, never backwards: the latest moment the game
+    // was seen running (the start of any time away that offline earnings pay).
+    static void StampLastTimePlayed();
     // Starts the cloud upload of the live record; its outcome does not reach the caller.
     static void SaveCloudSave();
     // Replaces the running game by a cloud copy: pool returned, record made live and written to
