@@ -14,6 +14,8 @@
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/PanelLayouts.h"
+#include "interface/SettingsLayouts.h"
+#include "notices/NoticeLayouts.h"
 #include "interface/ViewportHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -118,6 +120,8 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     header->overDriveActiveTimeRemaining = slider;
     header->watchAdButton = watchAd;
     header->settingsButton = settings;
+    header->watchAdPrefab = &WatchAdTemplate();
+    header->settingsPrefab = &SettingsTemplate();
     header->damageAdTimeRemaining = damageGauge;
     header->gemAdTimeRemaining = gemGauge;
     header->panelParent = &safe.transform();
@@ -242,6 +246,7 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     pool.Prewarm(UpgradeMaterialsTemplate(), 1);
     pool.Prewarm(UpgradeGrindersTemplate(), 1);
     pool.Prewarm(GeneralUpgradesTemplate(), 1);
+    pool.Prewarm(SettingsTemplate(), 1);
     pool.Prewarm(FloatingTextTemplate(), 8);
     return refs;
 }

@@ -1,5 +1,6 @@
 #include "persistence/SaveGameController.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -158,7 +159,9 @@ bool SaveGameController::SaveGame() {
     if (!s.savedGame) return WriteLocal();  // logs that there is nothing to save
     if (s.hooks.reportMostTimePlayed) s.hooks.reportMostTimePlayed(s.savedGame->TotalTimePlayed);
     // A hook may have dropped the game in the meantime.
-    if (SaveFileModel* record = Live()) record->LastTimePlayed = Now();
+    // The latest time ever seen: a clock set back and then forward again must not count the same
+    // absence twice.
+    if (SaveFileModel* record = Live()) record->LastTimePlayed = std::max(record->LastTimePlayed, Now());
     SaveCloudSave();
     return WriteLocal();
 }

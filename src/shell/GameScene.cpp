@@ -8,7 +8,10 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "interface/AskForReviewPrefab.h"
 #include "interface/InterfaceLayout.h"
+#include "interface/SettingsLayouts.h"
+#include "notices/NoticesScene.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
 #include "shell/GameController.h"
@@ -33,6 +36,8 @@ void BuildGameScene(pw::Scene& scene) {
 
     const InterfaceRefs ui = BuildInterface(scene);
     controller->safeArea = ui.safeArea;
+    controller->askForReviewPrefab = &AskForReviewTemplate();
+    BuildNotices(scene, ui.safeArea);
 
     pw::GameObject* music = scene.CreateGameObject("Music");
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");

@@ -35,6 +35,7 @@ const StringField kStringFields[] = {
     {"privacyUrl", &Settings::privacyUrl},     {"adNetworkPrivacyUrl", &Settings::adNetworkPrivacyUrl},
     {"communityUrl", &Settings::communityUrl}, {"fontPath", &Settings::fontPath},
     {"fontBoldPath", &Settings::fontBoldPath}, {"backendUrl", &Settings::backendUrl},
+    {"storePageUrl", &Settings::storePageUrl},
 };
 
 std::optional<Settings>& CurrentSlot() {
@@ -221,6 +222,7 @@ Settings Settings::BuildDefaults() {
     s.privacyUrl = build::kPrivacyUrl;
     s.adNetworkPrivacyUrl = build::kAdNetworkPrivacyUrl;
     s.communityUrl = build::kCommunityUrl;
+    s.storePageUrl = build::kStorePageUrl;
     s.fontPath = build::kFontPath;
     s.fontBoldPath = build::kFontBoldPath;
     s.backendUrl = build::kBackendUrl;

@@ -18,6 +18,7 @@ struct Settings {
     std::string privacyUrl;
     std::string adNetworkPrivacyUrl;
     std::string communityUrl;
+    std::string storePageUrl;  // where a review request leads
     std::string fontPath;
     std::string fontBoldPath;
     // Empty: https://{titleId}.playfabapi.com.
