@@ -51,7 +51,7 @@ pw::RectTransform& PanelBox(pw::RectTransform& rt) {
 pw::RectTransform* SettingRow(pw::RectTransform& panel, std::string name, float top, std::string_view caption) {
     pw::RectTransform* row = Row(panel, std::move(name), top, kSettingRow, kMargin);
     widgets::Fill(*row, kRow, kCorner);
-    Text(*row, "Caption", caption, {16.f, 0.f}, {300.f, kSettingRow}, kBodyFont, kText);
+    Text(*row, "Caption", caption, {16.f, 0.f}, {390.f, kSettingRow}, kBodyFont, kText);
     return row;
 }
 
@@ -95,7 +95,7 @@ void BuildSettings(pw::GameObject& root) {
     p->batterySaver = SwitchRow(*panel, "BatterySaverRow", "BatterySaverToggle", y, "Battery saver (no particles)");
     y += kSettingRow + kRowGap;
     p->clearMaterialsOnChange = SwitchRow(*panel, "ClearOnChangeRow", "ClearOnChangeToggle", y,
-                                          "Clear the field on a new material");
+                                          "Clear the field on material change");
     y += kSettingRow + kRowGap;
     p->scientificNotation =
         SwitchRow(*panel, "ScientificNotationRow", "ScientificNotationToggle", y, "Scientific notation");

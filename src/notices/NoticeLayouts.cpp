@@ -121,14 +121,14 @@ void BuildConsent(pw::GameObject& root) {
     rt->Stretch();
     widgets::Fill(*rt, kDim);  // takes every tap while the question is open
     pw::RectTransform* panel = pw::ui::CreateRect(*rt, "ConsentDialog");
-    panel->Stretch(14.f, 40.f, 14.f, 40.f);
+    panel->Place({0.5f, 0.5f}, {0.f, 0.f}, {512.f, 704.f});
     PanelLook(*panel);
     auto* p = root.AddComponent<ConsentPrefab>();
     Text(*panel, "Title", T::ConsentTitle, {kMargin + 6.f, kMargin + 2.f}, {380.f, 40.f}, kTitleFont + 2.f, kText,
          TextAlignH::Left, true);
     p->exitButton = CloseCross(*panel, "ExitConsentButton");
 
-    pw::RectTransform* sheet = Row(*panel, "Sheet", 76.f, 640.f, kMargin);
+    pw::RectTransform* sheet = Row(*panel, "Sheet", 76.f, 508.f, kMargin);
     widgets::Fill(*sheet, kSheet, kCorner);
     p->ConsentHeaderText = SheetText(*sheet, "ConsentHeaderText", 14.f, 170.f, kBodyFont - 1.f);
     p->ConsentHeaderText->SetText(T::ConsentBody());
@@ -143,13 +143,13 @@ void BuildConsent(pw::GameObject& root) {
     p->AdmobToggle = toggleRt->gameObject().AddComponent<pw::Toggle>();
     p->AdmobToggle->onColor = kBuy;
     p->AdmobToggle->offColor = pw::Color::Hex(0x8A90A0);
-    p->AdmobToggleText = SheetText(*sheet, "AdmobToggleText", 256.f, 190.f, kBodyFont - 1.f);
+    p->AdmobToggleText = SheetText(*sheet, "AdmobToggleText", 256.f, 150.f, kBodyFont - 1.f);
 
-    p->ConsentFooterText = SheetText(*sheet, "ConsentFooterText", 470.f, 150.f, kCaptionFont);
+    p->ConsentFooterText = SheetText(*sheet, "ConsentFooterText", 416.f, 80.f, kCaptionFont);
     p->ConsentFooterText->SetText(T::ConsentFooter);
 
     pw::RectTransform* finish = pw::ui::CreateRect(*panel, "FinishConsentButton");
-    finish->Place({0.5f, 1.f}, {0.f, -20.f}, {300.f, 72.f});
+    finish->Place({0.5f, 1.f}, {0.f, -24.f}, {300.f, 72.f});
     p->finishButton = widgets::MakeButton(*finish, kBuy, T::ConsentAccept, kButtonFont + 2.f);
 }
 
