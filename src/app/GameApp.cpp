@@ -94,8 +94,11 @@ int RunGame(const Options& options) {
     if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         pw::UrlOpener::SetDryRun(true);
-        pw::LocalNotifications::SetHandOverEnabled(false);
     }
+    const std::string& reminders = pw::Settings::Current().reminderService;
+    if (reminders != "systemd" && reminders != "none")
+        pw::Log::Warning("reminderService \"" + reminders + "\" is not known (systemd or none): reminders stay in the game");
+    pw::LocalNotifications::SetHandOverEnabled(!options.headless && reminders == "systemd");
     pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
 
     pw::RenderDevice device;

@@ -148,7 +148,7 @@ void BuildAskForReview(pw::GameObject& root) {
     prompt->window = windowRt->gameObject().AddComponent<pw::WindowToggle>();
     widgets::Fill(*windowRt, kDim);  // takes every tap while the prompt is up
     pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "Dialog");
-    box->Place({0.5f, 0.5f}, {0.f, 0.f}, {470.f, 420.f});
+    box->Place({0.5f, 0.5f}, {0.f, 0.f}, {470.f, 372.f});
     PanelBox(*box);
     widgets::TextIn(*Row(*box, "Title", 28.f, 44.f, 20.f), "Enjoying Pebblewick?", kTitleFont + 2.f, kText,
                     TextAlignH::Center, true);

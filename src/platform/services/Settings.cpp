@@ -35,7 +35,7 @@ const StringField kStringFields[] = {
     {"privacyUrl", &Settings::privacyUrl},     {"adNetworkPrivacyUrl", &Settings::adNetworkPrivacyUrl},
     {"communityUrl", &Settings::communityUrl}, {"fontPath", &Settings::fontPath},
     {"fontBoldPath", &Settings::fontBoldPath}, {"backendUrl", &Settings::backendUrl},
-    {"storePageUrl", &Settings::storePageUrl},
+    {"storePageUrl", &Settings::storePageUrl}, {"reminderService", &Settings::reminderService},
 };
 
 std::optional<Settings>& CurrentSlot() {
