@@ -10,7 +10,9 @@
 
 namespace game {
 
-void AskForReviewPrefab::Setup() { ShowReview(); }
+void AskForReviewPrefab::Setup() {
+    ShowReview();
+}
 
 void AskForReviewPrefab::ShowReview() {
     if (window) window->Open();

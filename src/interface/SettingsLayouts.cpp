@@ -48,7 +48,8 @@ pw::RectTransform& PanelBox(pw::RectTransform& rt) {
     return rt;
 }
 
-pw::RectTransform* SettingRow(pw::RectTransform& panel, std::string name, float top, std::string_view caption) {
+pw::RectTransform* SettingRow(pw::RectTransform& panel, std::string name, float top,
+                              std::string_view caption) {
     pw::RectTransform* row = Row(panel, std::move(name), top, kSettingRow, kMargin);
     widgets::Fill(*row, kRow, kCorner);
     Text(*row, "Caption", caption, {16.f, 0.f}, {390.f, kSettingRow}, kBodyFont, kText);
@@ -92,10 +93,11 @@ void BuildSettings(pw::GameObject& root) {
     y += kSettingRow + kRowGap + 8.f;
     p->keepAwake = SwitchRow(*panel, "KeepAwakeRow", "KeepAwakeToggle", y, "Keep the screen on");
     y += kSettingRow + kRowGap;
-    p->batterySaver = SwitchRow(*panel, "BatterySaverRow", "BatterySaverToggle", y, "Battery saver (no particles)");
+    p->batterySaver =
+        SwitchRow(*panel, "BatterySaverRow", "BatterySaverToggle", y, "Battery saver (no particles)");
     y += kSettingRow + kRowGap;
-    p->clearMaterialsOnChange = SwitchRow(*panel, "ClearOnChangeRow", "ClearOnChangeToggle", y,
-                                          "Clear the field on material change");
+    p->clearMaterialsOnChange =
+        SwitchRow(*panel, "ClearOnChangeRow", "ClearOnChangeToggle", y, "Clear the field on material change");
     y += kSettingRow + kRowGap;
     p->scientificNotation =
         SwitchRow(*panel, "ScientificNotationRow", "ScientificNotationToggle", y, "Scientific notation");
@@ -126,8 +128,8 @@ void BuildSettings(pw::GameObject& root) {
     for (const Door& d : doors) {
         const float x = kMargin + static_cast<float>(i % 2) * (width + kDoorGap);
         const float top = y + static_cast<float>(i / 2) * (kDoorHeight + kDoorGap);
-        *d.button = widgets::MakeButton(*Box(*panel, d.name, {x, top}, {width, kDoorHeight}), d.color, d.caption,
-                                        kBodyFont + 1.f);
+        *d.button = widgets::MakeButton(*Box(*panel, d.name, {x, top}, {width, kDoorHeight}), d.color,
+                                        d.caption, kBodyFont + 1.f);
         ++i;
     }
 

@@ -72,7 +72,8 @@ std::string SettingsPrefab::EscapeUrl(std::string_view text) {
 }
 
 std::string SettingsPrefab::SupportBody(std::string_view version, std::string_view playFabId,
-                                        std::string_view localTime, std::string_view device, std::string_view os) {
+                                        std::string_view localTime, std::string_view device,
+                                        std::string_view os) {
     std::string body = "App Name: Pebblewick, App Version: ";
     body.append(version);
     body.append(", Playfab ID: ");
@@ -84,13 +85,15 @@ std::string SettingsPrefab::SupportBody(std::string_view version, std::string_vi
     body.append(", Operating System: ");
     body.append(os);
     body.append(
-        " \r\n \r\n *Please write your message here. If you are reporting a bug, please explain your issue as best "
+        " \r\n \r\n *Please write your message here. If you are reporting a bug, please explain your issue "
+        "as best "
         "you can.*");
     return body;
 }
 
 std::string SettingsPrefab::SupportMailUrl(std::string_view address, std::string_view body) {
-    return "mailto:" + EscapeUrl(address) + "?subject=" + EscapeUrl(kSupportSubject) + "&body=" + EscapeUrl(body);
+    return "mailto:" + EscapeUrl(address) + "?subject=" + EscapeUrl(kSupportSubject) +
+           "&body=" + EscapeUrl(body);
 }
 
 std::string SettingsPrefab::CurrentSupportBody() {
@@ -101,7 +104,9 @@ std::string SettingsPrefab::CurrentSupportBody() {
                        pw::DeviceInfo::OperatingSystem());
 }
 
-void SettingsPrefab::Close() { scene().pool().Return(&gameObject()); }
+void SettingsPrefab::Close() {
+    scene().pool().Return(&gameObject());
+}
 
 void SettingsPrefab::OpenAccountPanel() {
     if (Hooks().accountPanel) SpawnPanel(Hooks().accountPanel, gameObject().transform().parent());
@@ -173,9 +178,13 @@ void SettingsPrefab::ToggleBatterySaver(bool state) {
     if (GameController::Instance) GameController::Instance->ToggleBatterySaver(state);
 }
 
-void SettingsPrefab::ToggleClearMaterialsOnChange(bool state) { SaveGameController::ToggleClearMaterialsOnChange(state); }
+void SettingsPrefab::ToggleClearMaterialsOnChange(bool state) {
+    SaveGameController::ToggleClearMaterialsOnChange(state);
+}
 
-void SettingsPrefab::ToggleScientificNotation(bool state) { SaveGameController::SetUseScientificNotation(state); }
+void SettingsPrefab::ToggleScientificNotation(bool state) {
+    SaveGameController::SetUseScientificNotation(state);
+}
 
 void SettingsPrefab::OnEnable() {
     OnClick(closeButton, [this] { Close(); });
@@ -193,7 +202,8 @@ void SettingsPrefab::OnEnable() {
     if (keepAwake) keepAwake->onValueChanged.AddListener([this](bool v) { ToggleScreenAwake(v); });
     if (batterySaver) batterySaver->onValueChanged.AddListener([this](bool v) { ToggleBatterySaver(v); });
     if (clearMaterialsOnChange)
-        clearMaterialsOnChange->onValueChanged.AddListener([this](bool v) { ToggleClearMaterialsOnChange(v); });
+        clearMaterialsOnChange->onValueChanged.AddListener(
+            [this](bool v) { ToggleClearMaterialsOnChange(v); });
     if (scientificNotation)
         scientificNotation->onValueChanged.AddListener([this](bool v) { ToggleScientificNotation(v); });
 
@@ -209,7 +219,8 @@ void SettingsPrefab::OnEnable() {
     if (batterySaver) batterySaver->SetIsOnWithoutNotify(SaveGameController::GetBatterySaver());
     if (clearMaterialsOnChange)
         clearMaterialsOnChange->SetIsOnWithoutNotify(SaveGameController::GetClearMaterialsOnChange());
-    if (scientificNotation) scientificNotation->SetIsOnWithoutNotify(SaveGameController::GetUseScientificNotation());
+    if (scientificNotation)
+        scientificNotation->SetIsOnWithoutNotify(SaveGameController::GetUseScientificNotation());
     // Setting a slider applies the same saved level again; nothing changes.
     if (soundSlider) soundSlider->SetValue(SaveGameController::GetSoundVolume());
     if (musicSlider) musicSlider->SetValue(SaveGameController::GetMusicVolume());

@@ -15,7 +15,9 @@
 namespace game {
 namespace {
 
-double DamageMultiplierSource() { return AdController::GetDamageMultiplier(); }
+double DamageMultiplierSource() {
+    return AdController::GetDamageMultiplier();
+}
 
 }  // namespace
 
@@ -27,10 +29,13 @@ bool AdController::CanWatchGemAd() const {
     return adDataModel && adDataModel->BonusGemsSecondsRemaining <= kClaimWindowSeconds;
 }
 
-void AdController::WatchBonusGemsAd() { GiveGemReward(); }
+void AdController::WatchBonusGemsAd() {
+    GiveGemReward();
+}
 
 void AdController::GiveGemReward() {
-    if (adDataModel) adDataModel->BonusGemsSecondsRemaining = static_cast<float>(BaseCalculations::AdGemBonusTimeSeconds);
+    if (adDataModel)
+        adDataModel->BonusGemsSecondsRemaining = static_cast<float>(BaseCalculations::AdGemBonusTimeSeconds);
     SaveGameController::AddCurrentGems(BaseCalculations::AdGemBonusAmount);
     if (GameController::Instance) GameController::Instance->PlayGemExplosion();
 }
@@ -49,8 +54,8 @@ float AdController::GetDamageCircleFill() const {
 }
 
 float AdController::GetGemCircleFill() const {
-    return GetReaminingBonusGemSecondsRemaining() / static_cast<float>(BaseCalculations::AdGemBonusTimeSeconds) *
-           0.5f;
+    return GetReaminingBonusGemSecondsRemaining() /
+           static_cast<float>(BaseCalculations::AdGemBonusTimeSeconds) * 0.5f;
 }
 
 void AdController::SetupAds() {

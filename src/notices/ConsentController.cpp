@@ -21,7 +21,9 @@ void ConsentController::ShowConsent() {
     }
 }
 
-bool ConsentController::GetConsentSet() { return pw::Preferences::GetInt(kConsentSetKey, 0) > 0; }
+bool ConsentController::GetConsentSet() {
+    return pw::Preferences::GetInt(kConsentSetKey, 0) > 0;
+}
 
 void ConsentController::SavePlayerPrefs(bool adMob) {
     pw::Preferences::SetInt(kAdMobConsentKey, adMob ? 1 : 0);
@@ -38,7 +40,9 @@ void ConsentController::ApplyConsent(bool consentAdmob) {
     }
 }
 
-void ConsentController::RevokeAll() { pw::Advertising::RevokeDataPrivacyConsent(); }
+void ConsentController::RevokeAll() {
+    pw::Advertising::RevokeDataPrivacyConsent();
+}
 
 void ConsentController::DisableEngineAnalytics() {}
 

@@ -35,7 +35,9 @@ void ConsentPrefab::FinishConsent() {
     scene().pool().Return(&gameObject());
 }
 
-void ConsentPrefab::Awake() { Instance = this; }
+void ConsentPrefab::Awake() {
+    Instance = this;
+}
 
 void ConsentPrefab::OnEnable() {
     Instance = this;

@@ -55,8 +55,8 @@ struct BonusCard {
     pw::Image* buttonImage;
 };
 
-BonusCard Card(pw::RectTransform& panel, std::string name, std::string buttonName, float top, std::string_view title,
-               pw::Color accent) {
+BonusCard Card(pw::RectTransform& panel, std::string name, std::string buttonName, float top,
+               std::string_view title, pw::Color accent) {
     constexpr float kHeight = 176.f;
     pw::RectTransform* card = Row(panel, std::move(name), top, kHeight, kMargin);
     widgets::Fill(*card, kRow, kCorner);
@@ -67,7 +67,8 @@ BonusCard Card(pw::RectTransform& panel, std::string name, std::string buttonNam
     c.explanation = Text(*card, "Explanation", "", {22.f, 46.f}, {460.f, 56.f}, kBodyFont, kText);
     c.explanation->style.autoSize = false;
     Text(*card, "TimeCaption", "Time left", {22.f, 112.f}, {150.f, 24.f}, kCaptionFont, kTextDim);
-    c.time = Text(*card, "TimeRemaining", "", {22.f, 134.f}, {150.f, 34.f}, kTitleFont, kText, TextAlignH::Left, true);
+    c.time = Text(*card, "TimeRemaining", "", {22.f, 134.f}, {150.f, 34.f}, kTitleFont, kText,
+                  TextAlignH::Left, true);
     pw::RectTransform* rt = BoxFromRight(*card, std::move(buttonName), {-kMargin, 104.f}, {220.f, 62.f});
     c.buttonImage = widgets::Fill(*rt, kBuy, kCorner);
     c.button = rt->gameObject().AddComponent<pw::Button>();
@@ -87,10 +88,11 @@ void BuildWatchAd(pw::GameObject& root) {
     auto* p = root.AddComponent<WatchAdPrefab>();
     Text(*panel, "Title", "Bonuses", {kMargin + 6.f, kMargin + 2.f}, {380.f, 38.f}, kTitleFont, kText,
          TextAlignH::Left, true);
-    Text(*panel, "Subtitle", "No adverts: a claim pays at once.", {kMargin + 6.f, 54.f}, {400.f, 24.f}, kCaptionFont,
-         kTextDim);
+    Text(*panel, "Subtitle", "No adverts: a claim pays at once.", {kMargin + 6.f, 54.f}, {400.f, 24.f},
+         kCaptionFont, kTextDim);
     p->closeButton = CloseCross(*panel, "CloseBonusPanelButton");
-    const BonusCard damage = Card(*panel, "DamageBonus", "DamageBonusButton", 88.f, "Damage bonus", kDamageColor);
+    const BonusCard damage =
+        Card(*panel, "DamageBonus", "DamageBonusButton", 88.f, "Damage bonus", kDamageColor);
     p->damageexplanationText = damage.explanation;
     p->damagetimeRemaining = damage.time;
     p->damagewatchAdButtonText = damage.buttonText;
@@ -124,8 +126,8 @@ void BuildConsent(pw::GameObject& root) {
     panel->Place({0.5f, 0.5f}, {0.f, 0.f}, {512.f, 704.f});
     PanelLook(*panel);
     auto* p = root.AddComponent<ConsentPrefab>();
-    Text(*panel, "Title", T::ConsentTitle, {kMargin + 6.f, kMargin + 2.f}, {380.f, 40.f}, kTitleFont + 2.f, kText,
-         TextAlignH::Left, true);
+    Text(*panel, "Title", T::ConsentTitle, {kMargin + 6.f, kMargin + 2.f}, {380.f, 40.f}, kTitleFont + 2.f,
+         kText, TextAlignH::Left, true);
     p->exitButton = CloseCross(*panel, "ExitConsentButton");
 
     pw::RectTransform* sheet = Row(*panel, "Sheet", 76.f, 508.f, kMargin);

@@ -17,7 +17,9 @@ double OfflineReminder::FullDayOfflineEarnings() {
     return 86400.0 / (health / damage);
 }
 
-double OfflineReminder::FullDayOfflineGemEarnings() { return IncreaseOfflineGemsCalculations::Effect() * 24.0; }
+double OfflineReminder::FullDayOfflineGemEarnings() {
+    return IncreaseOfflineGemsCalculations::Effect() * 24.0;
+}
 
 pw::LocalNotification OfflineReminder::Compose(std::chrono::system_clock::time_point now) {
     const double gemAmount = FullDayOfflineGemEarnings();
@@ -40,6 +42,8 @@ void OfflineReminder::SetupNotification() {
     pw::LocalNotifications::Schedule(Compose(std::chrono::system_clock::now()));
 }
 
-void OfflineReminder::CancelPending() { pw::LocalNotifications::CancelAll(); }
+void OfflineReminder::CancelPending() {
+    pw::LocalNotifications::CancelAll();
+}
 
 }  // namespace game

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void OfflineReminderHost::Awake() { OfflineReminder::CancelPending(); }
+void OfflineReminderHost::Awake() {
+    OfflineReminder::CancelPending();
+}
 
 void OfflineReminderHost::OnApplicationFocus(bool hasFocus) {
     if (hasFocus) OfflineReminder::CancelPending();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Label.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/ui/Label.h"
 
 namespace game {
 

@@ -23,7 +23,9 @@ void Look(pw::Button* button, pw::Image* image, bool ready, pw::Color readyColor
 
 }  // namespace
 
-void WatchAdPrefab::CloseWindow() { scene().pool().Return(&gameObject()); }
+void WatchAdPrefab::CloseWindow() {
+    scene().pool().Return(&gameObject());
+}
 
 void WatchAdPrefab::WatchGemBonusAd() {
     AdController* ads = AdController::Instance;

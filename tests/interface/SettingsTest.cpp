@@ -27,16 +27,19 @@ TEST(SupportMailTest, EscapingKeepsTheUnreservedMarksAndTurnsBlanksIntoPercentTw
 }
 
 TEST(SupportMailTest, TheMailCarriesTheDetailsInItsBodyAndCanBeOpened) {
-    const std::string body = SettingsPrefab::SupportBody("0.1.0", "Not logged in", "2026-12-24 10:00:00", "Laptop X",
-                                                         "Debian GNU/Linux 12");
+    const std::string body = SettingsPrefab::SupportBody("0.1.0", "Not logged in", "2026-12-24 10:00:00",
+                                                         "Laptop X", "Debian GNU/Linux 12");
     EXPECT_EQ(body,
-              "App Name: Pebblewick, App Version: 0.1.0, Playfab ID: Not logged in Local Time: 2026-12-24 10:00:00, "
-              "Device: Laptop X, Operating System: Debian GNU/Linux 12 \r\n \r\n *Please write your message here. If "
+              "App Name: Pebblewick, App Version: 0.1.0, Playfab ID: Not logged in Local Time: 2026-12-24 "
+              "10:00:00, "
+              "Device: Laptop X, Operating System: Debian GNU/Linux 12 \r\n \r\n *Please write your message "
+              "here. If "
               "you are reporting a bug, please explain your issue as best you can.*");
     const std::string url = SettingsPrefab::SupportMailUrl("support@pebblewick.games", body);
-    EXPECT_TRUE(url.starts_with("mailto:support%40pebblewick.games?subject=Pebblewick%20Support%20Email&body="
-                                "App%20Name%3A%20Pebblewick%2C%20App%20Version%3A%200.1.0%2C%20Playfab%20ID%3A%20Not%20"
-                                "logged%20in%20Local%20Time"))
+    EXPECT_TRUE(url.starts_with(
+        "mailto:support%40pebblewick.games?subject=Pebblewick%20Support%20Email&body="
+        "App%20Name%3A%20Pebblewick%2C%20App%20Version%3A%200.1.0%2C%20Playfab%20ID%3A%20Not%20"
+        "logged%20in%20Local%20Time"))
         << url;
     EXPECT_NE(url.find("%20%0D%0A%20%0D%0A%20%2APlease"), std::string::npos) << url;
     EXPECT_EQ(pw::UrlOpener::RejectionReason(url), "");
@@ -61,8 +64,8 @@ TEST_F(SettingsPanelTest, OpeningChangesNothingAndEachControlStoresItsSetting) {
     Record().UseScientificNotation = true;
     auto settings = [] {
         const SaveFileModel& r = Record();
-        return std::make_tuple(r.SoundVolume, r.MusicVolume, r.KeepScreenAwake, r.BatterySaver, r.HideParticles,
-                               r.ClearMaterialsOnChange, r.UseScientificNotation);
+        return std::make_tuple(r.SoundVolume, r.MusicVolume, r.KeepScreenAwake, r.BatterySaver,
+                               r.HideParticles, r.ClearMaterialsOnChange, r.UseScientificNotation);
     };
     const auto before = settings();
     SettingsPrefab* panel = Open();
@@ -105,7 +108,9 @@ TEST_F(SettingsPanelTest, TheSupportMailOfAPlayerNotSignedInSaysSoAndHoldsNoSecr
     ASSERT_TRUE(Tap("SupportButton"));
     const std::string url = pw::UrlOpener::LastOpenedUrl();
     EXPECT_TRUE(url.starts_with("mailto:" + SettingsPrefab::EscapeUrl(pw::Settings::Current().supportEmail)));
-    EXPECT_NE(url.find(SettingsPrefab::EscapeUrl("Playfab ID: Not logged in Local Time: ")), std::string::npos) << url;
+    EXPECT_NE(url.find(SettingsPrefab::EscapeUrl("Playfab ID: Not logged in Local Time: ")),
+              std::string::npos)
+        << url;
     EXPECT_EQ(url.find(SettingsPrefab::EscapeUrl(pw::DeviceInfo::UniqueIdentifier())), std::string::npos);
     EXPECT_EQ(url.find(pw::Settings::Current().savePassword), std::string::npos);
 
@@ -118,7 +123,8 @@ TEST_F(SettingsPanelTest, TheSupportMailOfAPlayerNotSignedInSaysSoAndHoldsNoSecr
 }
 
 TEST_F(SettingsPanelTest, ReplayingTheTutorialClearsTheTourAndRestartsTheSceneButKeepsTheRewardPaid) {
-    engine.scenes().RegisterScene(GameController::GameScene, [](pw::Scene& s) { s.CreateGameObject("Reloaded"); });
+    engine.scenes().RegisterScene(GameController::GameScene,
+                                  [](pw::Scene& s) { s.CreateGameObject("Reloaded"); });
     SaveGameController::GetTutorialModel()->MainTutorialDone = true;
     SaveGameController::GetTutorialModel()->FirstTimeRun = false;
     Open();

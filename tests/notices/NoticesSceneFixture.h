@@ -38,8 +38,8 @@ public:
     }
     bool Exists(const std::string&) override { return true; }
     int Count(std::string_view program) const {
-        return static_cast<int>(
-            std::count_if(calls.begin(), calls.end(), [&](const auto& argv) { return argv.at(0) == program; }));
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                              [&](const auto& argv) { return argv.at(0) == program; }));
     }
     std::vector<std::vector<std::string>> calls;
 };

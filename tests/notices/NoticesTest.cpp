@@ -49,7 +49,7 @@ protected:
 TEST_F(GemBonusTest, TheWaitRunsOnWhileAwayButAClockSetBackTakesNothingOff) {
     struct Case {
         const char* what;
-        float remaining;                      // seconds left at the last save
+        float remaining;                     // seconds left at the last save
         std::chrono::seconds sinceLastSave;  // negative: the clock now reads before that save
         float expected;
     };
@@ -74,7 +74,9 @@ TEST_F(GemBonusTest, TheWaitRunsOnWhileAwayButAClockSetBackTakesNothingOff) {
 TEST_F(GemBonusTest, TheMeasureOfTheOfflineSideIsUsedWhenInstalledAndNeverCountsBelowZero) {
     for (const double away : {300.0, -5000.0}) {
         SCOPED_TRACE(away);
-        GeneralUpgradeController::OfflineHooks().getOfflineTime = [away] { return std::chrono::duration<double>(away); };
+        GeneralUpgradeController::OfflineHooks().getOfflineTime = [away] {
+            return std::chrono::duration<double>(away);
+        };
         Ad().BonusGemsSecondsRemaining = 1000.f;
         Record().LastTimePlayed = Now() - 24h;  // not what counts while the offline side measures
         AdController* ads = Start();
@@ -239,7 +241,8 @@ TEST_F(NoticesSceneTest, OnlyWebAndMailLinksOpenAnyOtherSchemeIsRefusedAndLogged
     });
     StartScene();
     Tap("FinishConsentButton");
-    pw::RectTransform* rt = pw::ui::CreateRect(*pw::RectTransform::Of(refs.safeArea->gameObject()), "LinkLabel");
+    pw::RectTransform* rt =
+        pw::ui::CreateRect(*pw::RectTransform::Of(refs.safeArea->gameObject()), "LinkLabel");
     rt->Place({0.5f, 0.5f}, {0.f, 0.f}, {400.f, 60.f});
     auto* label = rt->gameObject().AddComponent<pw::Label>();
     label->style.fontSize = 30.f;

@@ -18,7 +18,9 @@ State& S() {
 
 }  // namespace
 
-bool Advertising::IsInitialised() { return S().initialised; }
+bool Advertising::IsInitialised() {
+    return S().initialised;
+}
 
 void Advertising::Initialise() {
     if (S().initialised) return;
@@ -26,16 +28,28 @@ void Advertising::Initialise() {
     Log::Info("Advertising service up (no adverts are shown)");
 }
 
-bool Advertising::IsNetworkClientInitialised() { return S().clientInitialised; }
+bool Advertising::IsNetworkClientInitialised() {
+    return S().clientInitialised;
+}
 
-void Advertising::InitialiseNetworkClient() { S().clientInitialised = true; }
+void Advertising::InitialiseNetworkClient() {
+    S().clientInitialised = true;
+}
 
-void Advertising::GrantDataPrivacyConsent() { S().consent = true; }
+void Advertising::GrantDataPrivacyConsent() {
+    S().consent = true;
+}
 
-void Advertising::RevokeDataPrivacyConsent() { S().consent = false; }
+void Advertising::RevokeDataPrivacyConsent() {
+    S().consent = false;
+}
 
-std::optional<bool> Advertising::DataPrivacyConsent() { return S().consent; }
+std::optional<bool> Advertising::DataPrivacyConsent() {
+    return S().consent;
+}
 
-void Advertising::ResetForTests() { S() = State{}; }
+void Advertising::ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace pw

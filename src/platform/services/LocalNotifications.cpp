@@ -60,7 +60,8 @@ public:
             if (!dir.empty()) {
                 const std::string file = dir + "/" + program;
                 struct stat st {};
-                if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0)
+                if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                    ::access(file.c_str(), X_OK) == 0)
                     return true;
             }
             start = end + 1;
@@ -81,7 +82,9 @@ State& S() {
     return s;
 }
 
-std::filesystem::path RecordPath() { return Paths::DataDir() / LocalNotifications::kFileName; }
+std::filesystem::path RecordPath() {
+    return Paths::DataDir() / LocalNotifications::kFileName;
+}
 
 // Two games with different data folders keep apart reminders.
 std::string FolderTag() {
@@ -143,9 +146,9 @@ std::string HandToSession(const LocalNotification& n) {
     argv.push_back(n.body);
     const int status = s.launcher->Run(argv);
     if (status != 0) {
-        SessionUnavailable("the session has no user timer service (systemd-run --user " +
-                           (status < 0 ? std::string("could not run") : "exited with " + std::to_string(status)) +
-                           ")");
+        SessionUnavailable(
+            "the session has no user timer service (systemd-run --user " +
+            (status < 0 ? std::string("could not run") : "exited with " + std::to_string(status)) + ")");
         return {};
     }
     return unit;
@@ -195,7 +198,8 @@ void LocalNotifications::CancelAll() {
     const std::optional<LocalNotification> pending = Pending();
     // Only units of our own name are ever stopped, whatever the record says.
     if (pending && pending->sessionUnit.starts_with(kUnitPrefix) &&
-        pending->sessionUnit.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos) {
+        pending->sessionUnit.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") ==
+            std::string::npos) {
         // Fails harmlessly when the reminder has already been shown.
         S().launcher->Run({"systemctl", "--user", "--quiet", "stop", pending->sessionUnit + ".timer"});
     }
@@ -215,7 +219,9 @@ void LocalNotifications::SetLauncher(std::shared_ptr<ProcessLauncher> launcher) 
     S().launcher = launcher ? std::move(launcher) : std::make_shared<SystemLauncher>();
 }
 
-void LocalNotifications::SetHandOverEnabled(bool enabled) { S().handOver = enabled; }
+void LocalNotifications::SetHandOverEnabled(bool enabled) {
+    S().handOver = enabled;
+}
 
 void LocalNotifications::ResetForTests() {
     S().handOver = true;

@@ -35,7 +35,8 @@ class LocalNotificationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetEchoToStderr(false);
-        dir = std::filesystem::temp_directory_path() / ("pw-reminder-" + std::to_string(std::random_device{}()));
+        dir = std::filesystem::temp_directory_path() /
+              ("pw-reminder-" + std::to_string(std::random_device{}()));
         Paths::SetDataDir(dir);
         LocalNotifications::ResetForTests();
         LocalNotifications::SetLauncher(launcher);
@@ -52,8 +53,12 @@ protected:
         std::filesystem::remove_all(dir);
     }
     static LocalNotification Reminder(std::string body, Clock::duration in) {
-        return {"Your offline time has expired", std::move(body), "ic_stat_em_default", "ic_stat_em_default",
-                Clock::now() + in, ""};
+        return {"Your offline time has expired",
+                std::move(body),
+                "ic_stat_em_default",
+                "ic_stat_em_default",
+                Clock::now() + in,
+                ""};
     }
     static std::string Arg(const std::vector<std::string>& argv, std::string_view prefix) {
         for (const std::string& a : argv)
@@ -89,7 +94,8 @@ TEST_F(LocalNotificationsTest, AReminderGoesToAUserTimerAsPlainArgumentsAndTheNe
     const auto second = Clock::now();
     ASSERT_TRUE(LocalNotifications::Schedule(Reminder("later", std::chrono::hours(24))));
     ASSERT_EQ(launcher->calls.size(), 2u);
-    EXPECT_EQ(launcher->calls[0], (std::vector<std::string>{"systemctl", "--user", "--quiet", "stop", unit + ".timer"}));
+    EXPECT_EQ(launcher->calls[0],
+              (std::vector<std::string>{"systemctl", "--user", "--quiet", "stop", unit + ".timer"}));
     EXPECT_EQ(launcher->calls[1][0], "systemd-run");
     EXPECT_NE(Arg(launcher->calls[1], "--unit="), unit);
     const auto pending = LocalNotifications::Pending();
