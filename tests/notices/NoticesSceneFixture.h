@@ -52,6 +52,7 @@ protected:
         NewGameTest::SetUp();
         ResetServices();
         pw::LocalNotifications::SetLauncher(launcher);
+        pw::LocalNotifications::SetHandOverEnabled(true);
         pw::UrlOpener::SetDryRun(true);
         engine.scenes().RegisterScene("NoticesTest", [this](pw::Scene& s) {
             scene = &s;
@@ -67,6 +68,7 @@ protected:
     void TearDown() override {
         engine.scenes().UnloadAll();
         ResetServices();
+        pw::LocalNotifications::SetHandOverEnabled(false);
         pw::LocalNotifications::SetLauncher(nullptr);
         pw::UrlOpener::SetDryRun(false);
         NewGameTest::TearDown();

@@ -224,7 +224,6 @@ void LocalNotifications::SetHandOverEnabled(bool enabled) {
 }
 
 void LocalNotifications::ResetForTests() {
-    S().handOver = true;
     S().sessionUnavailable = false;
     S().counter = 0;
 }

@@ -46,7 +46,8 @@ public:
 
     // nullptr restores the launcher that runs real programs.
     static void SetLauncher(std::shared_ptr<ProcessLauncher> launcher);
-    // Off: reminders are only recorded, never handed to the session (headless runs).
+    // Off: reminders are only recorded, never handed to the session (headless runs, every test
+    // program unless a test turns it on with a recording launcher).
     static void SetHandOverEnabled(bool enabled);
     // Forgets that the session was found without a timer service (and that it was logged).
     static void ResetForTests();

@@ -40,11 +40,13 @@ protected:
         Paths::SetDataDir(dir);
         LocalNotifications::ResetForTests();
         LocalNotifications::SetLauncher(launcher);
+        LocalNotifications::SetHandOverEnabled(true);
         Log::AddReceiver([this](const std::string& text, const std::string&, LogKind kind) {
             if (kind == LogKind::Warning) warnings.push_back(text);
         });
     }
     void TearDown() override {
+        LocalNotifications::SetHandOverEnabled(false);
         LocalNotifications::SetLauncher(nullptr);
         LocalNotifications::ResetForTests();
         Log::RemoveAllReceivers();
