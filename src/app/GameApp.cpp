@@ -22,9 +22,11 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
@@ -89,8 +91,16 @@ int RunGame(const Options& options) {
             return 2;
         }
     }
-    // Headless runs make no sound; the dummy driver keeps the audio library quiet.
-    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Headless runs make no sound; the dummy driver keeps the audio library quiet. Nor do they reach
+    // the desktop: links are only recorded and reminders never handed to the session.
+    if (options.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        pw::UrlOpener::SetDryRun(true);
+    }
+    const std::string& reminders = pw::Settings::Current().reminderService;
+    if (reminders != "systemd" && reminders != "none")
+        pw::Log::Warning("reminderService \"" + reminders + "\" is not known (systemd or none): reminders stay in the game");
+    pw::LocalNotifications::SetHandOverEnabled(!options.headless && reminders == "systemd");
     pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
 
     pw::RenderDevice device;

@@ -8,8 +8,11 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "interface/AskForReviewPrefab.h"
 #include "interface/InterfaceLayout.h"
 #include "notices/SaveNoticePrefab.h"
+#include "interface/SettingsLayouts.h"
+#include "notices/NoticesScene.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
 #include "progression/ProgressionScene.h"
@@ -36,6 +39,8 @@ void BuildGameScene(pw::Scene& scene) {
     const InterfaceRefs ui = BuildInterface(scene);
     controller->safeArea = ui.safeArea;
     BuildProgression(scene, ui);
+    controller->askForReviewPrefab = &AskForReviewTemplate();
+    BuildNotices(scene, ui.safeArea);
 
     pw::GameObject* music = scene.CreateGameObject("Music");
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");

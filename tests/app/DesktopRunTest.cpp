@@ -38,6 +38,9 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         data_ = (dir_ / "data").string();
+        // The windowed runs quit as a player does, which schedules the reminder: keep it in the game.
+        fs::create_directories(data_);
+        std::ofstream(fs::path(data_) / "config.json") << R"({"reminderService": "none"})";
         ASSERT_TRUE(fs::exists(kGame)) << kGame;
     }
     void TearDown() override {

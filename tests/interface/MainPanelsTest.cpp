@@ -160,9 +160,10 @@ TEST_F(MainPanelsTest, HeaderShowsTheWalletAndHidesButtonsWithoutTheirPanels) {
     EXPECT_EQ(refs.header->currentCash->text(), TextController::GetCurrentCash());
     EXPECT_EQ(refs.header->materialGrinded->text(), "Graphite");
     for (const char* hidden :
-         {"SettingsButton", "WatchAdButton", "OverDriveButton", "OverDriveBar"})
+         {"OverDriveButton", "OverDriveBar"})
         EXPECT_EQ(Find(hidden), nullptr) << hidden;
-    for (const char* shown : {"MaterialButton", "GrinderButton", "GeneralUpgradesButton", "FurnanceButton"})
+    for (const char* shown : {"MaterialButton", "GrinderButton", "GeneralUpgradesButton", "FurnanceButton",
+                              "SettingsButton", "WatchAdButton"})
         EXPECT_NE(Find(shown), nullptr) << shown;
 }
 

@@ -38,6 +38,7 @@ const StringField kStringFields[] = {
     {"privacyUrl", &Settings::privacyUrl},     {"adNetworkPrivacyUrl", &Settings::adNetworkPrivacyUrl},
     {"communityUrl", &Settings::communityUrl}, {"fontPath", &Settings::fontPath},
     {"fontBoldPath", &Settings::fontBoldPath}, {"backendUrl", &Settings::backendUrl},
+    {"storePageUrl", &Settings::storePageUrl}, {"reminderService", &Settings::reminderService},
 };
 
 std::optional<Settings>& CurrentSlot() {
@@ -321,6 +322,7 @@ Settings Settings::BuildDefaults() {
     s.privacyUrl = build::kPrivacyUrl;
     s.adNetworkPrivacyUrl = build::kAdNetworkPrivacyUrl;
     s.communityUrl = build::kCommunityUrl;
+    s.storePageUrl = build::kStorePageUrl;
     s.fontPath = build::kFontPath;
     s.fontBoldPath = build::kFontBoldPath;
     s.backendUrl = build::kBackendUrl;

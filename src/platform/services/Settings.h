@@ -27,6 +27,9 @@ struct Settings {
     std::string privacyUrl;
     std::string adNetworkPrivacyUrl;
     std::string communityUrl;
+    std::string storePageUrl;  // where a review request leads
+    // "systemd": reminders are handed to the user's session as timers; "none": only recorded.
+    std::string reminderService = "systemd";
     std::string fontPath;
     std::string fontBoldPath;
     // Empty: https://{titleId}.playfabapi.com.
