@@ -9,10 +9,12 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "interface/InterfaceLayout.h"
+#include "interface/TutorialLayout.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
 #include "progression/ProgressionScene.h"
 #include "shell/GameController.h"
+#include "shell/LoadingScreen.h"
 #include "shell/TransistionScene.h"
 
 namespace game {
@@ -35,6 +37,7 @@ void BuildGameScene(pw::Scene& scene) {
     const InterfaceRefs ui = BuildInterface(scene);
     controller->safeArea = ui.safeArea;
     BuildProgression(scene, ui);
+    BuildTutorial(scene, ui);
 
     pw::GameObject* music = scene.CreateGameObject("Music");
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");
@@ -43,6 +46,7 @@ void BuildGameScene(pw::Scene& scene) {
 }
 
 void RegisterGameScenes(pw::SceneManager& scenes) {
+    scenes.RegisterScene(LoadingScreen::LoadingScene, BuildLoadingScene);
     scenes.RegisterScene(GameController::GameScene, BuildGameScene);
     scenes.RegisterScene(GameController::TransitionScene, [](pw::Scene& scene) {
         scene.CreateGameObject("TransistionScene")->AddComponent<TransistionScene>();
