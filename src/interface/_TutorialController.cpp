@@ -65,6 +65,8 @@ void _TutorialController::Show(BaseTutorialPanel* slide, const char* next) {
 }
 
 void _TutorialController::ShowSlide(const std::string& slideName) {
+    // Taken afresh: a cloud save loaded under the running scene replaces the record.
+    tutorialModel = SaveGameController::GetTutorialModel();
     auto show = [](pw::GameObject* button) {
         if (button) button->SetActive(true);
     };
@@ -106,7 +108,7 @@ void _TutorialController::ShowSlide(const std::string& slideName) {
         show(furnaceButton);
         Show(exploreFurnaceUpgradesButton, "Slide10Done");
     } else if (slideName == "Slide10Done") {
-        if (!tutorialModel || !tutorialModel->FirstTimeRun) {
+        if (!tutorialModel->FirstTimeRun) {
             EventsController::FireNextSlide("finishTutorial");
             return;
         }
@@ -122,7 +124,8 @@ void _TutorialController::ShowSlide(const std::string& slideName) {
 void _TutorialController::FinishTutorial() {
     ShowMainButtons(true);
     isTutorialActive = false;
-    if (tutorialModel) tutorialModel->MainTutorialDone = true;
+    tutorialModel = SaveGameController::GetTutorialModel();
+    tutorialModel->MainTutorialDone = true;
     gameObject().SetActive(false);
 }
 
