@@ -77,6 +77,8 @@ int RunGame(const Options& options) {
     InstallSignalHandlers();
     if (!options.dataDir.empty()) pw::Paths::SetDataDir(options.dataDir);
     if (!options.configDir.empty()) pw::Paths::SetConfigDir(options.configDir);
+    // Printing the save only reads: no folder, no key file is made for it.
+    if (options.printSave) pw::Paths::SetReadOnly(true);
     pw::Settings::SetCurrent(pw::Settings::Load(options.settings));
     if (options.printSave) return PrintSave();
 

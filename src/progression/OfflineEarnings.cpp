@@ -114,7 +114,7 @@ void OfflineEarnings::AddOfflineEarnings() {
 void OfflineEarnings::ShowOfflinePrefab() {
     const double away = GetOfflineTime().count();
     if (OverDriveModel* overDrive = SaveGameController::GetOverDriveModel())
-        overDrive->OverdriveCooldownTime -= static_cast<float>(away);
+        overDrive->OverdriveCooldownTime = std::max(overDrive->OverdriveCooldownTime - static_cast<float>(away), 0.f);
     AddOfflineEarnings();
     // The payment has moved the last-play time to now; the absence it paid decides about the panel.
     if (lastPayment.awaySeconds > kPanelAfterSeconds && GeneralUpgradeController::Instance != nullptr)

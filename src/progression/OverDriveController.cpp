@@ -1,5 +1,7 @@
 #include "progression/OverDriveController.h"
 
+#include <algorithm>
+
 #include "balance/ExternalMultipliers.h"
 #include "interface/Header.h"
 #include "interface/TextController.h"
@@ -92,7 +94,8 @@ void OverDriveController::Update() {
         if (overDriveRunningTime <= 0.f) EndOverDrive();
         return;
     }
-    m->OverdriveCooldownTime -= dt;
+    // Stops at zero: the saved cooldown is a time left, and the loader repairs a negative one.
+    m->OverdriveCooldownTime = std::max(m->OverdriveCooldownTime - dt, 0.f);
     if (m->OverdriveCooldownTime <= 0.f && !overDriveReady) {
         overDriveReady = true;
         if (SoundController::Instance) SoundController::Instance->PlayOverDriveReady();

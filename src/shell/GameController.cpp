@@ -76,6 +76,7 @@ void GameController::Update() {
     const float dt = pw::Time::deltaTime();
     currentSaveCooldown -= dt;
     SaveGameController::AddToTotalTimePlayed(dt);
+    if (departed && dt > 0.f) SaveGameController::StampLastTimePlayed();
     if (currentSaveCooldown < 0.f) {
         currentSaveCooldown = saveCooldown;
         Call(Hooks().runAllAchievementChecks);
@@ -150,6 +151,7 @@ void GameController::SaveForExit() {
     pw::Preferences::Save();
     SetupNotification();
     hasSavedForExit = true;
+    departed = true;
 }
 
 void GameController::OnApplicationFocus(bool hasFocus) {
@@ -158,6 +160,7 @@ void GameController::OnApplicationFocus(bool hasFocus) {
     } else {
         Call(Hooks().showOfflinePrefab);
         hasSavedForExit = false;
+        departed = false;
     }
 }
 
@@ -168,6 +171,8 @@ void GameController::OnApplicationPause(bool paused) {
     } else {
         pw::Time::setTimeScale(1.f);
         hasSavedForExit = false;
+        // A pause that follows a focus loss lands here too (and the game runs on): still away.
+        if (!paused) departed = false;
     }
 }
 

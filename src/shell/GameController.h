@@ -63,6 +63,9 @@ public:
     // ---- state ----
     float currentSaveCooldown = 0.f;
     bool hasSavedForExit = false;
+    // Between a departure and the return. A desktop window that lost the focus keeps playing:
+    // while frames run, the time counts as played, not as time away to be paid again.
+    bool departed = false;
     AverageEarnings averageDamageFromGrinders;
     double damageDealtInOneSecond = 0.0;
     float secondCountdown = 1.f;

@@ -10,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "interface/InterfaceLayout.h"
 #include "interface/TutorialLayout.h"
+#include "notices/SaveNoticePrefab.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
 #include "progression/ProgressionScene.h"
@@ -43,6 +44,9 @@ void BuildGameScene(pw::Scene& scene) {
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");
     source->setLoop(true);
     source->Play();
+
+    // Last, so it is drawn over the interface: what loading the save had to recover, if anything.
+    ShowPendingSaveNotice(scene, ui.safeArea);
 }
 
 void RegisterGameScenes(pw::SceneManager& scenes) {

@@ -89,7 +89,7 @@ TEST_F(OfflineEarningsTest, HundredSecondsPayBlocksCashAndGemsWithoutThePanel) {
     EXPECT_DOUBLE_EQ(SaveGameController::GetCurrentCash(), blocks * MaterialCalculations::CashValue());
     // 100 x 100 / 3600 to two decimals, plus the first frame's passive income (1/60 s at 100 an hour).
     EXPECT_DOUBLE_EQ(SaveGameController::GetCurrentGems(), 2.78 + 100.0 / 3600.0 * (1.f / 60.f));
-    EXPECT_FLOAT_EQ(Cooldown(), 5.f - 100.f);
+    EXPECT_FLOAT_EQ(Cooldown(), 0.f);  // 5 s left, 100 s away: run out, stopped at zero
     EXPECT_EQ(Panel(), nullptr);
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), Plus(kLeft, 100));
 }
@@ -99,7 +99,7 @@ TEST_F(OfflineEarningsTest, ThreeDaysPayOneDayShortenTheCooldownByAllThreeAndSay
     const double dayOfBlocks = OfflineEarnings::MaterialsFor(86400);
     StartScene();
     EXPECT_DOUBLE_EQ(SaveGameController::GetElementCollected(ElementType::Graphite), dayOfBlocks);
-    EXPECT_FLOAT_EQ(Cooldown(), 5.f - 3 * 86400.f);
+    EXPECT_FLOAT_EQ(Cooldown(), 0.f) << "the cooldown ran out during the absence and stops at zero";
     WelcomeBackPrefab* panel = Panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->welcomeBackText->text(), "You were offline 72 hours.");

@@ -2,6 +2,7 @@
 // frame-rate and screen settings, the damage average and the overdrive speeds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/services/Clock.h"
 #include "playfield/Spinning.h"
 #include "shell/GameController.h"
 
@@ -143,6 +145,32 @@ TEST_F(GameControllerTest, ProgressMadeAfterADeparturesSaveIsSavedByTheNextDepar
     EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
     EXPECT_EQ(pw::Time::timeScale(), 0.f);
     EXPECT_NEAR(playedOnDisk(), 96.f, 0.05f);
+}
+
+// A window without the focus keeps playing: coming back pays only the time no frame ran, so
+// the minutes played unfocused are not paid a second time as time away.
+TEST_F(GameControllerTest, TimePlayedWithoutTheFocusIsNotTimeAway) {
+    const auto start = std::chrono::system_clock::now();
+    pw::Clock::Freeze(start);
+    StartScene();
+    RunSeconds(1.f);
+    engine.SendApplicationFocus(false);
+    const DateTime leftAt = SaveGameController::GetLastTimePlayed();
+    pw::Clock::Freeze(start + std::chrono::seconds(600));
+    RunSeconds(1.f);  // the window played on
+    std::chrono::duration<double> awayAtReturn{-1.0};
+    GameController::Hooks().showOfflinePrefab = [&] { awayAtReturn = pw::Clock::Now() - SaveGameController::GetLastTimePlayed(); };
+    engine.SendApplicationFocus(true);
+    EXPECT_LT(leftAt, SaveGameController::GetLastTimePlayed());
+    EXPECT_NEAR(awayAtReturn.count(), 0.0, 1e-6);
+
+    // A window that stopped playing (no frames while away) is paid the whole absence.
+    engine.SendApplicationPause(true);
+    pw::Clock::Freeze(start + std::chrono::seconds(4200));
+    engine.SendApplicationPause(false);
+    engine.SendApplicationFocus(true);
+    EXPECT_NEAR(awayAtReturn.count(), 3600.0, 1e-6);
+    pw::Clock::ResetForTests();
 }
 
 TEST_F(GameControllerTest, VolumesGoToTheMixerInDecibels) {
