@@ -33,6 +33,7 @@
 #include "platform/ui/UiRenderBridge.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
+#include "shell/LoadingScreen.h"
 
 namespace app {
 namespace {
@@ -137,7 +138,7 @@ int RunGame(const Options& options) {
         });
         engine.AddInputHandler(&taps, pw::PhysicsTapRouter::kPriority);
 
-        const std::string start = options.scene.empty() ? game::GameController::GameScene : options.scene;
+        const std::string start = options.scene.empty() ? game::LoadingScreen::LoadingScene : options.scene;
         if (!engine.scenes().IsRegistered(start)) {
             std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
             exitCode = 2;

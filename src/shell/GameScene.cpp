@@ -10,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "interface/AskForReviewPrefab.h"
 #include "interface/InterfaceLayout.h"
+#include "interface/TutorialLayout.h"
 #include "notices/SaveNoticePrefab.h"
 #include "interface/SettingsLayouts.h"
 #include "notices/NoticesScene.h"
@@ -17,6 +18,7 @@
 #include "progression/GrinderController.h"
 #include "progression/ProgressionScene.h"
 #include "shell/GameController.h"
+#include "shell/LoadingScreen.h"
 #include "shell/TransistionScene.h"
 
 namespace game {
@@ -41,6 +43,7 @@ void BuildGameScene(pw::Scene& scene) {
     BuildProgression(scene, ui);
     controller->askForReviewPrefab = &AskForReviewTemplate();
     BuildNotices(scene, ui.safeArea);
+    BuildTutorial(scene, ui);
 
     pw::GameObject* music = scene.CreateGameObject("Music");
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");
@@ -52,6 +55,7 @@ void BuildGameScene(pw::Scene& scene) {
 }
 
 void RegisterGameScenes(pw::SceneManager& scenes) {
+    scenes.RegisterScene(LoadingScreen::LoadingScene, BuildLoadingScene);
     scenes.RegisterScene(GameController::GameScene, BuildGameScene);
     scenes.RegisterScene(GameController::TransitionScene, [](pw::Scene& scene) {
         scene.CreateGameObject("TransistionScene")->AddComponent<TransistionScene>();

@@ -65,11 +65,14 @@ protected:
 TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     engine.scenes().LoadScene(GameController::GameScene);
     Run(1.f);
+    // A new game offers the tour first; without it the welcome-back panel waits for the tour.
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "TutorialNoButton"));
+    Run(0.5f);
     ASSERT_NE(OverDriveController::Instance, nullptr);
     ASSERT_NE(GeneralUpgradeController::Instance, nullptr);
     EXPECT_FALSE(Visible("OverDriveButton"));
     EXPECT_TRUE(Visible("OverDriveCooldownPill"));  // the time left in the button's place
-    Run(4.5f);
+    Run(4.f);
     EXPECT_TRUE(Visible("OverDriveButton"));
     EXPECT_FALSE(Visible("OverDriveCooldownPill"));
     ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "OverDriveButton"));

@@ -152,6 +152,9 @@ wait_for_red() {
 # interface), so a moved widget moves the click with it. The red check looks beside the centre,
 # off the white caption.
 cat >"$work/locate.txt" <<'SCRIPT'
+wait 0.5
+tap TutorialNoButton
+wait 0.5
 locate GrinderButton
 tap GrinderButton
 wait 1
@@ -174,8 +177,9 @@ read -ra close_grinder_panel <<<"$(beside CloseGrinderPanelButton)"
 read -ra exit_game_button <<<"$(beside ConfirmExitButton)"
 [ "${#exit_game_button[@]}" = 2 ] || fail "the headless run did not report every widget: $(cat "$work/locate.log")"
 
-# ---- a little cash to buy with: a headless minute of play ----
-"$game" --headless --data-dir "$data" --seconds 60 --seed 5 >"$work/headless.log" 2>&1 ||
+# ---- a little cash to buy with: a headless minute of play, the tour declined ----
+printf 'wait 0.5\ntap TutorialNoButton\nwait 59.5\nquit\n' >"$work/minute.txt"
+"$game" --headless --data-dir "$data" --script "$work/minute.txt" --seed 5 >"$work/headless.log" 2>&1 ||
     fail "the headless start failed"
 [ "$(damage_level)" = "0.0" ] || fail "a new game has damage level $(damage_level)"
 played0="$(played)"
