@@ -2,6 +2,8 @@
 
 #include "interface/TutorialPrompts.h"
 #include "interface/TutorialSlides.h"
+#include "notices/ConsentController.h"
+#include "persistence/ConsentModel.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/GameObject.h"
@@ -23,13 +25,24 @@ void _TutorialController::Start() {
     if (startTutorial) startTutorial->gameObject().SetActive(false);
     HideSlides();
     if (!tutorialModel->MainTutorialDone) {
-        if (startTutorial) startTutorial->gameObject().SetActive(true);
+        offerPending_ = true;
+        Update();
         EventsController::SubscribeNextSlide(this, &_TutorialController::ShowSlide);
         subscribed_ = true;
     } else {
         gameObject().SetActive(false);
         isTutorialActive = false;
     }
+}
+
+void _TutorialController::Update() {
+    if (!offerPending_) return;
+    if (ConsentController::Instance != nullptr) {
+        const ConsentModel* consent = SaveGameController::GetConsentModel();
+        if (consent == nullptr || !consent->ConsentFinished) return;
+    }
+    offerPending_ = false;
+    if (startTutorial) startTutorial->gameObject().SetActive(true);
 }
 
 void _TutorialController::OnDestroy() {

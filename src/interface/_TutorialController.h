@@ -60,6 +60,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -68,6 +69,8 @@ private:
     void ShowMainButtons(bool visible);
     void HideSlides();
     bool subscribed_ = false;
+    // The offer waits while a new game's consent question is open: one question at a time.
+    bool offerPending_ = false;
 };
 
 }  // namespace game

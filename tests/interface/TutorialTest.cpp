@@ -59,6 +59,11 @@ protected:
     void StartGameScene() {
         engine.scenes().LoadScene(GameController::GameScene);
         Run(0.5f);
+        // A new game asks about consent first; the tour's offer waits for the answer.
+        if (Visible("FinishConsentButton")) {
+            EXPECT_FALSE(Visible("TutorialYesButton"));
+            Tap("FinishConsentButton");
+        }
     }
     // The next start of the game scene, from the save on disk (as a reset from settings does).
     void Restart() {

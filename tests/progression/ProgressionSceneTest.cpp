@@ -65,7 +65,9 @@ protected:
 TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     engine.scenes().LoadScene(GameController::GameScene);
     Run(1.f);
-    // A new game offers the tour first; without it the welcome-back panel waits for the tour.
+    // A new game asks about consent, then offers the tour; the welcome-back panel waits for the tour.
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "FinishConsentButton"));
+    Run(0.5f);
     ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "TutorialNoButton"));
     Run(0.5f);
     ASSERT_NE(OverDriveController::Instance, nullptr);

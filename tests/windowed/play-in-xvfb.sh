@@ -153,6 +153,8 @@ wait_for_red() {
 # off the white caption.
 cat >"$work/locate.txt" <<'SCRIPT'
 wait 0.5
+tap FinishConsentButton
+wait 0.5
 tap TutorialNoButton
 wait 0.5
 locate GrinderButton
@@ -178,7 +180,7 @@ read -ra exit_game_button <<<"$(beside ConfirmExitButton)"
 [ "${#exit_game_button[@]}" = 2 ] || fail "the headless run did not report every widget: $(cat "$work/locate.log")"
 
 # ---- a little cash to buy with: a headless minute of play, the tour declined ----
-printf 'wait 0.5\ntap TutorialNoButton\nwait 59.5\nquit\n' >"$work/minute.txt"
+printf 'wait 0.5\ntap FinishConsentButton\nwait 0.5\ntap TutorialNoButton\nwait 59\nquit\n' >"$work/minute.txt"
 "$game" --headless --data-dir "$data" --script "$work/minute.txt" --seed 5 >"$work/headless.log" 2>&1 ||
     fail "the headless start failed"
 [ "$(damage_level)" = "0.0" ] || fail "a new game has damage level $(damage_level)"
