@@ -5,6 +5,7 @@
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/PanelParent.h"
+#include "interface/SettingsPrefab.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -61,14 +62,12 @@ void WireGameService(pw::Transform* panelParent) {
     };
 }
 
-// The trophy button under the header's right corner, and the toast over everything.
+// The settings screen's achievements and leaderboard buttons open the game service's screens;
+// the unlock toast goes over everything.
 void BuildGameServiceInterface(pw::Scene& scene, const InterfaceRefs& ui) {
+    SettingsPrefab::Hooks().showAchUI = [] { AchievementController::OpenAchUI(); };
+    SettingsPrefab::Hooks().openLeaderboardUI = [] { LeaderboardsController::OpenLeaderboardUI(); };
     if (!ui.canvas || !ui.canvas->safeArea()) return;
-    pw::RectTransform& safe = *ui.canvas->safeArea();
-    pw::RectTransform* trophyRt =
-        widgets::BoxFromRight(safe, "AchievementsButton", {-kMargin, kHeaderHeight + 10.f + kTouch + 10.f}, {132.f, kTouch});
-    pw::Button* trophies = widgets::MakeButton(*trophyRt, pw::Color::Hex(0x8A6A1F), "Trophies", kButtonFont);
-    trophies->onClick.AddListener([] { AchievementController::OpenAchUI(); });
 
     pw::GameObject* hostObject = scene.CreateGameObject("AchievementToastHost");
     auto* host = hostObject->AddComponent<AchievementToastHost>();

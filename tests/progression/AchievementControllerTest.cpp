@@ -170,7 +170,8 @@ protected:
 };
 
 TEST_F(AchievementScreenTest, AFirstUnlockShowsItsToastOnceAndTheScreenMarksIt) {
-    ASSERT_TRUE(Tap("AchievementsButton"));  // signs in
+    AchievementController::OpenAchUI();  // the settings screen's button: signs in
+    Frames(1);
     EXPECT_EQ(Find("AchievementsPrefab"), nullptr);
     auto* host = AchievementToastHost::Instance;
     ASSERT_NE(host, nullptr);
@@ -188,7 +189,8 @@ TEST_F(AchievementScreenTest, AFirstUnlockShowsItsToastOnceAndTheScreenMarksIt) 
     Frames(1);
     EXPECT_FALSE(host->toast->activeSelf());
 
-    ASSERT_TRUE(Tap("AchievementsButton"));
+    AchievementController::OpenAchUI();
+    Frames(1);
     auto* screen = FindComponent<AchievementsPrefab>("AchievementsPrefab");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->summary->text(), "1 of 15 unlocked");

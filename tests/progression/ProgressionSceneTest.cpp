@@ -82,6 +82,8 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     EXPECT_TRUE(OverDriveController::Instance->IsOverDriveRunning());
     EXPECT_TRUE(Visible("OverDriveBar"));
     EXPECT_FALSE(Visible("OverDriveCooldownPill"));
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "SettingsButton"));
+    Run(0.5f);
     ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "AchievementsButton"));  // signs in
     Run(0.5f);
     EXPECT_TRUE(pw::GameService::IsInitialised());
