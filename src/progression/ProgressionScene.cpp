@@ -72,7 +72,7 @@ void BuildGameServiceInterface(pw::Scene& scene, const InterfaceRefs& ui) {
     pw::GameObject* hostObject = scene.CreateGameObject("AchievementToastHost");
     auto* host = hostObject->AddComponent<AchievementToastHost>();
     pw::RectTransform* toast = pw::ui::CreateRect(*ui.canvas->rectTransform(), "AchievementToast");
-    // Below the overdrive and trophy buttons, and transparent to taps so it never hides one.
+    // Below the overdrive button, and transparent to taps so it never hides one.
     toast->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 150.f}, {420.f, 84.f});
     pw::Image* bg = widgets::Fill(*toast, kPanel, 18.f);
     bg->raycastTarget = false;
