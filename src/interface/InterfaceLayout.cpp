@@ -9,6 +9,8 @@
 #include "interface/BackButtonBinding.h"
 #include "interface/BoilerPlateTextController.h"
 #include "interface/Footer.h"
+#include "interface/FooterBadges.h"
+#include "interface/Guidance.h"
 #include "interface/Header.h"
 #include "interface/InterfaceFloatingText.h"
 #include "interface/InterfaceStyle.h"
@@ -218,6 +220,12 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     refs.footer = footer;
     refs.header = BuildHeader(safe, *footer);
     footerBar->gameObject().SetActive(true);
+    // A dot on each screen's button while that screen has something the wallet can pay for.
+    auto* badges = footerBar->gameObject().AddComponent<FooterBadges>();
+    badges->footer = footer;
+    badges->Add(footer->upgradeMaterial, [] { return guidance::ElementScreenHasAffordable(UnlockRole::Material); });
+    badges->Add(footer->upgradeGrinder, [] { return guidance::ElementScreenHasAffordable(UnlockRole::Grinder); });
+    badges->Add(footer->generalUpgrades, [] { return guidance::GeneralScreenHasAffordable(); });
 
     // Texts that float over the panels: drawn after the safe area and everything under it.
     pw::RectTransform* floating = pw::ui::CreateRect(*canvas->rectTransform(), "FloatingTexts");
