@@ -12,6 +12,8 @@
 #include "interface/FooterBadges.h"
 #include "interface/Guidance.h"
 #include "interface/Header.h"
+#include "interface/HelpOverlay.h"
+#include "interface/Hotkeys.h"
 #include "interface/InterfaceFloatingText.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -233,6 +235,13 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     auto* host = floating->gameObject().AddComponent<InterfaceFloatingTextHost>();
     host->floatingTextPrefab = &FloatingTextTemplate();
     host->container = floating;
+
+    // Keyboard shortcuts; their help and their short notes sit above everything else.
+    ShortcutToast* toast = BuildShortcutToast(*canvas->rectTransform());
+    HelpOverlay* help = BuildHelpOverlay(*canvas->rectTransform());
+    auto* hotkeys = canvas->gameObject().AddComponent<Hotkeys>();
+    hotkeys->help = help;
+    DefaultHotkeys(hotkeys->table, *footer, *refs.header, *help, toast);
 
     auto* back = canvas->gameObject().AddComponent<BackButtonBinding>();
     back->exitPromptPrefab = &ExitPromptTemplate();
