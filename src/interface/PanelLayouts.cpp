@@ -10,8 +10,11 @@
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/NextUnlockRow.h"
+#include "interface/ShortfallFeedback.h"
+#include "interface/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
+#include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/ui/Button.h"
@@ -177,7 +180,19 @@ BuyPanelParts BuyPanel(pw::RectTransform& panel, std::string name, std::string b
 // Both element panels hold their buy panel in the same fields; its one button both unlocks and
 // selects the element.
 template <class Prefab>
-void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy) {
+void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy, UnlockRole role) {
+    // A tap on "Unlock" that the wallet cannot pay says how much is missing.
+    pw::GameObject& button = buy.button->gameObject();
+    auto* feedback = button.AddComponent<ShortfallFeedback>();
+    for (pw::Transform* child : button.transform().children())
+        if (child->gameObject().name() == "Text") feedback->coveredPrice = &child->gameObject();
+    auto* onTap = button.AddComponent<ShortfallOnTap>();
+    onTap->button = buy.button;
+    onTap->missing = [&p, role]() -> std::string {
+        const double missing =
+            guidance::UnlockPrice(role, p.selectedElement) - SaveGameController::GetCurrentCash();
+        return missing > 0.0 ? std::string(TextController::GetCurrentCash(missing)) : std::string();
+    };
     p.buyPanel = buy.panel;
     p.buyElementName = buy.name;
     p.buyElementCost = buy.cost;
@@ -267,7 +282,8 @@ void BuildMaterialPanel(pw::GameObject& root) {
     gravity.option->gravitySpeedPerLevel = gravity.perLevel;
     p->materialGravityOptionPrefab = gravity.option;
 
-    AttachBuyPanel(*p, BuyPanel(panel, "MaterialBuyPanel", "BuyMaterialElementButton", kInfoTop));
+    AttachBuyPanel(*p, BuyPanel(panel, "MaterialBuyPanel", "BuyMaterialElementButton", kInfoTop),
+                   UnlockRole::Material);
     ChooseUnlocked(*p, *AttachNextUnlockRow(root, panel, UnlockRole::Material, "NextMaterialUnlockRow",
                                             "UnlockNextMaterialButton", p->buyPanel,
                                             {RowOf(cash.option), RowOf(spawn.option), RowOf(gravity.option)}));
@@ -307,7 +323,8 @@ void BuildGrinderPanel(pw::GameObject& root) {
     spin.option->spinSpeedPerLevel = spin.perLevel;
     p->grinderSpinSpeedOptionPrefab = spin.option;
 
-    AttachBuyPanel(*p, BuyPanel(panel, "GrinderBuyPanel", "BuyGrinderElementButton", kInfoTop));
+    AttachBuyPanel(*p, BuyPanel(panel, "GrinderBuyPanel", "BuyGrinderElementButton", kInfoTop),
+                   UnlockRole::Grinder);
     ChooseUnlocked(*p, *AttachNextUnlockRow(root, panel, UnlockRole::Grinder, "NextGrinderUnlockRow",
                                             "UnlockNextGrinderButton", p->buyPanel,
                                             {RowOf(teeth.option), RowOf(damage.option), RowOf(spin.option)}));

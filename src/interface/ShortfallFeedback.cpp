@@ -42,6 +42,12 @@ void ShortfallFeedback::Show(std::string_view missing) {
     group_->alpha = 1.f;
     cover_->gameObject().SetActive(true);
     if (coveredPrice) coveredPrice->SetActive(false);
+    // The cover is the button's child: a dimmed button would dim it too.
+    if (auto* button = gameObject().GetComponent<pw::Button>(); button && !tintSaved_) {
+        savedTint_ = button->disabledTint;
+        button->disabledTint = pw::Color(1.f, 1.f, 1.f, 1.f);
+        tintSaved_ = true;
+    }
     if (pw::RectTransform* rt = gameObject().GetComponent<pw::RectTransform>(); rt && !shaking_) {
         restPosition_ = rt->anchoredPosition;
         shaking_ = true;
@@ -85,6 +91,10 @@ void ShortfallFeedback::Stop() {
     }
     if (cover_) cover_->gameObject().SetActive(false);
     if (coveredPrice) coveredPrice->SetActive(true);
+    if (tintSaved_) {
+        if (auto* button = gameObject().GetComponent<pw::Button>()) button->disabledTint = savedTint_;
+        tintSaved_ = false;
+    }
 }
 
 void ShortfallFeedback::OnDisable() {
@@ -101,6 +111,26 @@ bool UnaffordableTap::Up(const pw::Button* button, const pw::PointerEventData& d
     if (!armed || !button || button->IsInteractable()) return false;
     const pw::RectTransform* rt = button->rectTransform();
     return rt && rt->GetWorldRect().Contains(d.position);
+}
+
+void ShortfallOnTap::OnPointerDown(const pw::PointerEventData&) {
+    tap_.Down(button);
+}
+
+void ShortfallOnTap::OnPointerUp(const pw::PointerEventData& d) {
+    if (!tap_.Up(button, d) || !missing) return;
+    const std::string text = missing();
+    auto* feedback = button->gameObject().GetComponent<ShortfallFeedback>();
+    if (feedback && !text.empty()) feedback->Show(text);
+}
+
+void ShortfallOnTap::OnEnable() {
+    if (button && !button->pointerHandler) button->pointerHandler = this;
+}
+
+void ShortfallOnTap::OnDisable() {
+    if (button && button->pointerHandler == this) button->pointerHandler = nullptr;
+    tap_.Cancel();
 }
 
 }  // namespace game

@@ -3,11 +3,13 @@
 // says how much is missing ("Need" above the amount) for a moment before it fades. On the button's
 // own object; the cover is made the first time it is needed. A new tap restarts it with the new
 // amount.
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/Button.h"
 
 namespace pw {
 class Button;
@@ -49,6 +51,8 @@ private:
     float elapsed_ = 0.f;  // since the tap
     bool shaking_ = false;
     pw::Vec2 restPosition_{0.f, 0.f};  // the button's place before the shake
+    bool tintSaved_ = false;           // the dimmed button's tint, lifted while the cover shows
+    pw::Color savedTint_;
 };
 
 // Tells a tap on a button that is not interactable (a dimmed price) from a hold or a drag away:
@@ -62,6 +66,25 @@ public:
 
 private:
     bool armed_ = false;
+};
+
+// For a plain button that sells something (the buy panel's "Unlock"): a tap while it is dimmed
+// shows the ShortfallFeedback on the same object with `missing()`, the amount as a price shows it,
+// or nothing when it is empty. It is the button's pointer handler while enabled.
+class ShortfallOnTap : public pw::Component, public pw::ButtonPointerHandler {
+public:
+    pw::Button* button = nullptr;
+    std::function<std::string()> missing;
+
+    void OnPointerDown(const pw::PointerEventData& d) override;
+    void OnPointerUp(const pw::PointerEventData& d) override;
+    void OnPointerExit(const pw::PointerEventData&) override {}
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    UnaffordableTap tap_;
 };
 
 }  // namespace game

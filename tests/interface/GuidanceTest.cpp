@@ -234,6 +234,18 @@ TEST_F(GuidanceScreenTest, ATapOnAPriceThatCannotBePaidSaysWhatIsMissingAndAHold
     EXPECT_DOUBLE_EQ(Record().CurrentCash, 0.01);
     ASSERT_TRUE(Tap("CloseMaterialPanelButton"));
 
+    // The buy panel's "Unlock" says what is missing too.
+    SetWallet(4.0, 0.0);
+    ASSERT_TRUE(Tap("MaterialButton"));
+    FindComponent<ElementDropdown>("MaterialElementDropdown")->dropdown->SetValue(0);  // Sodium, locked
+    Frames(1);
+    ASSERT_TRUE(Tap("BuyMaterialElementButton"));
+    auto* unlock = FindComponent<ShortfallFeedback>("BuyMaterialElementButton");
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_TRUE(unlock->IsShowing());
+    EXPECT_EQ(unlock->missingText(), TextController::GetCurrentCash(1.0));
+    ASSERT_TRUE(Tap("CloseMaterialPanelButton"));
+
     // A general upgrade priced in gems reports gems.
     ASSERT_TRUE(Tap("GeneralUpgradesButton"));
     ASSERT_TRUE(Tap("BuyBombChanceButton"));
