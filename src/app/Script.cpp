@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace app {
 namespace {
@@ -29,6 +30,50 @@ bool IsNumber(const std::string& word) {
 }
 
 }  // namespace
+
+bool ParseKeyName(const std::string& name, pw::KeyEvent& out) {
+    out = pw::KeyEvent{};
+    std::string rest = name;
+    for (;;) {
+        if (rest.rfind("ctrl+", 0) == 0) {
+            out.ctrl = true;
+            rest.erase(0, 5);
+        } else if (rest.rfind("shift+", 0) == 0) {
+            out.shift = true;
+            rest.erase(0, 6);
+        } else {
+            break;
+        }
+    }
+    static const std::pair<const char*, pw::Key> named[] = {
+        {"escape", pw::Key::Escape}, {"back", pw::Key::Back},           {"enter", pw::Key::Enter},
+        {"tab", pw::Key::Tab},       {"backspace", pw::Key::Backspace}, {"delete", pw::Key::Delete},
+        {"left", pw::Key::Left},     {"right", pw::Key::Right},         {"home", pw::Key::Home},
+        {"end", pw::Key::End},
+    };
+    for (const auto& [text, key] : named)
+        if (rest == text) {
+            out.key = key;
+            return true;
+        }
+    out.key = pw::Key::Other;
+    if (rest.size() == 1) {
+        const char c = rest[0];
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '?' || c == ',' || c == '.') {
+            out.character = static_cast<char32_t>(c);
+            if (c == '?') out.shift = true;  // as the keyboard sends it
+            return true;
+        }
+        return false;
+    }
+    if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'f' && IsNumber(rest.substr(1))) {
+        const int n = std::stoi(rest.substr(1));
+        if (n < 1 || n > 12) return false;
+        out.function = n;
+        return true;
+    }
+    return false;
+}
 
 bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream lines(source);
@@ -67,8 +112,11 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
             if (!ReadFloat(in, c.x) || !ReadFloat(in, c.y)) return fail("tapworld needs X Y");
         } else if (verb == "key") {
             c.kind = ScriptCommand::Kind::Key;
-            if (!(in >> c.text) || (c.text != "escape" && c.text != "back" && c.text != "enter"))
-                return fail("key needs escape, back or enter");
+            pw::KeyEvent parsed;
+            if (!(in >> c.text) || !ParseKeyName(c.text, parsed))
+                return fail(
+                    "key needs a key name: escape, back, enter, tab, a letter or digit, ?, f1..f12, "
+                    "optionally after ctrl+ or shift+");
         } else if (verb == "screenshot") {
             c.kind = ScriptCommand::Kind::Screenshot;
             if (!(in >> c.text)) return fail("screenshot needs a path");

@@ -6,12 +6,15 @@
 //   tapworld X Y            world point in metres
 //   hold X Y SECONDS        press, keep pressed, release
 //   tap NAME / hold NAME S  a widget found by its object name (when the interface has one)
-//   key escape|back|enter
+//   key NAME                escape, back, enter, tab, backspace, a letter or digit, ?, f1..f12,
+//                           each with optional ctrl+ / shift+ in front (key ctrl+s, key f11)
 //   screenshot PATH
 //   locate NAME             print "locate NAME X Y": the widget's canvas centre, for outside drivers
 //   quit
 #include <string>
 #include <vector>
+
+#include "platform/engine/Input.h"
 
 namespace app {
 
@@ -23,6 +26,10 @@ struct ScriptCommand {
     std::string text;  // key name, widget name or path
     int line = 0;
 };
+
+// The key event a script's key name stands for (the press; its release has down = false).
+// False for a name that is not one.
+bool ParseKeyName(const std::string& name, pw::KeyEvent& out);
 
 // Parses a script. On an error returns false with "line N: reason" in `error`.
 bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std::string& error);

@@ -79,7 +79,7 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
                 return out;
             case ScriptCommand::Kind::Key: {
                 pw::KeyEvent k;
-                k.key = c.text == "escape" ? pw::Key::Escape : c.text == "back" ? pw::Key::Back : pw::Key::Enter;
+                ParseKeyName(c.text, k);  // checked when the script was read
                 k.down = true;
                 engine.DispatchKey(k);
                 k.down = false;

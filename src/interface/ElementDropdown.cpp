@@ -4,8 +4,10 @@
 
 #include "balance/BaseCalculations.h"
 #include "balance/ElementHelper.h"
+#include "interface/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
+#include "shell/EventsController.h"
 
 namespace game {
 
@@ -21,6 +23,22 @@ void ElementDropdown::Awake() {
 
 void ElementDropdown::OnEnable() {
     SetupElements();
+    if (role == UnlockRole::Material)
+        EventsController::SubscribeMaterialElementPurchased(this, &ElementDropdown::Refresh);
+    else
+        EventsController::SubscribeGrinderElementPurchased(this, &ElementDropdown::Refresh);
+}
+
+void ElementDropdown::OnDisable() {
+    EventsController::UnsubscribeMaterialElementPurchased(this, &ElementDropdown::Refresh);
+    EventsController::UnsubscribeGrinderElementPurchased(this, &ElementDropdown::Refresh);
+}
+
+void ElementDropdown::Refresh() {
+    const bool chosen = dropdown && dropdown->value() >= 0;
+    const ElementType selected = GetSelectedElement();
+    SetupElements();
+    if (chosen) SetValue(selected);
 }
 
 void ElementDropdown::SetupElements() {
@@ -31,6 +49,15 @@ void ElementDropdown::SetupElements() {
     if (!dropdown) return;
     dropdown->ClearOptions();
     dropdown->AddOptions(optionDatas);
+    std::vector<pw::Dropdown::OptionMark> marks(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        pw::Dropdown::OptionMark& m = marks[i];
+        m.hasSwatch = true;
+        m.swatch = ElementHelper::GetElementColor(elements[i]);
+        m.locked = !guidance::Owned(role, elements[i]);
+        if (m.locked) m.note = TextController::GetCurrentCash(guidance::UnlockPrice(role, elements[i]));
+    }
+    dropdown->SetOptionMarks(std::move(marks));
 }
 
 ElementType ElementDropdown::GetSelectedElement() const {

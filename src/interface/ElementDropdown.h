@@ -2,12 +2,16 @@
 // The element selector of the material and grinder panels, over a dropdown control on the same
 // object. Each time it is enabled it lists the next element to unlock first, then the available
 // elements from the most recent back to the first; option i of the control stands for elements[i].
-// The lists are created once with room for every element and reused.
+// The lists are created once with room for every element and reused. Each option shows the
+// element's colour and, while the panel's role does not own it yet, a padlock and its unlock
+// price; buying an element in that role refreshes the list (which then reaches the next one) and
+// keeps the chosen element chosen.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "balance/ElementType.h"
+#include "interface/Guidance.h"
 #include "platform/engine/Component.h"
 
 namespace pw {
@@ -21,6 +25,7 @@ public:
     static constexpr std::size_t kCapacity = 55;  // more than the 54 elements
 
     pw::Dropdown* dropdown = nullptr;  // the control; found on the object when not wired
+    UnlockRole role = UnlockRole::Material;  // whose locks and prices the options show
 
     std::vector<ElementType> elements;
     std::vector<std::string> optionDatas;
@@ -36,8 +41,12 @@ public:
     // listed changes nothing.
     void SetValue(ElementType element);
 
+    // SetupElements, keeping the chosen element chosen.
+    void Refresh();
+
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace game

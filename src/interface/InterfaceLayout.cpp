@@ -9,7 +9,11 @@
 #include "interface/BackButtonBinding.h"
 #include "interface/BoilerPlateTextController.h"
 #include "interface/Footer.h"
+#include "interface/FooterBadges.h"
+#include "interface/Guidance.h"
 #include "interface/Header.h"
+#include "interface/HelpOverlay.h"
+#include "interface/Hotkeys.h"
 #include "interface/InterfaceFloatingText.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -239,6 +243,12 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     refs.footer = footer;
     refs.header = BuildHeader(safe, *footer);
     footerBar->gameObject().SetActive(true);
+    // A dot on each screen's button while that screen has something the wallet can pay for.
+    auto* badges = footerBar->gameObject().AddComponent<FooterBadges>();
+    badges->footer = footer;
+    badges->Add(footer->upgradeMaterial, [] { return guidance::ElementScreenHasAffordable(UnlockRole::Material); });
+    badges->Add(footer->upgradeGrinder, [] { return guidance::ElementScreenHasAffordable(UnlockRole::Grinder); });
+    badges->Add(footer->generalUpgrades, [] { return guidance::GeneralScreenHasAffordable(); });
 
     // Texts that float over the panels: drawn after the safe area and everything under it.
     pw::RectTransform* floating = pw::ui::CreateRect(*canvas->rectTransform(), "FloatingTexts");
@@ -246,6 +256,13 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     auto* host = floating->gameObject().AddComponent<InterfaceFloatingTextHost>();
     host->floatingTextPrefab = &FloatingTextTemplate();
     host->container = floating;
+
+    // Keyboard shortcuts; their help and their short notes sit above everything else.
+    ShortcutToast* toast = BuildShortcutToast(*canvas->rectTransform());
+    HelpOverlay* help = BuildHelpOverlay(*canvas->rectTransform());
+    auto* hotkeys = canvas->gameObject().AddComponent<Hotkeys>();
+    hotkeys->help = help;
+    DefaultHotkeys(hotkeys->table, *footer, *refs.header, *help, toast);
 
     auto* back = canvas->gameObject().AddComponent<BackButtonBinding>();
     back->exitPromptPrefab = &ExitPromptTemplate();

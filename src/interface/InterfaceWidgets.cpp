@@ -1,6 +1,7 @@
 #include "interface/InterfaceWidgets.h"
 
 #include "interface/InterfaceStyle.h"
+#include "interface/ShortfallFeedback.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -75,6 +76,8 @@ PriceButton MakePriceButton(pw::RectTransform& rt) {
     pw::RectTransform* text = pw::ui::CreateRect(rt, "Price");
     text->Stretch(8.f, 4.f, 8.f, 4.f);
     out.price = TextIn(*text, "", style::kButtonFont, style::kText, pw::TextAlignH::Center, true);
+    // A tap on a price that cannot be paid says how much is missing, in the price's place.
+    rt.gameObject().AddComponent<ShortfallFeedback>()->coveredPrice = &text->gameObject();
     return out;
 }
 

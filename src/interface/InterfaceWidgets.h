@@ -35,7 +35,8 @@ pw::Label* TextIn(pw::RectTransform& rt, std::string_view text, float fontSize, 
 
 pw::Button* MakeButton(pw::RectTransform& rt, pw::Color color, std::string_view caption, float fontSize);
 
-// A buy button whose caption is the price: the button, its background and its price label.
+// A buy button whose caption is the price: the button, its background and its price label. A tap the
+// wallet cannot pay is answered by its ShortfallFeedback.
 struct PriceButton {
     pw::Button* button = nullptr;
     pw::Image* background = nullptr;

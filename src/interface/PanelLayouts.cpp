@@ -4,12 +4,17 @@
 #include "interface/PanelLayouts.h"
 
 #include <string>
+#include <vector>
 
 #include "interface/ElementDropdown.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "interface/NextUnlockRow.h"
+#include "interface/ShortfallFeedback.h"
+#include "interface/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
+#include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/ui/Button.h"
@@ -47,6 +52,7 @@ constexpr float kOptionsTop = kInfoTop + kInfoHeight + 6.f;
 constexpr float kElementPanelHeight = kOptionsTop + 3.f * kOptionRowHeight + 2.f * kRowSpacing + kMargin;
 constexpr float kHoldDelay = 0.4f;  // seconds a buy button is held before it repeats
 constexpr float kGeneralRowHeight = 112.f;
+constexpr float kNextUnlockHeight = 84.f;  // the row naming the next element, once all is at max
 
 // The panel's own rect: full width, bottom just above the footer.
 pw::RectTransform& ElementPanelRoot(pw::GameObject& root) {
@@ -71,7 +77,7 @@ pw::Button* CloseButton(pw::RectTransform& panel, std::string name) {
 
 // The selector row: colour swatch, element dropdown, role caption.
 ElementDropdown* SelectorRow(pw::RectTransform& panel, std::string dropdownName, std::string_view role,
-                             pw::Image** swatch) {
+                             pw::Image** swatch, UnlockRole unlocks) {
     pw::RectTransform* dot = Box(panel, "ElementSwatch", {kMargin + 4.f, kMargin + 14.f}, {36.f, 36.f});
     *swatch = widgets::Fill(*dot, kText);
     (*swatch)->shape = pw::Image::Shape::Circle;
@@ -85,8 +91,14 @@ ElementDropdown* SelectorRow(pw::RectTransform& panel, std::string dropdownName,
     dropdown->boxColor = kDropdown;
     dropdown->rowHeight = 58.f;
     dropdown->maxVisibleRows = 7;
+    dropdown->noteStyle.fontSize = kBodyFont;
+    dropdown->noteStyle.bold = true;
+    dropdown->noteStyle.color = kGold;
+    dropdown->lockColor = kTextDim;
+    dropdown->lockedTextColor = kTextDim;
     auto* selector = rt->gameObject().AddComponent<ElementDropdown>();
     selector->dropdown = dropdown;
+    selector->role = unlocks;
     Text(panel, "Role", role, {340.f, kMargin + 4.f}, {110.f, 56.f}, kCaptionFont, kTextDim, TextAlignH::Left,
          true);
     return selector;
@@ -168,7 +180,19 @@ BuyPanelParts BuyPanel(pw::RectTransform& panel, std::string name, std::string b
 // Both element panels hold their buy panel in the same fields; its one button both unlocks and
 // selects the element.
 template <class Prefab>
-void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy) {
+void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy, UnlockRole role) {
+    // A tap on "Unlock" that the wallet cannot pay says how much is missing.
+    pw::GameObject& button = buy.button->gameObject();
+    auto* feedback = button.AddComponent<ShortfallFeedback>();
+    for (pw::Transform* child : button.transform().children())
+        if (child->gameObject().name() == "Text") feedback->coveredPrice = &child->gameObject();
+    auto* onTap = button.AddComponent<ShortfallOnTap>();
+    onTap->button = buy.button;
+    onTap->missing = [&p, role]() -> std::string {
+        const double missing =
+            guidance::UnlockPrice(role, p.selectedElement) - SaveGameController::GetCurrentCash();
+        return missing > 0.0 ? std::string(TextController::GetCurrentCash(missing)) : std::string();
+    };
     p.buyPanel = buy.panel;
     p.buyElementName = buy.name;
     p.buyElementCost = buy.cost;
@@ -176,11 +200,65 @@ void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy) {
     p.selectElementButton = buy.button;
 }
 
+// The row over the options that names the next element to unlock; `rows` are the option rows it
+// pushes down while it shows.
+NextUnlockRow* AttachNextUnlockRow(pw::GameObject& root, pw::RectTransform& panel, UnlockRole role,
+                                   std::string name, std::string buttonName, pw::GameObject* buyPanel,
+                                   std::vector<pw::RectTransform*> rows) {
+    pw::RectTransform* row = Row(panel, std::move(name), kOptionsTop, kNextUnlockHeight, kMargin);
+    pw::Image* bg = widgets::Fill(*row, kRow, kCorner);
+    bg->outlineColor = kGold.WithAlpha(0.55f);
+    bg->outlineWidth = 2.f;
+    auto* next = root.AddComponent<NextUnlockRow>();
+    next->role = role;
+    next->row = &row->gameObject();
+    next->panel = &panel;
+    next->belowRows = std::move(rows);
+    next->shift = kNextUnlockHeight + kRowSpacing;
+    next->buyPanel = buyPanel;
+    pw::RectTransform* dot = Box(*row, "NextElementSwatch", {14.f, (kNextUnlockHeight - 36.f) / 2.f}, {36.f, 36.f});
+    next->swatch = widgets::Fill(*dot, kText);
+    next->swatch->shape = pw::Image::Shape::Circle;
+    next->swatch->outlineColor = kText.WithAlpha(0.6f);
+    next->swatch->outlineWidth = 2.f;
+    pw::RectTransform* lock = Box(*row, "NextElementLock", {60.f, (kNextUnlockHeight - 24.f) / 2.f}, {19.f, 24.f});
+    lock->gameObject().AddComponent<PadlockIcon>()->color = kGold;
+    Text(*row, "NextCaption", "Next to unlock", {94.f, 10.f}, {220.f, 26.f}, kCaptionFont, kTextDim);
+    next->elementName =
+        Text(*row, "NextElementName", "", {94.f, 38.f}, {220.f, 34.f}, kRowTitleFont, kText, TextAlignH::Left, true);
+    pw::RectTransform* buy = BoxFromRight(*row, std::move(buttonName), {-kMargin, (kNextUnlockHeight - 64.f) / 2.f},
+                                          {kPriceButtonWidth, 64.f});
+    const widgets::PriceButton price = widgets::MakePriceButton(*buy);
+    next->unlockButton = price.button;
+    next->buttonBackground = price.background;
+    next->price = price.price;
+    next->affordableColor = kBuy;
+    next->unaffordableColor = kBuyOff;
+    next->unaffordableCostColor = kPriceShort;
+    row->gameObject().SetActive(false);
+    return next;
+}
+
+// The element the row unlocked becomes the panel's choice, as if picked from the selector.
+template <class Prefab>
+void ChooseUnlocked(Prefab& p, NextUnlockRow& next) {
+    next.onUnlocked = [&p](ElementType e) {
+        if (!p.elementDropdown) return;
+        p.elementDropdown->Refresh();
+        p.elementDropdown->SetValue(e);
+        p.SelectActiveResource();
+    };
+}
+
+pw::RectTransform* RowOf(pw::Component* c) {
+    return c ? c->gameObject().GetComponent<pw::RectTransform>() : nullptr;
+}
+
 void BuildMaterialPanel(pw::GameObject& root) {
     pw::RectTransform& panel = ElementPanelRoot(root);
     auto* p = root.AddComponent<UpgradeMaterialsPrefab>();
     p->elementDropdown =
-        SelectorRow(panel, "MaterialElementDropdown", "Material\nupgrades", &p->elementSwatch);
+        SelectorRow(panel, "MaterialElementDropdown", "Material\nupgrades", &p->elementSwatch, UnlockRole::Material);
     p->closeButton = CloseButton(panel, "CloseMaterialPanelButton");
     Text(panel, "HealthCaption", "Block health", {kMargin + 4.f, kInfoTop}, {150.f, kInfoHeight}, kBodyFont,
          kTextDim);
@@ -204,13 +282,18 @@ void BuildMaterialPanel(pw::GameObject& root) {
     gravity.option->gravitySpeedPerLevel = gravity.perLevel;
     p->materialGravityOptionPrefab = gravity.option;
 
-    AttachBuyPanel(*p, BuyPanel(panel, "MaterialBuyPanel", "BuyMaterialElementButton", kInfoTop));
+    AttachBuyPanel(*p, BuyPanel(panel, "MaterialBuyPanel", "BuyMaterialElementButton", kInfoTop),
+                   UnlockRole::Material);
+    ChooseUnlocked(*p, *AttachNextUnlockRow(root, panel, UnlockRole::Material, "NextMaterialUnlockRow",
+                                            "UnlockNextMaterialButton", p->buyPanel,
+                                            {RowOf(cash.option), RowOf(spawn.option), RowOf(gravity.option)}));
 }
 
 void BuildGrinderPanel(pw::GameObject& root) {
     pw::RectTransform& panel = ElementPanelRoot(root);
     auto* p = root.AddComponent<UpgradeGrindersPrefab>();
-    p->elementDropdown = SelectorRow(panel, "GrinderElementDropdown", "Grinder\nteeth", &p->elementSwatch);
+    p->elementDropdown =
+        SelectorRow(panel, "GrinderElementDropdown", "Grinder\nteeth", &p->elementSwatch, UnlockRole::Grinder);
     p->closeButton = CloseButton(panel, "CloseGrinderPanelButton");
 
     pw::RectTransform* reward = Row(panel, "GrinderRewardPanel", kInfoTop, kInfoHeight, kMargin);
@@ -240,7 +323,11 @@ void BuildGrinderPanel(pw::GameObject& root) {
     spin.option->spinSpeedPerLevel = spin.perLevel;
     p->grinderSpinSpeedOptionPrefab = spin.option;
 
-    AttachBuyPanel(*p, BuyPanel(panel, "GrinderBuyPanel", "BuyGrinderElementButton", kInfoTop));
+    AttachBuyPanel(*p, BuyPanel(panel, "GrinderBuyPanel", "BuyGrinderElementButton", kInfoTop),
+                   UnlockRole::Grinder);
+    ChooseUnlocked(*p, *AttachNextUnlockRow(root, panel, UnlockRole::Grinder, "NextGrinderUnlockRow",
+                                            "UnlockNextGrinderButton", p->buyPanel,
+                                            {RowOf(teeth.option), RowOf(damage.option), RowOf(spin.option)}));
 }
 
 // One row of the general upgrades: effect text, level bar, buy button.

@@ -163,9 +163,27 @@ pw::Routine GeneralUpgradeOptionPrefab::LongPressCoroutine() {
 void GeneralUpgradeOptionPrefab::OnPointerDown(const pw::PointerEventData&) {
     startLongPress = true;
     EndPressCount();  // a new press starts its own text
+    if (GeneralUpgradeController::HasMoreLevels(generalUpgradeType, 0.f))
+        unaffordableTap_.Down(upgradeButton);
+    else
+        unaffordableTap_.Cancel();
 }
 
-void GeneralUpgradeOptionPrefab::OnPointerUp(const pw::PointerEventData&) {
+void GeneralUpgradeOptionPrefab::ShowShortfall() {
+    auto* feedback = upgradeButton ? upgradeButton->gameObject().GetComponent<ShortfallFeedback>() : nullptr;
+    if (!feedback || !GeneralUpgradeController::HasMoreLevels(generalUpgradeType, 0.f)) return;
+    const double cost = GeneralUpgradeController::GetCostForCurrentPlusLevel(generalUpgradeType, 0.f);
+    const bool cash = generalUpgradeType == GeneralUpgradeType::IncreaseTeethDamage ||
+                      generalUpgradeType == GeneralUpgradeType::IncreaseMaterialValue;
+    const double missing =
+        cost - (cash ? SaveGameController::GetCurrentCash() : static_cast<double>(SaveGameController::GetCurrentGems()));
+    if (missing <= 0.0) return;
+    feedback->Show(cash ? TextController::GetCurrentCash(missing) : TextController::GetCurrentGem(missing));
+}
+
+void GeneralUpgradeOptionPrefab::OnPointerUp(const pw::PointerEventData& d) {
+    // Released before the hold delay ran out: a tap, not a hold waiting for the money.
+    if (unaffordableTap_.Up(upgradeButton, d) && currentWaitToLongPress > 0.f) ShowShortfall();
     startLongPress = false;
     multBuyAmount = 0.f;
     currentWaitToLongPress = waitToLongPress;

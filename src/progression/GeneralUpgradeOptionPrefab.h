@@ -8,6 +8,9 @@
 // buys 1, 2, 3 ... levels in successive frames, starting again at 1 after a refused purchase. Releasing
 // or leaving the button resets the delay, the budget and the multi-buy count.
 //
+// A tap on the price while it cannot be paid shakes the button and shows how much is missing, in the
+// upgrade's currency (the button's ShortfallFeedback, when it has one).
+//
 // A purchase shows a floating "+ n" rising from the price button. The levels of one press (the hold's
 // purchases and the click of its release) go into one text that counts them up, so a hold that buys
 // dozens of levels a second stays readable.
@@ -17,6 +20,7 @@
 
 #include "balance/BaseCalculations.h"
 #include "balance/GeneralUpgradeType.h"
+#include "interface/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
@@ -93,6 +97,9 @@ private:
     void EndPressCount();
     void SetPriceGems(double gems, bool showMax);
     void SetSlider(float maxValue, float value);
+    void ShowShortfall();
+
+    UnaffordableTap unaffordableTap_;
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "progression/UpgradeOptionPrefab.h"
 
 #include "interface/TextController.h"
+#include "persistence/SaveGameController.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -35,9 +37,16 @@ pw::Routine UpgradeOptionPrefab::LongPressCoroutine() {
 
 void UpgradeOptionPrefab::OnPointerDown(const pw::PointerEventData&) {
     startLongPress = true;
+    if (IsDone())
+        unaffordableTap_.Cancel();
+    else
+        unaffordableTap_.Down(upgradeButton);
 }
 
-void UpgradeOptionPrefab::OnPointerUp(const pw::PointerEventData&) {
+void UpgradeOptionPrefab::OnPointerUp(const pw::PointerEventData& d) {
+    // Released before the hold delay ran out: a tap, not a hold waiting for the money.
+    const bool tapped = unaffordableTap_.Up(upgradeButton, d) && currentWaitToLongPress > 0.f;
+    if (tapped && !IsDone()) ShowShortfall();
     startLongPress = false;
     currentWaitToLongPress = waitToLongPress;
 }
@@ -78,6 +87,12 @@ void UpgradeOptionPrefab::Update() {
     if (!startLongPress) return;
     if (currentWaitToLongPress > 0.f) currentWaitToLongPress -= pw::Time::deltaTime();
     if (currentWaitToLongPress <= 0.f && !isLongPressActive) LongPress();
+}
+
+void UpgradeOptionPrefab::ShowShortfall() {
+    auto* feedback = upgradeButton ? upgradeButton->gameObject().GetComponent<ShortfallFeedback>() : nullptr;
+    const double missing = Price() - SaveGameController::GetCurrentCash();
+    if (feedback && missing > 0.0) feedback->Show(TextController::GetCurrentCash(missing));
 }
 
 void UpgradeOptionPrefab::ShowAffordability(bool done, bool affordable) {

@@ -5,9 +5,13 @@
 // BaseCalculations::GeneralLongPressCooldown seconds while it is held. Each concrete panel names the
 // operations and texts of its upgrade.
 //
+// A tap on the price while it cannot be paid shakes the button and shows how much is missing (the
+// button's ShortfallFeedback, when it has one); a hold does not.
+//
 // The panel attaches its click listener to `upgradeButton`, and itself as the button's pointer handler,
 // when it is enabled, and removes both when it is disabled, so a pooled panel starts clean.
 #include "balance/BaseCalculations.h"
+#include "interface/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
@@ -73,6 +77,9 @@ protected:
 
 private:
     void ShowAffordability(bool done, bool affordable);
+    void ShowShortfall();
+
+    UnaffordableTap unaffordableTap_;
 };
 
 }  // namespace game

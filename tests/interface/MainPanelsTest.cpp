@@ -101,8 +101,12 @@ TEST_F(MainPanelsTest, ALockedElementIsSoldThroughTheBuyPanelAndThenSelected) {
     EXPECT_NE(panel->materialHealth->text(), "");
     EXPECT_EQ(refs.header->materialGrinded->text(), "Sodium") << "the header follows the selection";
 
-    // Choosing an unlocked element selects it at once.
-    panel->elementDropdown->dropdown->SetValue(1);  // Graphite
+    // The list now reaches the next element (Lithium, Sodium, Graphite); choosing an unlocked
+    // element selects it at once.
+    const auto& listed = panel->elementDropdown->GetCurrentElements();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(panel->elementDropdown->GetSelectedElement(), ElementType::Sodium);
+    panel->elementDropdown->dropdown->SetValue(2);  // Graphite
     EXPECT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Graphite);
     EXPECT_FALSE(panel->IsBuyPanelShown());
 }

@@ -18,6 +18,15 @@ enum class Key { Escape, Back, Enter, Backspace, Delete, Left, Right, Home, End,
 struct KeyEvent {
     Key key = Key::Other;
     bool down = true;
+    // What a Key::Other is, for shortcuts: the character of a printable key as the layout
+    // gives it (letters in lower case, '?' for Shift with '/'), or the number of a function
+    // key (1 for F1 ... 12 for F12); 0 for neither.
+    char32_t character = 0;
+    int function = 0;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool repeat = false;  // sent again by a key held down
 };
 
 // A turn of the mouse wheel (or a touchpad's two-finger scroll) with the pointer over a point.

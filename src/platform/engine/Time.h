@@ -40,7 +40,7 @@ private:
     static inline bool inFixedStep_ = false;
 };
 
-// Frame-rate target and screen sleep: set by the game, applied by the window each frame.
+// Frame-rate target, screen sleep and full screen: set by the game, applied by the window each frame.
 class Application {
 public:
     // Frames per second the loop aims at; -1 is the platform default (the display's rate).
@@ -55,11 +55,15 @@ public:
     static void Quit() { quitRequested_ = true; }
     static bool quitRequested() { return quitRequested_; }
     static void ClearQuitRequest() { quitRequested_ = false; }
+    // The window covers the whole display (desktop resolution) when true.
+    static bool fullScreen() { return fullScreen_; }
+    static void setFullScreen(bool on) { fullScreen_ = on; }
 
 private:
     static inline int targetFrameRate_ = -1;
     static inline int sleepTimeout_ = kSystemSetting;
     static inline bool quitRequested_ = false;
+    static inline bool fullScreen_ = false;
 };
 
 }  // namespace pw

@@ -270,6 +270,13 @@ void RenderDevice::ApplyApplicationSettings() {
         SDL_RenderSetVSync(d.renderer, vsync);
         d.appliedVsync = vsync;
     }
+    const int full = Application::fullScreen() ? 1 : 0;
+    if (full != d.appliedFullScreen && d.window) {
+        // Desktop full screen: no mode switch, the letterbox fills the display.
+        if (SDL_SetWindowFullscreen(d.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+            RefreshOutputSize();
+        d.appliedFullScreen = full;  // a refusal is not retried every frame
+    }
 }
 
 void RenderDevice::BeginFrame(Color clear) {

@@ -45,6 +45,7 @@ struct RenderDevice::Impl {
     std::uint64_t frames = 0;
     int appliedSleep = -1000;
     int appliedVsync = -1;
+    int appliedFullScreen = 0;  // the window opens windowed
 
     // Touch fingers by slot: the slot index is the pointer id.
     static constexpr int kFingerSlots = 10;

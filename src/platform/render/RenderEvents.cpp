@@ -34,6 +34,25 @@ Key MapKey(SDL_Keycode k) {
     }
 }
 
+// The character or function key behind a Key::Other, for the game's shortcuts.
+void DescribeKey(const SDL_Keysym& sym, KeyEvent& k) {
+    k.ctrl = (sym.mod & KMOD_CTRL) != 0;
+    k.shift = (sym.mod & KMOD_SHIFT) != 0;
+    k.alt = (sym.mod & (KMOD_ALT | KMOD_GUI)) != 0;
+    const SDL_Keycode c = sym.sym;
+    if (c >= SDLK_F1 && c <= SDLK_F12) {
+        k.function = static_cast<int>(c - SDLK_F1) + 1;
+    } else if (c >= SDLK_KP_1 && c <= SDLK_KP_9) {
+        k.character = U'1' + static_cast<char32_t>(c - SDLK_KP_1);
+    } else if (c == SDLK_KP_0) {
+        k.character = U'0';
+    } else if (c == SDLK_SLASH && k.shift) {
+        k.character = U'?';  // where '?' is Shift with '/' (US and UK layouts)
+    } else if (c >= 32 && c < 127) {
+        k.character = static_cast<char32_t>(c);  // SDL gives letters in lower case
+    }
+}
+
 }  // namespace
 
 void RenderDevice::PumpEvents(Engine& engine, AppEvents& out) {
@@ -147,6 +166,8 @@ void RenderDevice::PumpEvents(Engine& engine, AppEvents& out) {
                 KeyEvent k;
                 k.key = MapKey(ev.key.keysym.sym);
                 k.down = ev.type == SDL_KEYDOWN;
+                k.repeat = ev.key.repeat != 0;
+                if (k.key == Key::Other) DescribeKey(ev.key.keysym, k);
                 engine.DispatchKey(k);
                 break;
             }

@@ -13,6 +13,23 @@ Dropdown::Dropdown() {
     captionStyle.autoSize = true;
     captionStyle.richText = false;
     itemStyle = captionStyle;
+    noteStyle = captionStyle;
+    noteStyle.richText = true;
+    noteStyle.alignH = TextAlignH::Right;
+    noteStyle.fontSize = 20.f;
+}
+
+void PaintPadlock(UiPainter& painter, const Rect& box, Color c) {
+    const float w = box.w, h = box.h;
+    // The shackle: the top of a tall rounded outline; the body covers its lower part.
+    const Rect shackle(box.x + w * 0.2f, box.y, w * 0.6f, h * 0.8f);
+    painter.StrokeRect(shackle, shackle.w * 0.5f, std::max(1.5f, w * 0.14f), c);
+    const Rect body(box.x, box.y + h * 0.42f, w, h * 0.58f);
+    painter.FillRect(body, w * 0.14f, c);
+}
+
+void Dropdown::SetOptionMarks(std::vector<OptionMark> marks) {
+    marks_ = std::move(marks);
 }
 
 int Dropdown::Clamp(int index) const {
@@ -23,6 +40,7 @@ int Dropdown::Clamp(int index) const {
 void Dropdown::ClearOptions() {
     Hide();
     options_.clear();
+    marks_.clear();
     value_ = -1;
 }
 
@@ -95,6 +113,8 @@ void Dropdown::Show() {
     ClampListScroll();
     rows_.resize(options_.size());
     for (size_t i = 0; i < options_.size(); ++i) rows_[i].SetText(options_[i]);
+    notes_.resize(options_.size());
+    for (size_t i = 0; i < options_.size(); ++i) notes_[i].SetText(i < marks_.size() ? marks_[i].note : "");
     pressedRow_ = -1;
     canvas_->SetOpenDropdown(this);
 }
@@ -187,11 +207,33 @@ void Dropdown::PaintPopup(UiPainter& painter) {
         const Rect row(list.x, y, list.w, rh);
         if (static_cast<int>(i) == value_) painter.FillRect(row, 0.f, highlightColor.WithAlpha(0.55f));
         if (static_cast<int>(i) == pressedRow_) painter.FillRect(row, 0.f, highlightColor);
+        float left = row.x + 12.f, right = row.xMax() - 12.f;
+        const OptionMark* mark = i < marks_.size() ? &marks_[i] : nullptr;
+        if (mark && mark->hasSwatch) {
+            const float r = rh * 0.2f;
+            painter.FillCircle({left + r, row.center().y}, r, mark->swatch);
+            painter.StrokeCircle({left + r, row.center().y}, r, 2.f, Color(1.f, 1.f, 1.f, 0.5f));
+            left += 2.f * r + 12.f;
+        }
+        if (mark && !mark->note.empty() && i < notes_.size()) {
+            const float noteWidth = std::min(row.w * 0.42f, right - left);
+            ctx.frame = UiFrame{};
+            ctx.frame.local = Rect(right - noteWidth, row.y, noteWidth, row.h);
+            ctx.rect = ctx.frame.local;
+            notes_[i].Layout(noteStyle, ctx.frame.local.size());
+            notes_[i].Paint(painter, ctx, noteStyle.color);
+            right -= notes_[i].contentSize().x + 10.f;
+        }
+        if (mark && mark->locked) {
+            const float lh = rh * 0.36f, lw = lh * 0.78f;
+            PaintPadlock(painter, Rect(right - lw, row.center().y - lh * 0.5f, lw, lh), lockColor);
+            right -= lw + 10.f;
+        }
         ctx.frame = UiFrame{};
-        ctx.frame.local = Rect(row.x + 12.f, row.y, row.w - 24.f, row.h);
+        ctx.frame.local = Rect(left, row.y, std::max(1.f, right - left), row.h);
         ctx.rect = ctx.frame.local;
         rows_[i].Layout(itemStyle, ctx.frame.local.size());
-        rows_[i].Paint(painter, ctx, itemStyle.color);
+        rows_[i].Paint(painter, ctx, mark && mark->locked ? lockedTextColor : itemStyle.color);
     }
     painter.PopClip();
 }

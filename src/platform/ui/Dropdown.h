@@ -4,6 +4,9 @@
 // so the chosen option shows. A tap on an option chooses it and closes the list; a tap
 // outside, Escape or Back closes it unchanged. While open the list takes every tap; it
 // scrolls by dragging and with the mouse wheel.
+//
+// Options may carry marks, drawn in the open list: a colour dot before the text, a padlock, and
+// a note (markup, such as a price) at the row's right end.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,9 @@
 namespace pw {
 
 class Canvas;
+
+// A padlock filling `box` (shackle above, body below), drawn with the painter's shapes.
+void PaintPadlock(UiPainter& painter, const Rect& box, Color c);
 
 class Dropdown : public Selectable {
 public:
@@ -30,6 +36,16 @@ public:
     float rowHeight = 0.f;  // 0: the control's own height
     int maxVisibleRows = 6;
 
+    struct OptionMark {
+        bool hasSwatch = false;
+        Color swatch;
+        bool locked = false;
+        std::string note;  // markup; empty: none
+    };
+    TextFormat noteStyle;                               // of the notes, right-aligned
+    Color lockColor = Color::Hex(0xA3ADC2);             // the padlock
+    Color lockedTextColor = Color::Hex(0xA3ADC2);       // the text of a locked option
+
     Dropdown();
 
     void ClearOptions();
@@ -37,6 +53,9 @@ public:
     void AddOptions(const std::vector<std::string>& texts);
     const std::vector<std::string>& options() const { return options_; }
     int optionCount() const { return static_cast<int>(options_.size()); }
+    // Marks by option index; options past the end of the list have none. Cleared with the options.
+    void SetOptionMarks(std::vector<OptionMark> marks);
+    const std::vector<OptionMark>& optionMarks() const { return marks_; }
 
     // Index of the chosen option; -1 while there are no options.
     int value() const { return value_; }
@@ -72,6 +91,8 @@ private:
     int value_ = -1;
     TextBlock caption_;
     std::vector<TextBlock> rows_;
+    std::vector<OptionMark> marks_;
+    std::vector<TextBlock> notes_;
     bool expanded_ = false;
     Canvas* canvas_ = nullptr;
     float listScroll_ = 0.f;
