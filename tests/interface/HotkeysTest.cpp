@@ -81,19 +81,22 @@ TEST_F(HotkeysTest, NumberKeysOpenAndCloseTheFooterScreens) {
     Frames(1);
     EXPECT_NE(Find("UpgradeMaterialsPrefab"), nullptr);
 
-    EXPECT_FALSE(Press(U'4')) << "no furnaces in this game: the key is not taken";
-    EXPECT_FALSE(Press(U'q'));
+    EXPECT_TRUE(Press(U'4'));
+    EXPECT_NE(Find("Furnance"), nullptr) << "the furnace screen has its key";
+    EXPECT_EQ(Find("UpgradeMaterialsPrefab"), nullptr) << "one screen at a time";
+    EXPECT_FALSE(Press(U'q')) << "a key without a shortcut is not taken";
 }
 
 TEST_F(HotkeysTest, TheHelpListsWhatIsInTheGameAndStepsAsideForAShortcut) {
     EXPECT_TRUE(PressF(1));
     ASSERT_TRUE(Help()->IsOpen());
     const std::vector<std::string> listed = HelpActions();
+    // No overdrive in this interface-only scene: its key is neither listed nor taken.
     EXPECT_EQ(listed, (std::vector<std::string>{"Material upgrades", "Grinder upgrades", "General upgrades",
-                                                "Save now", "Sound on or off", "Full screen or window",
+                                                "Furnaces", "Settings", "Save now", "Sound on or off", "Full screen or window",
                                                 "This help", "Close what is open, or leave"}));
     EXPECT_EQ(Help()->rows[0].keys->text(), "1");
-    EXPECT_EQ(Help()->rows[6].keys->text(), "F1  /  ?");
+    EXPECT_EQ(Help()->rows[8].keys->text(), "F1  /  ?");
 
     Key(pw::Key::Escape);  // the canvas presses the help's close cross
     Frames(1);
@@ -149,7 +152,7 @@ TEST_F(HotkeysTest, SaveMuteAndFullScreenAnswerAtOnce) {
     std::filesystem::remove(path);
     EXPECT_TRUE(Press(U's', true));
     EXPECT_TRUE(std::filesystem::exists(path)) << "Ctrl+S wrote the save";
-    EXPECT_FALSE(Press(U's')) << "S alone is the settings key, and there is no settings screen here";
+    EXPECT_TRUE(Press(U's')) << "S alone is the settings key";
 
     pw::AudioSystem::Mixer().SetFloat("MasterVolume", -6.f);
     Press(U'm');
