@@ -37,6 +37,10 @@ const char* UsageText() {
            "  --screenshot PATH      write a PNG of the last frame (works headless)\n"
            "  --script FILE          play a scripted input file\n"
            "  --print-save           print the local save as JSON text and exit\n"
+           "  --export-save FILE     write the save as one line of text to FILE (- : standard\n"
+           "                         output) and exit\n"
+           "  --import-save FILE     replace the save by the line of text in FILE (- : standard\n"
+           "                         input), keeping the replaced one as a backup, and exit\n"
            "  --seed N               seed the random source (repeatable runs)\n"
            "  --size WxH             window size in pixels (default: as it was last closed,\n"
            "                         at first 540x960)\n"
@@ -62,6 +66,12 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             out.headless = true;
         } else if (arg == "--print-save") {
             out.printSave = true;
+        } else if (arg == "--export-save") {
+            if (!value(v)) return false;
+            out.exportSave = v;
+        } else if (arg == "--import-save") {
+            if (!value(v)) return false;
+            out.importSave = v;
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
@@ -126,6 +136,12 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             error = "unknown option \"" + std::string(arg) + "\" (see --help)";
             return false;
         }
+    }
+    if (static_cast<int>(out.printSave) + static_cast<int>(!out.exportSave.empty()) +
+            static_cast<int>(!out.importSave.empty()) >
+        1) {
+        error = "--print-save, --export-save and --import-save cannot be combined";
+        return false;
     }
     return true;
 }

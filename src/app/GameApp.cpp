@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -13,6 +14,7 @@
 #include "app/WindowSize.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
+#include "persistence/SaveTransfer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -27,6 +29,7 @@
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
@@ -59,6 +62,60 @@ int PrintSave() {
     return 0;
 }
 
+int ExportSave(const std::string& target) {
+    game::SaveGameController::Setup();
+    game::SaveFileModel record;
+    std::string error;
+    if (!game::SaveGameController::ReadLocalRecord(&record, &error)) {
+        std::cerr << "pebblewick: cannot export the save: " << error << "\n";
+        return 1;
+    }
+    const std::string line = game::SaveTransfer::Encode(record) + "\n";
+    if (target == "-") {
+        std::cout << line << std::flush;
+        return std::cout ? 0 : 1;
+    }
+    if (!pw::AtomicFile::Write(target, line, {}, &error)) {
+        std::cerr << "pebblewick: cannot write " << target << ": " << error << "\n";
+        return 1;
+    }
+    std::cout << "Exported the save (" << game::SaveTransfer::PlayTimeText(record.TotalTimePlayed)
+              << " of play) to " << target << "\n";
+    return 0;
+}
+
+int ImportSave(const std::string& source) {
+    std::string text, error;
+    if (source == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else if (auto read = pw::AtomicFile::Read(source, &error, game::SaveTransfer::kMaxLineChars + 1024)) {
+        text = std::move(*read);
+    } else {
+        std::cerr << "pebblewick: cannot read " << source << ": " << error << "\nNothing was replaced.\n";
+        return 1;
+    }
+    auto decoded = game::SaveTransfer::Decode(text, &error);
+    if (!decoded) {
+        std::cerr << "pebblewick: cannot import " << (source == "-" ? "standard input" : source) << ": " << error
+                  << "\nNothing was replaced.\n";
+        return 1;
+    }
+    game::SaveGameController::Setup();
+    std::filesystem::path backup;
+    if (!game::SaveTransfer::Replace(std::move(decoded->record), &backup, &error)) {
+        std::cerr << "pebblewick: " << error << "\n";
+        return 1;
+    }
+    const game::SaveFileModel* imported = game::SaveGameController::GetSaveFile();
+    std::cout << "Imported the save into " << game::SaveGameController::GetLocalSavePath().string() << "\n"
+              << game::SaveTransfer::SummaryText(game::SaveTransfer::Summarize(*imported)) << "\n";
+    if (!decoded->repairs.empty())
+        std::cout << decoded->repairs.size() << " value(s) out of range were reset to the nearest valid one.\n";
+    std::cout << (backup.empty() ? std::string("There was no save to keep as a backup.")
+                                 : "The replaced save is kept in " + backup.string()) << "\n";
+    return 0;
+}
+
 bool SaveShot(pw::RenderDevice& device, const std::string& path) {
     std::string error;
     if (device.SaveScreenshot(path, &error)) return true;
@@ -80,9 +137,11 @@ int RunGame(const Options& options) {
     if (!options.dataDir.empty()) pw::Paths::SetDataDir(options.dataDir);
     if (!options.configDir.empty()) pw::Paths::SetConfigDir(options.configDir);
     // Printing the save only reads: no folder, no key file is made for it.
-    if (options.printSave) pw::Paths::SetReadOnly(true);
+    if (options.printSave || !options.exportSave.empty()) pw::Paths::SetReadOnly(true);
     pw::Settings::SetCurrent(pw::Settings::Load(options.settings));
     if (options.printSave) return PrintSave();
+    if (!options.exportSave.empty()) return ExportSave(options.exportSave);
+    if (!options.importSave.empty()) return ImportSave(options.importSave);
 
     std::vector<ScriptCommand> script;
     if (!options.script.empty()) {

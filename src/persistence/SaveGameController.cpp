@@ -315,15 +315,16 @@ void SaveGameController::SaveCloudSave() {
     if (S().savedGame && S().hooks.saveCloudSave) S().hooks.saveCloudSave();
 }
 
-void SaveGameController::LoadCloudGame(SaveFileModel model) {
+bool SaveGameController::LoadCloudGame(SaveFileModel model) {
     State& s = S();
     if (s.hooks.returnAllToPool) s.hooks.returnAllToPool();
     s.savedGame = std::move(model);
     s.unsavedPlayTime = 0;
     // Written before the scene reload, so quitting during the reload still leaves the cloud copy
     // as the local game.
-    WriteLocal();
+    const bool written = WriteLocal();
     if (s.hooks.loadTransitionScene) s.hooks.loadTransitionScene();
+    return written;
 }
 
 SaveFileModel* SaveGameController::GetSaveFile() {

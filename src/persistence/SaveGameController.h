@@ -63,8 +63,9 @@ public:
     // Starts the cloud upload of the live record; its outcome does not reach the caller.
     static void SaveCloudSave();
     // Replaces the running game by a cloud copy: pool returned, record made live and written to
-    // the local file at once, then the transition scene loads.
-    static void LoadCloudGame(SaveFileModel model);
+    // the local file at once, then the transition scene loads. False when that write failed (the
+    // record is live all the same).
+    static bool LoadCloudGame(SaveFileModel model);
     // The live record; nullptr before the first load and after UnloadGame.
     static SaveFileModel* GetSaveFile();
     static void UnloadGame();

@@ -99,3 +99,18 @@ TEST(ScriptTest, ReportsTheLineOfAnError) {
 }
 
 }  // namespace
+
+TEST(CommandLineTest, SaveTransferOptionsTakeAFileAndExcludeEachOther) {
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(Parse({"--export-save", "out.txt", "--data-dir", "/tmp/d"}, o, err)) << err;
+    EXPECT_EQ(o.exportSave, "out.txt");
+    app::Options i;
+    ASSERT_TRUE(Parse({"--import-save", "-"}, i, err)) << err;
+    EXPECT_EQ(i.importSave, "-");
+    app::Options bad;
+    EXPECT_FALSE(Parse({"--import-save"}, bad, err));
+    EXPECT_EQ(err, "--import-save needs a value");
+    EXPECT_FALSE(Parse({"--export-save", "a", "--import-save", "b"}, bad, err));
+    EXPECT_NE(err.find("cannot be combined"), std::string::npos) << err;
+}
