@@ -12,6 +12,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/Signals.h"
 #include "app/WindowSize.h"
+#include "persistence/ComfortSettings.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/SaveTransfer.h"
@@ -161,6 +162,7 @@ int RunGame(const Options& options) {
     if (reminders != "systemd" && reminders != "none")
         pw::Log::Warning("reminderService \"" + reminders + "\" is not known (systemd or none): reminders stay in the game");
     pw::LocalNotifications::SetHandOverEnabled(!options.headless && reminders == "systemd");
+    game::ComfortSettings::ApplyAll();
     pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
 
     pw::RenderDevice device;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "persistence/ComfortSettings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"
@@ -36,7 +38,9 @@ void InterfaceFloatingText::Show(std::string_view text, pw::Vec2 canvasPoint) {
 }
 
 void InterfaceFloatingText::Place(pw::Vec2 canvasPoint) {
-    if (auto* rt = gameObject().GetComponent<pw::RectTransform>()) rt->anchoredPosition = canvasPoint;
+    // Anchored positions are in interface units, canvasPoint in canvas pixels.
+    if (auto* rt = gameObject().GetComponent<pw::RectTransform>())
+        rt->anchoredPosition = canvasPoint / pw::Canvas::interfaceScale();
 }
 
 void InterfaceFloatingText::Update() {
@@ -51,7 +55,8 @@ void InterfaceFloatingText::Update() {
     // Smooth ease: slow at both ends; canvas y grows downward, so rising lowers it.
     const float k = riseSeconds > 0.f ? std::fmin(elapsed_ / riseSeconds, 1.f) : 1.f;
     const float eased = 0.5f - 0.5f * std::cos(k * 3.14159265f);
-    Place({from_.x, from_.y - risePixels_ * eased});
+    // With reduced motion the text fades where it appeared.
+    if (!ComfortSettings::ReducedMotion()) Place({from_.x, from_.y - risePixels_ * eased});
     alpha_ = std::fmax(0.f, alpha_ - dt * fadeSpeed);
     if (label) label->SetColor(color_.WithAlpha(alpha_));
 }

@@ -17,6 +17,7 @@
 #include "interface/InterfaceFloatingText.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "interface/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
 #include "notices/NoticeLayouts.h"
@@ -66,10 +67,14 @@ pw::Label* Pill(pw::RectTransform& rt, float fontSize) {
 
 Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     pw::RectTransform* bar = Bar(safe, "Header", true, kHeaderHeight);
-    pw::Label* cash = Pill(*Box(*bar, "CashPill", {kMargin, kMargin}, {306.f, 64.f}), kWalletFont);
+    // The pills share the width 60:40, so a narrower layout (a larger interface scale) shrinks both.
+    pw::RectTransform* cashRt = Box(*bar, "CashPill", {kMargin, kMargin}, {-kMargin - 6.f, 64.f});
+    cashRt->SetAnchors({0.f, 0.f}, {0.6f, 0.f});
+    pw::Label* cash = Pill(*cashRt, kWalletFont);
     cash->gameObject().setName("CashLabel");
-    pw::Label* gems =
-        Pill(*BoxFromRight(*bar, "GemPill", {-kMargin, kMargin}, {192.f, 64.f}), kWalletFont - 2.f);
+    pw::RectTransform* gemRt = Box(*bar, "GemPill", {6.f, kMargin}, {-kMargin - 6.f, 64.f});
+    gemRt->SetAnchors({0.6f, 0.f}, {1.f, 0.f});
+    pw::Label* gems = Pill(*gemRt, kWalletFont - 2.f);
     gems->gameObject().setName("GemsLabel");
 
     // Second line: the material being ground (with its colour) and the cash earned per second.
@@ -78,25 +83,41 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     swatch->shape = pw::Image::Shape::Circle;
     swatch->outlineColor = kText.WithAlpha(0.6f);
     swatch->outlineWidth = 2.f;
-    pw::Label* material = Text(*bar, "MaterialGrinded", "", {kMargin + 40.f, 84.f}, {210.f, 36.f},
+    // The material's name on the left half, the earnings on the right half.
+    pw::Label* material = Text(*bar, "MaterialGrinded", "", {kMargin + 40.f, 84.f}, {-kMargin - 40.f, 36.f},
                                kBodyFont + 1.f, kText, TextAlignH::Left, true);
-    footer.averageEarnings =
-        Text(*bar, "AverageEarnings", "", {kMargin + 250.f, 84.f}, {540.f - 2.f * kMargin - 250.f, 36.f},
-             kBodyFont, kGold, TextAlignH::Right, true);
+    material->rectTransform()->SetAnchors({0.f, 0.f}, {0.5f, 0.f});
+    footer.averageEarnings = Text(*bar, "AverageEarnings", "", {0.f, 84.f}, {-kMargin, 36.f}, kBodyFont, kGold,
+                                  TextAlignH::Right, true);
+    footer.averageEarnings->rectTransform()->SetAnchors({0.5f, 0.f}, {1.f, 0.f});
 
     // Under the header, over the field: the overdrive button and bar, the bonus and settings buttons.
+    // Between the bonus and settings buttons while there is room for all three; below them when a
+    // large interface scale leaves too little.
+    constexpr float kSideButton = 132.f, kOverDriveWidth = 230.f, kOverDriveBarWidth = 300.f;
+    constexpr float kNarrowTop = kHeaderHeight + 10.f + 64.f + 46.f + 10.f;  // under the bonus gauges
+    constexpr float kRoomForAll = 2.f * (kMargin + kSideButton + 4.f) + kOverDriveWidth;
+    auto placeBetween = [&](pw::RectTransform& rt, float top) {
+        auto* place = rt.gameObject().AddComponent<NarrowPlacement>();
+        place->minWidth = kRoomForAll;
+        place->widePosition = {0.f, top};
+        place->narrowPosition = {0.f, kNarrowTop + (top - kHeaderHeight - 10.f)};
+        place->Apply();
+    };
     pw::RectTransform* odButton = pw::ui::CreateRect(safe, "OverDriveButton");
-    odButton->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 10.f}, {230.f, 64.f});
+    odButton->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 10.f}, {kOverDriveWidth, 64.f});
+    placeBetween(*odButton, kHeaderHeight + 10.f);
     pw::Button* overDrive =
         widgets::MakeButton(*odButton, pw::Color::Hex(0xE0792B), "OVERDRIVE!", kButtonFont);
     pw::RectTransform* odBar = pw::ui::CreateRect(safe, "OverDriveBar");
-    odBar->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 14.f}, {300.f, 22.f});
+    odBar->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 14.f}, {kOverDriveBarWidth, 22.f});
+    placeBetween(*odBar, kHeaderHeight + 14.f);
     auto* slider = odBar->gameObject().AddComponent<pw::Slider>();
     slider->draggable = false;
     slider->showHandle = false;
     slider->fillColor = pw::Color::Hex(0xFF9A3C);
 
-    pw::RectTransform* adRt = Box(safe, "WatchAdButton", {kMargin, kHeaderHeight + 10.f}, {132.f, kTouch});
+    pw::RectTransform* adRt = Box(safe, "WatchAdButton", {kMargin, kHeaderHeight + 10.f}, {kSideButton, kTouch});
     pw::Button* watchAd = widgets::MakeButton(*adRt, pw::Color::Hex(0x6A4FC8), "Bonus", kButtonFont);
     // The two bonus gauges: half circles that sweep over the top from the left, on a dark pill under
     // the button, each with what it stands for in its middle.
@@ -125,7 +146,7 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     pw::CircleGauge* damageGauge = gauge("DamageBonusGauge", 10.f, pw::Color::Hex(0xFF6B5E), "x1.5");
     pw::CircleGauge* gemGauge = gauge("GemBonusGauge", 70.f, kGem, "<sprite=1>");
     pw::RectTransform* setRt =
-        BoxFromRight(safe, "SettingsButton", {-kMargin, kHeaderHeight + 10.f}, {132.f, kTouch});
+        BoxFromRight(safe, "SettingsButton", {-kMargin, kHeaderHeight + 10.f}, {kSideButton, kTouch});
     pw::Button* settings = widgets::MakeButton(*setRt, kFooterButton, "Settings", kButtonFont);
 
     // Wired while switched off, so that its OnEnable sees the whole header.
@@ -166,15 +187,19 @@ void BuildFooter(pw::RectTransform& safe, Footer& footer) {
     };
     int shown = 0;
     for (const Slot& s : slots) shown += s.tmpl ? 1 : 0;
+    // Equal shares of the bar's width, whatever that width is: slot i spans the i-th n-th of the bar,
+    // moved and narrowed so that the outer margins and the gaps come out even.
     constexpr float kGap = 10.f;
-    const float width = (pw::Canvas::kReferenceWidth - 2.f * kMargin - kGap * static_cast<float>(shown - 1)) /
-                        static_cast<float>(shown > 0 ? shown : 1);
-    float x = kMargin;
+    const float n = static_cast<float>(shown > 0 ? shown : 1);
+    const float less = (2.f * kMargin + kGap * (n - 1.f)) / n;
+    int slot = 0;
     for (const Slot& s : slots) {
-        pw::RectTransform* rt = Box(*bar, s.name, {x, 48.f}, {width, 76.f});
+        const float i = static_cast<float>(slot);
+        pw::RectTransform* rt = Box(*bar, s.name, {kMargin + i * (kGap - less), 48.f}, {-less, 76.f});
+        rt->SetAnchors({i / n, 0.f}, {(i + 1.f) / n, 0.f});
         // Four buttons leave each one a third less width: a smaller caption keeps it on one line.
         *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, shown > 3 ? 19.f : 26.f);
-        if (s.tmpl) x += width + kGap;
+        if (s.tmpl) ++slot;
     }
     footer.buttonColor = kFooterButton;
     footer.openButtonColor = kFooterButtonOpen;

@@ -1,5 +1,7 @@
 #include "interface/InterfaceWidgets.h"
 
+#include "interface/AffordabilityMark.h"
+
 #include "interface/InterfaceStyle.h"
 #include "interface/ShortfallFeedback.h"
 #include "platform/engine/GameObject.h"
@@ -76,6 +78,9 @@ PriceButton MakePriceButton(pw::RectTransform& rt) {
     pw::RectTransform* text = pw::ui::CreateRect(rt, "Price");
     text->Stretch(8.f, 4.f, 8.f, 4.f);
     out.price = TextIn(*text, "", style::kButtonFont, style::kText, pw::TextAlignH::Center, true);
+    auto* mark = rt.gameObject().AddComponent<AffordabilityMark>();
+    mark->background = out.background;
+    mark->affordableColor = style::kBuy;
     // A tap on a price that cannot be paid says how much is missing, in the price's place.
     rt.gameObject().AddComponent<ShortfallFeedback>()->coveredPrice = &text->gameObject();
     return out;

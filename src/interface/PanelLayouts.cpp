@@ -1,6 +1,7 @@
 // Layout of the three work panels: material upgrades, grinder upgrades and general upgrades. The
 // element panels sit just above the footer so the top of the field stays in view; the general
 // upgrades fill the space between the bars and scroll.
+#include "interface/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 
 #include <string>
@@ -61,6 +62,8 @@ pw::RectTransform& ElementPanelRoot(pw::GameObject& root) {
     rt->pivot = {0.5f, 1.f};
     rt->anchoredPosition = {0.f, -(kFooterHeight + kPanelGap)};
     rt->sizeDelta = {-2.f * kPanelInset, kElementPanelHeight};
+    // Its rows are laid out for the reference width: a narrower layout draws the panel smaller.
+    root.AddComponent<FitToParent>();
     pw::Image* bg = widgets::Fill(*rt, kPanel, 18.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
@@ -368,6 +371,7 @@ GeneralUpgradeOptionPrefab* GeneralRow(pw::RectTransform& content, GeneralUpgrad
 void BuildGeneralUpgrades(pw::GameObject& root) {
     pw::RectTransform* panel = pw::RectTransform::Of(root);
     panel->Stretch(kPanelInset, kHeaderHeight + kPanelGap, kPanelInset, kFooterHeight + kPanelGap);
+    root.AddComponent<FitToParent>();  // rows laid out for the reference width
     pw::Image* bg = widgets::Fill(*panel, kPanel, 18.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;

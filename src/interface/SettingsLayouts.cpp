@@ -7,6 +7,7 @@
 #include "interface/AskForReviewPrefab.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "interface/SaveTransferDialog.h"
 #include "interface/SettingsPrefab.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
@@ -31,8 +33,6 @@ using widgets::Text;
 constexpr float kInset = 8.f;
 constexpr float kSettingRow = 50.f;
 constexpr float kRowGap = 6.f;
-constexpr float kDoorHeight = 58.f;
-constexpr float kDoorGap = 8.f;
 
 pw::Button* CloseCross(pw::RectTransform& panel, std::string name) {
     pw::RectTransform* rt = BoxFromRight(panel, std::move(name), {-kMargin, kMargin}, {kTouch, kTouch});
@@ -48,18 +48,35 @@ pw::RectTransform& PanelBox(pw::RectTransform& rt) {
     return rt;
 }
 
-pw::RectTransform* SettingRow(pw::RectTransform& panel, std::string name, float top,
-                              std::string_view caption) {
-    pw::RectTransform* row = Row(panel, std::move(name), top, kSettingRow, kMargin);
-    widgets::Fill(*row, kRow, kCorner);
-    Text(*row, "Caption", caption, {16.f, 0.f}, {390.f, kSettingRow}, kBodyFont, kText);
+// A row of the settings list: stacked by the list, inset from its sides.
+pw::RectTransform* ListRow(pw::RectTransform& content, std::string name, float height) {
+    pw::RectTransform* row = pw::ui::CreateRect(content, std::move(name));
+    row->sizeDelta = {-2.f * kMargin, height};
     return row;
 }
 
-pw::Slider* VolumeRow(pw::RectTransform& panel, std::string name, std::string sliderName, float top,
+// The caption fills the row up to `rightPart` interface units from its right edge, so a larger
+// interface scale wraps or shrinks it instead of pushing it under the control.
+pw::RectTransform* SettingRow(pw::RectTransform& content, std::string name, std::string_view caption,
+                              float rightPart) {
+    pw::RectTransform* row = ListRow(content, std::move(name), kSettingRow);
+    widgets::Fill(*row, kRow, kCorner);
+    pw::RectTransform* text = pw::ui::CreateRect(*row, "Caption");
+    text->Stretch(16.f, 0.f, rightPart + 8.f, 0.f);
+    widgets::TextIn(*text, caption, kBodyFont, kText, TextAlignH::Left);
+    return row;
+}
+
+pw::Slider* VolumeRow(pw::RectTransform& content, std::string name, std::string sliderName,
                       std::string_view caption) {
-    pw::RectTransform* row = SettingRow(panel, std::move(name), top, caption);
-    pw::RectTransform* rt = BoxFromRight(*row, std::move(sliderName), {-18.f, 13.f}, {290.f, 24.f});
+    pw::RectTransform* row = SettingRow(content, std::move(name), caption, 0.f);
+    // Caption on the left third, the slider across the rest.
+    row->gameObject().GetComponentInChildren<pw::Label>()->rectTransform()->SetAnchors({0.f, 0.f}, {0.34f, 1.f});
+    pw::RectTransform* rt = pw::ui::CreateRect(*row, std::move(sliderName));
+    rt->SetAnchors({0.38f, 0.5f}, {1.f, 0.5f});
+    rt->pivot = {0.5f, 0.5f};
+    rt->anchoredPosition = {-9.f, 0.f};
+    rt->sizeDelta = {-18.f, 24.f};
     auto* slider = rt->gameObject().AddComponent<pw::Slider>();
     slider->SetRange(0.f, 1.f);
     slider->trackColor = kPill;
@@ -67,14 +84,71 @@ pw::Slider* VolumeRow(pw::RectTransform& panel, std::string name, std::string sl
     return slider;
 }
 
-pw::Toggle* SwitchRow(pw::RectTransform& panel, std::string name, std::string toggleName, float top,
+constexpr float kToggleWidth = 72.f;
+
+pw::Toggle* SwitchRow(pw::RectTransform& content, std::string name, std::string toggleName,
                       std::string_view caption) {
-    pw::RectTransform* row = SettingRow(panel, std::move(name), top, caption);
-    pw::RectTransform* rt = BoxFromRight(*row, std::move(toggleName), {-16.f, 7.f}, {72.f, 36.f});
+    pw::RectTransform* row = SettingRow(content, std::move(name), caption, kToggleWidth + 16.f);
+    pw::RectTransform* rt = BoxFromRight(*row, std::move(toggleName), {-16.f, 7.f}, {kToggleWidth, 36.f});
     auto* toggle = rt->gameObject().AddComponent<pw::Toggle>();
     toggle->onColor = kBuy;
     toggle->offColor = kBuyOff;
     return toggle;
+}
+
+void SectionTitle(pw::RectTransform& content, std::string name, std::string_view text) {
+    pw::RectTransform* row = ListRow(content, std::move(name), 40.f);
+    pw::RectTransform* label = pw::ui::CreateRect(*row, "Text");
+    label->Stretch(6.f, 8.f, 6.f, 0.f);
+    widgets::TextIn(*label, text, kBodyFont + 1.f, kTextDim, TextAlignH::Left, true);
+}
+
+// A door of a two-column block: left or right half of `box`; SettingsPrefab::PackDoors sets its top.
+pw::Button* Door(pw::RectTransform& box, const char* name, const char* caption, pw::Color color) {
+    pw::RectTransform* rt = pw::ui::CreateRect(box, name);
+    rt->pivot = {0.f, 0.f};
+    rt->sizeDelta = {-SettingsPrefab::kDoorGap / 2.f, SettingsPrefab::kDoorHeight};
+    return widgets::MakeButton(*rt, color, caption, kBodyFont + 1.f);
+}
+
+pw::Button* SmallButton(pw::RectTransform& row, std::string name, float right, std::string_view caption) {
+    pw::RectTransform* rt = BoxFromRight(row, std::move(name), {right, 5.f}, {52.f, 40.f});
+    return widgets::MakeButton(*rt, kFooterButton, caption, kButtonFont + 2.f);
+}
+
+void BuildTransferDialog(pw::RectTransform& panel, SaveTransferDialog& d) {
+    pw::RectTransform* windowRt = pw::ui::CreateRect(panel, "SaveTransferWindow");
+    windowRt->Stretch();
+    widgets::Fill(*windowRt, kDim, 18.f);  // takes every tap while the question is up
+    d.window = &windowRt->gameObject();
+    pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "SaveTransferBox");
+    box->SetAnchors({0.f, 0.5f}, {1.f, 0.5f});
+    box->pivot = {0.5f, 0.5f};
+    box->anchoredPosition = {0.f, 0.f};
+    box->sizeDelta = {-2.f * kMargin, 420.f};
+    PanelBox(*box);
+    d.title = widgets::TextIn(*Row(*box, "SaveTransferTitle", 20.f, 40.f, 20.f), "", kTitleFont - 2.f, kText,
+                              TextAlignH::Center, true);
+    pw::RectTransform* bodyRt = pw::ui::CreateRect(*box, "SaveTransferBody");
+    bodyRt->Stretch(22.f, 72.f, 22.f, 104.f);
+    d.body = widgets::TextIn(*bodyRt, "", kBodyFont, kText, TextAlignH::Left);
+    d.body->style.minFontSize = kCaptionFont * 0.8f;
+
+    pw::RectTransform* buttons = pw::ui::CreateRect(*box, "SaveTransferButtons");
+    buttons->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+    buttons->pivot = {0.5f, 1.f};
+    buttons->anchoredPosition = {0.f, -20.f};
+    buttons->sizeDelta = {-40.f, 66.f};
+    auto half = [&](const char* name, float from, float to) {
+        pw::RectTransform* rt = pw::ui::CreateRect(*buttons, name);
+        rt->SetAnchors({from, 0.f}, {to, 1.f});
+        rt->sizeDelta = {-SettingsPrefab::kDoorGap, 0.f};
+        return rt;
+    };
+    d.confirmButton = widgets::MakeButton(*half("ConfirmImportButton", 0.f, 0.5f), kClose, "Replace", kButtonFont);
+    d.cancelButton = widgets::MakeButton(*half("CancelImportButton", 0.5f, 1.f), kFooterButton, "Cancel", kButtonFont);
+    d.cancelButton->cancel = true;  // Escape closes the question first, then the panel
+    d.cancelCaption = d.cancelButton->gameObject().GetComponentInChildren<pw::Label>();
 }
 
 void BuildSettings(pw::GameObject& root) {
@@ -82,36 +156,36 @@ void BuildSettings(pw::GameObject& root) {
     panel->Stretch(kInset, kHeaderHeight + kPanelGap, kInset, kInset);
     PanelBox(*panel);
     auto* p = root.AddComponent<SettingsPrefab>();
-    Text(*panel, "Title", "Settings", {kMargin + 6.f, kMargin + 2.f}, {380.f, 38.f}, kTitleFont, kText,
+    Text(*panel, "Title", "Settings", {kMargin + 6.f, kMargin + 2.f}, {240.f, 38.f}, kTitleFont, kText,
          TextAlignH::Left, true);
     p->closeButton = CloseCross(*panel, "CloseSettingsButton");
 
-    float y = 80.f;
-    p->soundSlider = VolumeRow(*panel, "SoundRow", "SoundSlider", y, "Sound");
-    y += kSettingRow + kRowGap;
-    p->musicSlider = VolumeRow(*panel, "MusicRow", "MusicSlider", y, "Music");
-    y += kSettingRow + kRowGap + 8.f;
-    p->keepAwake = SwitchRow(*panel, "KeepAwakeRow", "KeepAwakeToggle", y, "Keep the screen on");
-    y += kSettingRow + kRowGap;
-    p->batterySaver =
-        SwitchRow(*panel, "BatterySaverRow", "BatterySaverToggle", y, "Battery saver (no particles)");
-    y += kSettingRow + kRowGap;
-    p->clearMaterialsOnChange =
-        SwitchRow(*panel, "ClearOnChangeRow", "ClearOnChangeToggle", y, "Clear the field on material change");
-    y += kSettingRow + kRowGap;
-    p->scientificNotation =
-        SwitchRow(*panel, "ScientificNotationRow", "ScientificNotationToggle", y, "Scientific notation");
-    y += kSettingRow + 16.f;
+    // Everything below the title scrolls: at a large interface scale it cannot all be shown at once.
+    pw::RectTransform* listRt = pw::ui::CreateRect(*panel, "SettingsList");
+    listRt->Stretch(0.f, 76.f, 0.f, 40.f);
+    p->list = listRt->gameObject().AddComponent<pw::ScrollList>();
+    p->list->spacing = kRowGap;
+    p->list->padding = 4.f;
+    pw::RectTransform& content = *p->list->content();
 
-    // Two columns of doors; the ones to screens of other parts of the game come last, so a hidden one
-    // leaves no gap.
-    struct Door {
+    p->soundSlider = VolumeRow(content, "SoundRow", "SoundSlider", "Sound");
+    p->musicSlider = VolumeRow(content, "MusicRow", "MusicSlider", "Music");
+    p->keepAwake = SwitchRow(content, "KeepAwakeRow", "KeepAwakeToggle", "Keep the screen on");
+    p->batterySaver = SwitchRow(content, "BatterySaverRow", "BatterySaverToggle", "Battery saver (no particles)");
+    p->clearMaterialsOnChange =
+        SwitchRow(content, "ClearOnChangeRow", "ClearOnChangeToggle", "Clear the field on material change");
+    p->scientificNotation =
+        SwitchRow(content, "ScientificNotationRow", "ScientificNotationToggle", "Scientific notation");
+
+    // Two columns of doors; the ones to screens of other parts of the game come last, and
+    // PackDoors closes the gap a hidden one leaves.
+    struct DoorSpec {
         pw::Button** button;
         const char* name;
         const char* caption;
         pw::Color color;
     };
-    const Door doors[] = {
+    const DoorSpec doors[] = {
         {&p->forceSaveButton, "ForceSaveButton", "Save now", kFooterButton},
         {&p->clearMaterialsButton, "ClearMaterialsButton", "Clear the field", kFooterButton},
         {&p->resetTutorial, "ResetTutorialButton", "Replay tutorial", kFooterButton},
@@ -122,16 +196,34 @@ void BuildSettings(pw::GameObject& root) {
         {&p->achievementButton, "AchievementsButton", "Achievements", kFooterButtonOpen},
         {&p->leaderboardButton, "LeaderboardButton", "Leaderboard", kFooterButtonOpen},
     };
-    constexpr float kPanelWidth = 540.f - 2.f * kInset;
-    const float width = (kPanelWidth - 2.f * kMargin - kDoorGap) / 2.f;
-    int i = 0;
-    for (const Door& d : doors) {
-        const float x = kMargin + static_cast<float>(i % 2) * (width + kDoorGap);
-        const float top = y + static_cast<float>(i / 2) * (kDoorHeight + kDoorGap);
-        *d.button = widgets::MakeButton(*Box(*panel, d.name, {x, top}, {width, kDoorHeight}), d.color,
-                                        d.caption, kBodyFont + 1.f);
-        ++i;
+    p->doorsBox = ListRow(content, "Doors", SettingsPrefab::kDoorHeight);
+    for (const DoorSpec& d : doors) {
+        *d.button = Door(*p->doorsBox, d.name, d.caption, d.color);
+        p->doors.push_back(*d.button);
     }
+
+    SectionTitle(content, "ComfortTitle", "Comfort");
+    pw::RectTransform* scaleRow = SettingRow(content, "InterfaceScaleRow", "Interface size", 200.f);
+    p->interfaceScaleUp = SmallButton(*scaleRow, "InterfaceScaleUpButton", -12.f, "+");
+    pw::RectTransform* value = BoxFromRight(*scaleRow, "InterfaceScaleValue", {-68.f, 0.f}, {76.f, kSettingRow});
+    p->interfaceScaleValue = widgets::TextIn(*value, "100 %", kBodyFont, kText, TextAlignH::Center, true);
+    p->interfaceScaleDown = SmallButton(*scaleRow, "InterfaceScaleDownButton", -148.f, "\xE2\x88\x92");  // minus sign
+    p->reducedMotion = SwitchRow(content, "ReducedMotionRow", "ReducedMotionToggle", "Reduced motion");
+    p->affordabilityShapes =
+        SwitchRow(content, "AffordabilityShapesRow", "AffordabilityShapesToggle", "Tick on buy buttons you can pay");
+
+    SectionTitle(content, "SaveTransferTitleRow", "Move your save");
+    pw::RectTransform* transfer = ListRow(content, "SaveTransferDoors", SettingsPrefab::kDoorHeight);
+    pw::Button* copy = Door(*transfer, "ExportSaveButton", "Copy save", kFooterButton);
+    pw::Button* paste = Door(*transfer, "ImportSaveButton", "Paste save", kFooterButton);
+    SettingsPrefab::PlaceDoor(*copy->rectTransform(), 0);
+    SettingsPrefab::PlaceDoor(*paste->rectTransform(), 1);
+    p->exportSaveButton = copy;
+    p->importSaveButton = paste;
+    pw::RectTransform* statusRow = ListRow(content, "SaveTransferStatusRow", 48.f);
+    auto* dialog = root.AddComponent<SaveTransferDialog>();
+    dialog->status = widgets::TextIn(*statusRow, "", kCaptionFont, kTextDim, TextAlignH::Center);
+    p->transfer = dialog;
 
     pw::RectTransform* version = pw::ui::CreateRect(*panel, "AppVersion");
     version->SetAnchors({0.f, 1.f}, {1.f, 1.f});
@@ -139,6 +231,8 @@ void BuildSettings(pw::GameObject& root) {
     version->anchoredPosition = {0.f, -10.f};
     version->sizeDelta = {-2.f * kMargin, 26.f};
     p->appVersion = widgets::TextIn(*version, "", kCaptionFont, kTextDim, TextAlignH::Center);
+
+    BuildTransferDialog(*panel, *dialog);  // last: drawn over the list
 }
 
 void BuildAskForReview(pw::GameObject& root) {

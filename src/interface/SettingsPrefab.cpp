@@ -4,8 +4,10 @@
 #include <ctime>
 
 #include "interface/PanelParent.h"
+#include "interface/SaveTransferDialog.h"
 #include "interface/TextController.h"
 #include "notices/ConsentController.h"
+#include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -18,6 +20,8 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "playfield/MaterialController.h"
 #include "shell/GameController.h"
@@ -186,6 +190,45 @@ void SettingsPrefab::ToggleScientificNotation(bool state) {
     SaveGameController::SetUseScientificNotation(state);
 }
 
+void SettingsPrefab::ChangeInterfaceScale(int steps) {
+    ComfortSettings::SetInterfaceScalePercent(ComfortSettings::InterfaceScalePercent() +
+                                              steps * ComfortSettings::kScaleStep);
+    ShowInterfaceScale();
+}
+
+void SettingsPrefab::ShowInterfaceScale() {
+    const int percent = ComfortSettings::InterfaceScalePercent();
+    if (interfaceScaleValue) interfaceScaleValue->SetText(std::to_string(percent) + " %");
+    if (interfaceScaleDown) interfaceScaleDown->setInteractable(percent > ComfortSettings::kScaleMin);
+    if (interfaceScaleUp) interfaceScaleUp->setInteractable(percent < ComfortSettings::kScaleMax);
+}
+
+void SettingsPrefab::ToggleReducedMotion(bool state) {
+    ComfortSettings::SetReducedMotion(state);
+}
+
+void SettingsPrefab::ToggleAffordabilityShapes(bool state) {
+    ComfortSettings::SetAffordabilityShapes(state);
+}
+
+void SettingsPrefab::PlaceDoor(pw::RectTransform& door, int index) {
+    const float column = static_cast<float>(index % 2);
+    door.SetAnchors({0.5f * column, 0.f}, {0.5f * column + 0.5f, 0.f});
+    door.pivot = {0.f, 0.f};
+    door.anchoredPosition = {column * kDoorGap / 2.f, static_cast<float>(index / 2) * (kDoorHeight + kDoorGap)};
+}
+
+void SettingsPrefab::PackDoors() {
+    int shown = 0;
+    for (pw::Button* door : doors) {
+        if (!door || !door->gameObject().activeSelf()) continue;
+        if (pw::RectTransform* rt = door->rectTransform()) PlaceDoor(*rt, shown);
+        ++shown;
+    }
+    const int rows = (shown + 1) / 2;
+    if (doorsBox) doorsBox->sizeDelta.y = rows > 0 ? rows * kDoorHeight + (rows - 1) * kDoorGap : 0.f;
+}
+
 void SettingsPrefab::OnEnable() {
     OnClick(closeButton, [this] { Close(); });
     OnClick(accountButton, [this] { OpenAccountPanel(); });
@@ -213,6 +256,26 @@ void SettingsPrefab::OnEnable() {
     Show(leaderboardButton, static_cast<bool>(Hooks().openLeaderboardUI));
     Show(privacyConsent, ConsentController::Instance != nullptr);
     Show(clearMaterialsButton, MaterialController::Instance != nullptr);
+    PackDoors();
+    if (list) list->ScrollToTop();
+
+    OnClick(interfaceScaleDown, [this] { ChangeInterfaceScale(-1); });
+    OnClick(interfaceScaleUp, [this] { ChangeInterfaceScale(+1); });
+    if (reducedMotion) reducedMotion->onValueChanged.AddListener([this](bool v) { ToggleReducedMotion(v); });
+    if (affordabilityShapes)
+        affordabilityShapes->onValueChanged.AddListener([this](bool v) { ToggleAffordabilityShapes(v); });
+    if (transfer) {
+        OnClick(exportSaveButton, [this] {
+            transfer->CopySave();
+            // The line under the buttons says what was copied.
+            if (list && transfer->status && transfer->status->rectTransform())
+                list->ScrollIntoView(*transfer->status->rectTransform());
+        });
+        OnClick(importSaveButton, [this] { transfer->PasteSave(); });
+    }
+    ShowInterfaceScale();
+    if (reducedMotion) reducedMotion->SetIsOnWithoutNotify(ComfortSettings::ReducedMotion());
+    if (affordabilityShapes) affordabilityShapes->SetIsOnWithoutNotify(ComfortSettings::AffordabilityShapes());
 
     if (appVersion) appVersion->SetText(TextController::GetAppVersion(pw::DeviceInfo::AppVersion()));
     if (keepAwake) keepAwake->SetIsOnWithoutNotify(SaveGameController::GetKeepScreenAwake());
@@ -228,11 +291,13 @@ void SettingsPrefab::OnEnable() {
 
 void SettingsPrefab::OnDisable() {
     for (pw::Button* b : {closeButton, accountButton, forceSaveButton, clearMaterialsButton, privacyConsent,
-                          discordButton, supportButton, achievementButton, leaderboardButton, resetTutorial})
+                          discordButton, supportButton, achievementButton, leaderboardButton, resetTutorial,
+                          interfaceScaleDown, interfaceScaleUp, exportSaveButton, importSaveButton})
         if (b) b->onClick.RemoveAllListeners();
     for (pw::Slider* s : {soundSlider, musicSlider})
         if (s) s->onValueChanged.RemoveAllListeners();
-    for (pw::Toggle* t : {keepAwake, batterySaver, clearMaterialsOnChange, scientificNotation})
+    for (pw::Toggle* t :
+         {keepAwake, batterySaver, clearMaterialsOnChange, scientificNotation, reducedMotion, affordabilityShapes})
         if (t) t->onValueChanged.RemoveAllListeners();
 }
 

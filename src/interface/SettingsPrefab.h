@@ -1,8 +1,12 @@
 #pragma once
 // The settings panel: sound and music levels, the screen and battery switches, clearing the field on
 // a change of material, scientific notation, one-tap actions (save now, clear the field, replay the
-// tutorial) and the doors to the consent question, the account, the achievements and leaderboards,
-// the community page and a support e-mail. Every change goes into the save record at once.
+// tutorial), the doors to the consent question, the account, the achievements and leaderboards,
+// the community page and a support e-mail, the comfort settings (interface size, reduced motion,
+// the tick on payable buy buttons) and moving the save through the clipboard. Every change goes
+// into the save record (the comfort settings: the preferences) at once. It all scrolls.
+#include <vector>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +15,8 @@
 
 namespace pw {
 class Button;
+class RectTransform;
+class ScrollList;
 class Label;
 class Slider;
 class Toggle;
@@ -18,6 +24,8 @@ struct PoolTemplate;
 }  // namespace pw
 
 namespace game {
+
+class SaveTransferDialog;
 
 // Screens of other subsystems that the panel opens; wired by their owners. A door whose hook is
 // unset is hidden.
@@ -34,6 +42,8 @@ public:
 
     static constexpr std::string_view kSupportSubject = "Pebblewick Support Email";
     static constexpr std::string_view kNotLoggedIn = "Not logged in";
+    static constexpr float kDoorHeight = 58.f;
+    static constexpr float kDoorGap = 8.f;
 
     // ---- wired where the panel is laid out ----
     pw::Button* closeButton = nullptr;
@@ -53,6 +63,17 @@ public:
     pw::Toggle* batterySaver = nullptr;
     pw::Toggle* clearMaterialsOnChange = nullptr;
     pw::Toggle* scientificNotation = nullptr;
+    pw::ScrollList* list = nullptr;
+    pw::RectTransform* doorsBox = nullptr;  // holds the doors in two columns
+    std::vector<pw::Button*> doors;          // in the order they fill the columns
+    pw::Button* interfaceScaleDown = nullptr;
+    pw::Button* interfaceScaleUp = nullptr;
+    pw::Label* interfaceScaleValue = nullptr;
+    pw::Toggle* reducedMotion = nullptr;
+    pw::Toggle* affordabilityShapes = nullptr;
+    pw::Button* exportSaveButton = nullptr;
+    pw::Button* importSaveButton = nullptr;
+    SaveTransferDialog* transfer = nullptr;
 
     void Close();
     void OpenAccountPanel();
@@ -70,6 +91,16 @@ public:
     void ToggleBatterySaver(bool state);
     void ToggleClearMaterialsOnChange(bool state);
     void ToggleScientificNotation(bool state);
+    // One step of the interface scale up (+1) or down (-1), applied at once.
+    void ChangeInterfaceScale(int steps);
+    void ToggleReducedMotion(bool state);
+    void ToggleAffordabilityShapes(bool state);
+
+    // Puts a door of a two-column block into its slot: left or right half, row index / 2.
+    static void PlaceDoor(pw::RectTransform& door, int index);
+    // Places the visible doors one after the other, so a hidden one leaves no gap.
+    void PackDoors();
+    void ShowInterfaceScale();
 
     // Form encoding of the UTF-8 bytes (letters, digits and "-._~" stay, a blank becomes "+", every
     // other byte %XX), then every "+" replaced by "%20". A "+" of the text was already %2B.

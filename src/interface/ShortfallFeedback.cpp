@@ -4,6 +4,7 @@
 
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "persistence/ComfortSettings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
@@ -64,7 +65,8 @@ void ShortfallFeedback::Update() {
     left_ -= dt;
     if (shaking_) {
         pw::RectTransform* rt = gameObject().GetComponent<pw::RectTransform>();
-        if (elapsed_ >= kShakeSeconds) {
+        // Reduced motion: no swing; what is missing is still shown.
+        if (elapsed_ >= kShakeSeconds || ComfortSettings::ReducedMotion()) {
             if (rt) rt->anchoredPosition = restPosition_;
             shaking_ = false;
         } else if (rt) {

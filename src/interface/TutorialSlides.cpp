@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "persistence/ComfortSettings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -30,6 +31,12 @@ void PulseButton::Stop(pw::Component& owner) {
 
 pw::Routine PulseButton::Pulse(pw::RectTransform* target) {
     while (true) {
+        // Reduced motion: the button stays still (its slide still points at it).
+        if (game::ComfortSettings::ReducedMotion()) {
+            target->transform().setLocalScale({1.f, 1.f});
+            co_await pw::WaitForSeconds{kGrowSeconds};
+            continue;
+        }
         tween_ = pw::Tween::Scale(*target, {kScale, kScale}, kGrowSeconds, pw::Ease::InOutSine);
         co_await pw::WaitForSeconds{kGrowSeconds + kHoldSeconds};
         tween_ = pw::Tween::Scale(*target, {1.f, 1.f}, kShrinkSeconds, pw::Ease::InOutSine);

@@ -1,5 +1,7 @@
 #include "playfield/FadeTextMesh.h"
 
+#include "persistence/ComfortSettings.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
@@ -16,7 +18,9 @@ void FadeTextMesh::StartTextFade(std::string_view text) {
     if (textMesh) textMesh->text.assign(text.data(), text.size());
     startFade = true;
     const pw::Vec2 local = transform().localPosition();
-    rise_.Start(transform(), {local.x, transform().position().y + kRiseDistance}, kRiseSeconds,
+    // With reduced motion the text fades where it appeared.
+    if (!ComfortSettings::ReducedMotion())
+        rise_.Start(transform(), {local.x, transform().position().y + kRiseDistance}, kRiseSeconds,
                 MoveEase::Smooth);
 }
 

@@ -4,6 +4,7 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
+#include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -96,13 +97,18 @@ void Grinder::StartOverDrive() {
 void Grinder::EndOverDrive() {
     overDriveEnabled = false;
     speed = GrinderCalculations::SpinSpeed();
-    shake_.Start(transform(), fixedPosition, kShakeSeconds, MoveEase::Accelerate);
+    if (!ComfortSettings::ReducedMotion())
+        shake_.Start(transform(), fixedPosition, kShakeSeconds, MoveEase::Accelerate);
 }
 
 void Grinder::Update() {
     const float dt = pw::Time::deltaTime();
     shake_.Advance(transform(), dt);
-    if (overDriveEnabled) {
+    if (overDriveEnabled && ComfortSettings::ReducedMotion()) {
+        // Reduced motion: the wheel stays where it belongs, however fast it turns.
+        shake_.Cancel();
+        transform().setLocalPosition(fixedPosition);
+    } else if (overDriveEnabled) {
         // A point in the unit ball, scaled down to the shake range.
         float x, y, z;
         do {

@@ -1,5 +1,8 @@
 #include "playfield/ParticleEffectPlayer.h"
 
+#include <algorithm>
+
+#include "persistence/ComfortSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -13,8 +16,18 @@ void ParticleEffectPlayer::OnEnable() {
 }
 
 void ParticleEffectPlayer::Play() {
-    if (particleEffect) particleEffect->Play();
-    if (extraEffect) extraEffect->Play();
+    if (ComfortSettings::ReducedMotion()) {
+        // Reduced motion: a third of the main burst and no extra flash or sparks.
+        if (particleEffect) {
+            const int full = particleEffect->settings.burstCount;
+            particleEffect->settings.burstCount = std::max(1, full / 3);
+            particleEffect->Play();
+            particleEffect->settings.burstCount = full;
+        }
+    } else {
+        if (particleEffect) particleEffect->Play();
+        if (extraEffect) extraEffect->Play();
+    }
     if (sound) sound->Play();
     pressedPlay = true;
 }

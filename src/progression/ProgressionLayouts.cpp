@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "interface/AdaptiveLayout.h"
+#include "interface/AffordabilityMark.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
@@ -40,6 +42,7 @@ pw::RectTransform& Dialog(pw::GameObject& root, pw::Vec2 size) {
     widgets::Fill(*rt, kDim);
     pw::RectTransform* box = pw::ui::CreateRect(*rt, "Dialog");
     box->Place({0.5f, 0.5f}, {0.f, 0.f}, size);
+    box->gameObject().AddComponent<FitToParent>();  // drawn smaller where the layout is narrower
     pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
@@ -94,6 +97,7 @@ pw::RectTransform& WorkScreen(pw::GameObject& root, std::string_view title, pw::
                               std::string closeName) {
     pw::RectTransform* panel = pw::RectTransform::Of(root);
     panel->Stretch(kScreenInset, kHeaderHeight + kPanelGap, kScreenInset, kFooterHeight + kPanelGap);
+    root.AddComponent<FitToParent>();  // rows laid out for the reference width
     pw::Image* bg = widgets::Fill(*panel, kPanel, 18.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
@@ -183,6 +187,9 @@ void BuildFurnanceItem(pw::GameObject& root) {
     item->feedButton = widgets::MakeButton(*feed, kBuy, "", kButtonFont);
     item->feedButton->disabledTint = pw::Color(0.9f, 0.9f, 0.9f, 0.9f);
     item->feedButtonBackground = feed->gameObject().GetComponent<pw::Image>();
+    auto* mark = feed->gameObject().AddComponent<AffordabilityMark>();
+    mark->background = item->feedButtonBackground;
+    mark->affordableColor = kBuy;
     widgets::TextIn(*Row(*feed, "FeedCaption", 8.f, 26.f, 6.f), "Feed", kCaptionFont, kText, TextAlignH::Center, true);
     item->upgradeAmount =
         widgets::TextIn(*Row(*feed, "UpgradeAmount", 34.f, 38.f, 6.f), "", kButtonFont + 2.f, kText, TextAlignH::Center, true);

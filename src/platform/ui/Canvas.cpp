@@ -176,10 +176,52 @@ void Canvas::ApplySafeArea() {
     safeArea_->anchoredPosition = {0.f, 0.f};
 }
 
+namespace {
+
+struct ScaleState {
+    float scale = 1.f;
+    int nextId = 1;
+    std::vector<std::pair<int, std::function<void(float)>>> listeners;
+};
+
+ScaleState& Scale() {
+    static ScaleState state;
+    return state;
+}
+
+}  // namespace
+
+void Canvas::SetInterfaceScale(float scale) {
+    if (!(scale > 0.f)) return;
+    ScaleState& s = Scale();
+    if (scale == s.scale) return;
+    s.scale = scale;
+    // A copy: a listener may remove itself.
+    const auto listeners = s.listeners;
+    for (const auto& [id, listener] : listeners) listener(scale);
+}
+
+float Canvas::interfaceScale() {
+    return Scale().scale;
+}
+
+int Canvas::AddInterfaceScaleListener(std::function<void(float)> listener) {
+    ScaleState& s = Scale();
+    s.listeners.emplace_back(s.nextId, std::move(listener));
+    return s.nextId++;
+}
+
+void Canvas::RemoveInterfaceScaleListener(int id) {
+    auto& l = Scale().listeners;
+    l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& entry) { return entry.first == id; }), l.end());
+}
+
 UiFrame Canvas::RootFrame() const {
     UiFrame f;
-    const Vec2 size = canvasSize();
+    const float k = interfaceScale();
+    const Vec2 size = layoutSize();
     f.local = Rect(0.f, 0.f, size.x, size.y);
+    f.scale = {k, k};
     return f;
 }
 
@@ -187,7 +229,7 @@ GameObject* Canvas::Raycast(Vec2 canvasPoint) const {
     if (!isActiveAndEnabled()) return nullptr;
     RaycastWalk walk{canvasPoint};
     const UiFrame root = RootFrame();
-    const Rect all = root.local;
+    const Rect all = root.canvasRect();  // taps arrive in canvas pixels
     for (Transform* child : transform().children()) walk.Node(child->gameObject(), root, all);
     return walk.hit;
 }

@@ -17,6 +17,7 @@
 //
 // Drawing: Paint walks the hierarchy in order (parent, then children) with the painter.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -63,6 +64,18 @@ public:
     Vec2 canvasSize() const { return screen_ / scale_; }
     Vec2 ScreenToCanvas(Vec2 windowPixels) const { return windowPixels / scale_; }
     Vec2 CanvasToScreen(Vec2 canvasPixels) const { return canvasPixels * scale_; }
+
+    // Interface scale chosen by the player (1: the reference layout). Every canvas lays its
+    // children out in canvasSize() / scale layout units and draws them `scale` times larger, so
+    // anchored layouts reflow into the smaller (or larger) space and taps still land on what
+    // is drawn. Render caches keyed on the canvas look are told through the listeners.
+    static void SetInterfaceScale(float scale);
+    static float interfaceScale();
+    // Called with the new scale after each change; returns an id for RemoveInterfaceScaleListener.
+    static int AddInterfaceScaleListener(std::function<void(float)> listener);
+    static void RemoveInterfaceScaleListener(int id);
+    // Size of the layout space the children of the canvas are laid out in.
+    Vec2 layoutSize() const { return canvasSize() / interfaceScale(); }
 
     // The safe-area child; panels go under it.
     RectTransform* safeArea() const { return safeArea_; }

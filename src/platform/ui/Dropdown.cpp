@@ -65,9 +65,11 @@ void Dropdown::SetValue(int index) {
 }
 
 float Dropdown::RowHeight() const {
-    if (rowHeight > 0.f) return rowHeight;
+    // Canvas pixels: the list is laid out and hit in the canvas's own space.
+    const float k = Canvas::interfaceScale();
+    if (rowHeight > 0.f) return rowHeight * k;
     auto* rt = rectTransform();
-    return rt ? std::max(24.f, rt->GetFrame().local.h) : 48.f;
+    return rt ? std::max(24.f * k, rt->GetWorldRect().h) : 48.f * k;
 }
 
 Rect Dropdown::ListRect() const {
@@ -201,6 +203,15 @@ void Dropdown::PaintPopup(UiPainter& painter) {
     painter.FillRect(list, cornerRadius, listColor);
     painter.PushClip(list);
     PaintContext ctx;
+    // Texts of the rows are laid out in interface units and drawn at the interface scale.
+    const float k = Canvas::interfaceScale();
+    ctx.scale = k;
+    auto place = [&ctx, k](const Rect& canvasRect) {
+        ctx.frame = UiFrame{};
+        ctx.frame.scale = {k, k};
+        ctx.frame.local = Rect(canvasRect.x / k, canvasRect.y / k, canvasRect.w / k, canvasRect.h / k);
+        ctx.rect = canvasRect;
+    };
     for (size_t i = 0; i < options_.size() && i < rows_.size(); ++i) {
         const float y = list.y + rh * static_cast<float>(i) - listScroll_;
         if (y + rh < list.y || y > list.yMax()) continue;
@@ -217,21 +228,17 @@ void Dropdown::PaintPopup(UiPainter& painter) {
         }
         if (mark && !mark->note.empty() && i < notes_.size()) {
             const float noteWidth = std::min(row.w * 0.42f, right - left);
-            ctx.frame = UiFrame{};
-            ctx.frame.local = Rect(right - noteWidth, row.y, noteWidth, row.h);
-            ctx.rect = ctx.frame.local;
+            place(Rect(right - noteWidth, row.y, noteWidth, row.h));
             notes_[i].Layout(noteStyle, ctx.frame.local.size());
             notes_[i].Paint(painter, ctx, noteStyle.color);
-            right -= notes_[i].contentSize().x + 10.f;
+            right -= notes_[i].contentSize().x * k + 10.f;
         }
         if (mark && mark->locked) {
             const float lh = rh * 0.36f, lw = lh * 0.78f;
             PaintPadlock(painter, Rect(right - lw, row.center().y - lh * 0.5f, lw, lh), lockColor);
             right -= lw + 10.f;
         }
-        ctx.frame = UiFrame{};
-        ctx.frame.local = Rect(left, row.y, std::max(1.f, right - left), row.h);
-        ctx.rect = ctx.frame.local;
+        place(Rect(left, row.y, std::max(1.f, right - left), row.h));
         rows_[i].Layout(itemStyle, ctx.frame.local.size());
         rows_[i].Paint(painter, ctx, mark && mark->locked ? lockedTextColor : itemStyle.color);
     }

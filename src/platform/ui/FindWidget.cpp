@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Selectable.h"
 
 namespace pw::ui {
@@ -33,6 +34,9 @@ WidgetInfo FindWidget(Scene& scene, std::string_view name) {
         auto* rt = go.GetComponent<RectTransform>();
         Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
         if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        // A player scrolls a list to what they look for before tapping it.
+        for (Transform* t = go.transform().parent(); t; t = t->parent())
+            if (auto* list = t->gameObject().GetComponent<ScrollList>()) list->ScrollIntoView(*rt);
         info.object = &go;
         info.canvas = canvas;
         info.element = FindElement(go);

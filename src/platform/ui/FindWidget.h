@@ -1,5 +1,6 @@
 #pragma once
 // Interface objects by name, for scripted play ("tap NAME", "hold NAME SECONDS") and tests.
+// Finding a widget inside a scroll list scrolls it into view first, as a player would.
 // An object's name is its GameObject name; among several objects of one name (pooled
 // panels) the one that is active and on an enabled canvas counts.
 #include <string_view>

@@ -66,6 +66,21 @@ void ScrollList::SetScroll(float pixels) {
     ApplyScroll();
 }
 
+void ScrollList::ScrollIntoView(const RectTransform& item) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const UiFrame view = rt->GetFrame();
+    const float k = view.scale.y != 0.f ? view.scale.y : 1.f;
+    const Rect viewport = view.canvasRect();
+    const Rect r = item.GetWorldRect();
+    float delta = 0.f;  // canvas pixels to scroll down
+    if (r.y < viewport.y || r.h > viewport.h)
+        delta = r.y - viewport.y;
+    else if (r.yMax() > viewport.yMax())
+        delta = r.yMax() - viewport.yMax();
+    if (delta != 0.f) SetScroll(scroll_ + delta / k);
+}
+
 void ScrollList::ApplyScroll() {
     content()->anchoredPosition = {0.f, -scroll_};
 }

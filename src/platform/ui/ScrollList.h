@@ -28,6 +28,9 @@ public:
     float maxScroll();
     void SetScroll(float pixels);
     void ScrollToTop() { SetScroll(0.f); }
+    // Scrolls the least distance that shows all of `item` (a descendant of the content), or
+    // its top when it is taller than the viewport.
+    void ScrollIntoView(const RectTransform& item);
     // Re-stacks the rows now (done every frame anyway).
     void Rebuild();
 

@@ -61,7 +61,8 @@ void WindowToggle::Animate(bool opening) {
     auto apply = [this](float p) {
         progress_ = p;
         alpha_ = std::clamp(p, 0.f, 1.f);
-        const float s = closedScale + (1.f - closedScale) * p;
+        // Without scale transitions (reduced motion) a window only fades.
+        const float s = scaleTransitions_ ? closedScale + (1.f - closedScale) * p : 1.f;
         transform().setLocalScale({s, s});
     };
     apply(from);

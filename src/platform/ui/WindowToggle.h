@@ -22,6 +22,10 @@ public:
     Ease closeEase = Ease::InQuad;
     bool useUnscaledTime = true;
 
+    // Off (the player asked for reduced motion): every window fades in and out at full size.
+    static void SetScaleTransitions(bool on) { scaleTransitions_ = on; }
+    static bool scaleTransitions() { return scaleTransitions_; }
+
     UiEvent<> onOpened;  // fully open
     UiEvent<> onClosed;  // fully closed, object switched off
 
@@ -52,6 +56,7 @@ private:
     float progress_ = 1.f;  // 0 closed .. 1 open
     TweenHandle tween_;
     bool closingToOff_ = false;  // our own SetActive(false) at the end of a closing
+    static inline bool scaleTransitions_ = true;
 };
 
 }  // namespace pw
