@@ -199,6 +199,8 @@ void BuildFooter(pw::RectTransform& safe, Footer& footer) {
         rt->SetAnchors({i / n, 0.f}, {(i + 1.f) / n, 0.f});
         // Four buttons leave each one a third less width: a smaller caption keeps it on one line.
         *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, shown > 3 ? 19.f : 26.f);
+        // A large interface scale leaves little width: the caption may shrink further before it breaks.
+        if (auto* caption = rt->gameObject().GetComponentInChildren<pw::Label>()) caption->style.minFontSize = 8.f;
         if (s.tmpl) ++slot;
     }
     footer.buttonColor = kFooterButton;

@@ -7,6 +7,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 namespace game {
 namespace {
@@ -78,6 +79,9 @@ void SaveTransferDialog::ShowWindow(const std::string& heading, const std::strin
     if (body) body->SetText(text);
     if (confirmButton) confirmButton->gameObject().SetActive(ask);
     if (cancelCaption) cancelCaption->SetText(ask ? "Cancel" : "OK");
+    // Alone, the answer button takes the middle of the row.
+    if (pw::RectTransform* rt = cancelButton ? cancelButton->rectTransform() : nullptr)
+        rt->SetAnchors({ask ? 0.5f : 0.25f, 0.f}, {ask ? 1.f : 0.75f, 1.f});
     if (window) window->SetActive(true);
 }
 

@@ -54,9 +54,12 @@ void TextBlock::Layout(const TextFormat& style, Vec2 rectSize) {
     const float minSize = std::min(std::max(style.minFontSize, 1.f), size);
     for (;;) {
         BuildAtoms(size, m);
+        splitWord_ = false;
         content_ = Flow(size, maxWidth, m);
         if (!style.autoSize || size <= minSize) break;
-        if (content_.y <= rectSize.y + 0.5f && content_.x <= rectSize.x + 0.5f) break;
+        // Shrinking goes on while a word had to be split, as long as it may: "Mate / rial" reads
+        // worse than a smaller "Material".
+        if (content_.y <= rectSize.y + 0.5f && content_.x <= rectSize.x + 0.5f && !splitWord_) break;
         size = std::max(minSize, size - std::max(1.f, size * 0.05f));
     }
     usedSize_ = size;
@@ -162,6 +165,7 @@ Vec2 TextBlock::Flow(float size, float maxWidth, TextMeasurer& m) {
             continue;
         }
         // A word longer than a whole line breaks between characters.
+        splitWord_ = true;
         const bool bold = parsed_.runs()[static_cast<size_t>(a.run)].bold || laidStyle_.bold;
         std::uint32_t start = a.begin;
         const std::uint32_t end = a.begin + a.length;

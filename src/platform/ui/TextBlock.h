@@ -97,6 +97,7 @@ private:
     float usedSize_ = 0.f;
     float lineHeight_ = 0.f;
     Vec2 content_{0.f, 0.f};
+    bool splitWord_ = false;  // the last Flow broke a word between characters
     int lines_ = 0;
 };
 
