@@ -22,7 +22,9 @@ struct Settings {
     std::string fontBoldPath;
     // Empty: https://{titleId}.playfabapi.com.
     std::string backendUrl;
+    // Backend requests: whole request, and the connection alone.
     int httpTimeoutSeconds = 10;
+    int httpConnectTimeoutSeconds = 5;
 
     // The settings of this run; loaded with no overrides on first use unless SetCurrent()
     // came first.
