@@ -39,7 +39,8 @@ const char* UsageText() {
            "  --print-save           print the local save as JSON text and exit\n"
            "  --seed N               seed the random source (repeatable runs)\n"
            "  --size WxH             window size in pixels (default 540x960)\n"
-           "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n";
+           "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n"
+           "  --backend URL          backend address, e.g. http://127.0.0.1:8090 for tools/playfab-devserver\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::string& error) {
@@ -110,6 +111,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
         } else if (arg == "--scene") {
             if (!value(v)) return false;
             out.scene = v;
+        } else if (arg == "--backend") {
+            if (!value(v)) return false;
+            out.settings["backendUrl"] = std::string(v);
         } else {
             error = "unknown option \"" + std::string(arg) + "\" (see --help)";
             return false;

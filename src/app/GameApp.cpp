@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/SandboxScene.h"
+#include "online/OnlineServices.h"
 #include "app/ScriptPlayer.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
@@ -139,6 +140,7 @@ int RunGame(const Options& options) {
             frameLimit = std::max<long long>(1, std::llround(*options.seconds / kHeadlessFrame));
         if (options.headless && !frameLimit && options.script.empty()) frameLimit = 600;  // never spin forever
 
+        game::OnlineServices::Start();
         pw::FramePacer pacer;
         double realDelta = kHeadlessFrame;
         double realElapsed = 0.0;
@@ -162,6 +164,7 @@ int RunGame(const Options& options) {
                 exitCode = 2;
                 break;
             }
+            game::OnlineServices::Frame(dt);
             ++frame;
             const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
                               (!options.headless && options.seconds && realElapsed >= *options.seconds);
@@ -179,6 +182,7 @@ int RunGame(const Options& options) {
         if (!options.screenshot.empty() && !SaveShot(device, options.screenshot)) exitCode = 1;
         // Leave the way a player does: the quit notification saves the game.
         engine.SendApplicationQuit();
+        game::OnlineServices::Stop();
         pw::Preferences::Save();
         engine.RemoveInputHandler(&taps);
     }

@@ -501,9 +501,12 @@ DevServer::Answer InvalidParams(const std::string& field, const std::string& tex
 }  // namespace
 
 std::optional<DevServer::Answer> DevServer::CheckTitle(const json& body) {
+    // Without --title-id any title (even none) is accepted, so a game built without a title
+    // id can play against this server.
+    if (options_.titleId.empty()) return std::nullopt;
     const auto title = OptString(body, "TitleId");
     if (!title || title->empty()) return InvalidParams("TitleId", "The TitleId field is required.");
-    if (!options_.titleId.empty() && *title != options_.titleId)
+    if (*title != options_.titleId)
         return Answer::Fail(400, "InvalidTitleId", 1004, "Invalid title id");
     return std::nullopt;
 }

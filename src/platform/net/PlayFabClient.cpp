@@ -121,6 +121,15 @@ void PlayFabClient::SetSession(std::string sessionTicket, std::string entityToke
     entityToken_ = std::move(entityToken);
 }
 
+std::string PlayFabClient::Redacted(std::string text) const {
+    for (const std::string* secret : {&sessionTicket_, &entityToken_}) {
+        if (secret->empty()) continue;
+        for (auto at = text.find(*secret); at != std::string::npos; at = text.find(*secret, at))
+            text.replace(at, secret->size(), "[hidden]");
+    }
+    return text;
+}
+
 void PlayFabClient::ClearSession() {
     sessionTicket_.clear();
     entityToken_.clear();
@@ -171,8 +180,8 @@ Task<HttpResponse> PlayFabClient::Raw(std::string method, std::string url, std::
 
 bool PlayFabClient::WriteSlotFree() {
     const double now = Now();
-    while (!writeTimes_.empty() && writeTimes_.front() <= now - kWriteWindowSeconds) writeTimes_.pop_front();
-    return writeTimes_.size() < static_cast<std::size_t>(kWritesPerWindow);
+    while (!writeTimes_.empty() && writeTimes_.front() <= now - config_.writeWindowSeconds) writeTimes_.pop_front();
+    return writeTimes_.size() < static_cast<std::size_t>(std::max(1, config_.writesPerWindow));
 }
 
 bool PlayFabClient::TryMerge(PendingCall& into, const PendingCall& from) const {

@@ -13,8 +13,8 @@
 // - Throttling answers (HTTP 429 or a rate-limit errorCode) are sent again after the
 //   answer's retryAfterSeconds, at least the back-off of that attempt, up to kMaxRetries
 //   times; after that the call completes with the throttling error and a warning in the log.
-// - Player-data writes (UpdateUserData) keep under the backend's write rate (kWritesPerWindow
-//   per kWriteWindowSeconds): a write that would exceed it waits, and writes waiting together
+// - Player-data writes (UpdateUserData) keep under the backend's write rate (10 per 15 s,
+//   ClientConfig): a write that would exceed it waits, and writes waiting together
 //   are merged into one request when their keys fit one request (kMaxKeysPerUpdate); every
 //   merged call completes with the merged request's result.
 #include <deque>
@@ -94,12 +94,13 @@ struct ClientConfig {
     int maxRetries = 5;
     double firstBackoffSeconds = 1.0;  // doubles per attempt
     double maxBackoffSeconds = 30.0;
+    // The backend's player-data write rate; only tests against a faster dev server change it.
+    int writesPerWindow = 10;
+    double writeWindowSeconds = 15.0;
 };
 
 class PlayFabClient {
 public:
-    static constexpr int kWritesPerWindow = 10;
-    static constexpr double kWriteWindowSeconds = 15.0;
     static constexpr std::size_t kMaxKeysPerUpdate = 10;
     static constexpr const char* kUpdateUserDataPath = "/Client/UpdateUserData";
     static constexpr const char* kSdkName = "PebblewickCpp-0.1";
@@ -125,6 +126,9 @@ public:
     void ClearSession();
     bool HasSessionTicket() const { return !sessionTicket_.empty(); }
     bool HasEntityToken() const { return !entityToken_.empty(); }
+    // `text` with the session ticket and entity token (should it contain them) masked, for
+    // anything that may be stored or uploaded.
+    std::string Redacted(std::string text) const;
 
     // One call. `path` is "/Client/<Call>" or "/File/<Call>".
     Task<PlayFabResult> Call(const std::string& path, nlohmann::json body, AuthKind auth);

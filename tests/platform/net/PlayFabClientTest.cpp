@@ -452,7 +452,7 @@ TEST_F(WriteRateTest, WritesBeyondTheRateWaitAndMerge) {
     EXPECT_FALSE(a.IsReady());
     EXPECT_EQ(Requests(PlayFabClient::kUpdateUserDataPath), 10);
 
-    fakeNow += PlayFabClient::kWriteWindowSeconds;
+    fakeNow += client_.Config().writeWindowSeconds;
     ASSERT_TRUE(PumpUntil(client_, c));
     ASSERT_TRUE(a.IsReady() && b.IsReady());
     EXPECT_TRUE(a.Result().ok && b.Result().ok && c.Result().ok);

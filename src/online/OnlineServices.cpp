@@ -1,0 +1,75 @@
+#include "online/OnlineServices.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "online/PlayFabLogging.h"
+#include "online/PlayfabCloudSave.h"
+#include "online/PlayfabIntegrationController.h"
+#include "persistence/SaveGameController.h"
+#include "platform/net/PlayFabApi.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+
+namespace game {
+namespace {
+
+struct State {
+    std::unique_ptr<PlayfabIntegrationController> controller;
+    int logReceiver = -1;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void OnlineServices::Start() {
+    if (S().controller) return;
+    auto& client = pw::net::PlayFabApi::Instance().Client();
+    client.Configure(pw::net::PlayFabClient::ConfigFrom(pw::Settings::Current()));
+    S().logReceiver = pw::Log::AddReceiver(&PlayFabLogging::SaveToLocalLog);
+    SaveGameController::Hooks().saveCloudSave = [] {
+        if (const SaveFileModel* record = SaveGameController::GetSaveFile()) PlayfabCloudSave::SaveCloudSave(*record);
+    };
+    S().controller = std::make_unique<PlayfabIntegrationController>();
+    std::string why;
+    if (client.BaseUrl(&why).empty()) {
+        pw::Log::Info("online play is off: " + why);
+        return;
+    }
+    S().controller->StartAndConnect();
+}
+
+void OnlineServices::Frame(float unscaledDeltaTime) {
+    if (!S().controller) return;
+    pw::net::PlayFabApi::Instance().Client().Pump();
+    std::string why;
+    if (!pw::net::PlayFabApi::Instance().Client().BaseUrl(&why).empty()) S().controller->Update(unscaledDeltaTime);
+}
+
+void OnlineServices::Stop() {
+    if (!S().controller) return;
+    // The quit save's upload gets a short while to finish; the window is already gone, so
+    // no frame waits for it.
+    auto& client = pw::net::PlayFabApi::Instance().Client();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitFlushMilliseconds);
+    while (client.Pending() > 0 && std::chrono::steady_clock::now() < until) {
+        client.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    client.CancelAll();
+    SaveGameController::Hooks().saveCloudSave = nullptr;
+    pw::Log::RemoveReceiver(S().logReceiver);
+    S().logReceiver = -1;
+    S().controller.reset();
+}
+
+bool OnlineServices::IsStarted() {
+    return S().controller != nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// Brings the online features up for a run and drives them each frame: the backend client
+// from the settings, the error-log receiver, the cloud upload of every save, and the
+// integration controller with its start-up connection.
+namespace game {
+
+class PlayfabIntegrationController;
+
+class OnlineServices {
+public:
+    OnlineServices() = delete;
+
+    // Starts the connection in the background; the game plays offline until it succeeds.
+    // Without a title id and without a backend address, online play stays off.
+    static void Start();
+    // Once per frame, with the frame's real time.
+    static void Frame(float unscaledDeltaTime);
+    // Gives uploads still on their way up to kQuitFlushMilliseconds, then drops the rest.
+    static void Stop();
+    static constexpr int kQuitFlushMilliseconds = 3000;
+    static bool IsStarted();
+};
+
+}  // namespace game
