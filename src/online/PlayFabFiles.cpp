@@ -23,24 +23,28 @@ pw::Task<bool> PlayFabFiles::SaveFile(SaveFileModel record, std::string fileName
     pw::net::FileNamesRequest names;
     names.Entity = Entity();
     names.FileNames.push_back(fileName);
-    const auto init = co_await api.InitiateFileUploads(names);
+    auto awaited = api.InitiateFileUploads(names);
+    const auto init = co_await awaited;
     PlayFabLogin::NoteResult(init.error);
     if (!init.ok || init.value.UploadDetails.empty()) {
-        co_await api.AbortFileUploads(names);
+        auto awaited2 = api.AbortFileUploads(names);
+        co_await awaited2;
         co_return false;
     }
     std::vector<std::pair<std::string, std::string>> headers;
     headers.emplace_back("Content-Type", "application/octet-stream");
     headers.emplace_back("x-ms-blob-type", "BlockBlob");
-    const auto put = co_await api.Client().Raw("PUT", init.value.UploadDetails.front().UploadUrl,
+    auto awaited3 = api.Client().Raw("PUT", init.value.UploadDetails.front().UploadUrl,
                                                JsonTextForm::Serialize(record), std::move(headers));
+    const auto put = co_await awaited3;
     if (!put.transportOk || put.status < 200 || put.status >= 300) {
         pw::Log::Warning("upload of cloud file " + fileName + " failed: " +
                          (put.transportOk ? "HTTP " + std::to_string(put.status) : put.error));
         co_return false;
     }
     names.ProfileVersion = init.value.ProfileVersion;
-    const auto done = co_await api.FinalizeFileUploads(names);
+    auto awaited4 = api.FinalizeFileUploads(names);
+    const auto done = co_await awaited4;
     PlayFabLogin::NoteResult(done.error);
     co_return done.ok;
 }
@@ -48,12 +52,14 @@ pw::Task<bool> PlayFabFiles::SaveFile(SaveFileModel record, std::string fileName
 pw::Task<SaveFileModel> PlayFabFiles::LoadFile(std::string fileName) {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     auto& api = pw::net::PlayFabApi::Instance();
-    const auto files = co_await api.GetFiles(Entity());
+    auto awaited5 = api.GetFiles(Entity());
+    const auto files = co_await awaited5;
     PlayFabLogin::NoteResult(files.error);
     if (!files.ok) throw std::runtime_error(kLoadFailed);
     auto meta = files.value.Metadata.find(fileName);
     if (meta == files.value.Metadata.end()) co_return SaveFileModel();
-    const auto got = co_await api.Client().Raw("GET", meta->second.DownloadUrl, std::string());
+    auto awaited6 = api.Client().Raw("GET", meta->second.DownloadUrl, std::string());
+    const auto got = co_await awaited6;
     if (!got.transportOk || got.status != 200) {
         pw::Log::Error("download of cloud file " + fileName + " failed: " +
                        (got.transportOk ? "HTTP " + std::to_string(got.status) : got.error));
@@ -73,7 +79,8 @@ pw::Task<bool> PlayFabFiles::DeleteFiles(std::vector<std::string> fileNames) {
     pw::net::FileNamesRequest request;
     request.Entity = Entity();
     request.FileNames = std::move(fileNames);
-    const auto result = co_await pw::net::PlayFabApi::Instance().DeleteFiles(std::move(request));
+    auto awaited7 = pw::net::PlayFabApi::Instance().DeleteFiles(std::move(request));
+    const auto result = co_await awaited7;
     PlayFabLogin::NoteResult(result.error);
     co_return result.ok;
 }

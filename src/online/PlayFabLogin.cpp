@@ -83,7 +83,8 @@ pw::Task<bool> PlayFabLogin::LoginWithAndroidDeviceId() {
     request.TitleId = PlayFabApi::Instance().Client().TitleId();
     request.AndroidDeviceId = DeviceId();
     request.CreateAccount = true;
-    const auto result = co_await PlayFabApi::Instance().LoginWithAndroidDeviceID(std::move(request));
+    auto awaited = PlayFabApi::Instance().LoginWithAndroidDeviceID(std::move(request));
+    const auto result = co_await awaited;
     if (!result.ok) {
         Remember(result.error, "device login");
         co_return false;
@@ -97,7 +98,8 @@ pw::Task<bool> PlayFabLogin::LinkToAndroidDeviceID() {
     pw::net::LinkAndroidDeviceIDRequest request;
     request.AndroidDeviceId = DeviceId();
     request.ForceLink = true;
-    const auto result = co_await PlayFabApi::Instance().LinkAndroidDeviceID(std::move(request));
+    auto awaited2 = PlayFabApi::Instance().LinkAndroidDeviceID(std::move(request));
+    const auto result = co_await awaited2;
     if (!result.ok) {
         Remember(result.error, "device link");
         co_return false;
@@ -110,7 +112,8 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::LoginWithEmailAddressRequest request{PlayFabApi::Instance().Client().TitleId(), std::move(email),
                                                   std::move(password)};
-    const auto result = co_await PlayFabApi::Instance().LoginWithEmailAddress(std::move(request));
+    auto awaited3 = PlayFabApi::Instance().LoginWithEmailAddress(std::move(request));
+    const auto result = co_await awaited3;
     if (!result.ok) {
         Remember(result.error, "e-mail login");
         co_return false;
@@ -120,7 +123,8 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
     SaveGameController::ClearCloudSaveName();
     SetAccountCreated(true);
     StoreIdentity(result.value);
-    co_await LinkToAndroidDeviceID();
+    auto awaited4 = LinkToAndroidDeviceID();
+    co_await awaited4;
     co_return true;
 }
 
@@ -128,7 +132,8 @@ pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::stri
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     if (IsBlank(username)) username = S().playfabId;
     pw::net::AddUsernamePasswordRequest request{std::move(username), std::move(email), std::move(password)};
-    const auto result = co_await PlayFabApi::Instance().AddUsernamePassword(std::move(request));
+    auto awaited5 = PlayFabApi::Instance().AddUsernamePassword(std::move(request));
+    const auto result = co_await awaited5;
     if (!result.ok) {
         Remember(result.error, "account creation");
         co_return false;
@@ -136,14 +141,16 @@ pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::stri
     SetAccountCreated(true);
     std::map<std::string, std::optional<std::string>> data;
     data[accountCreated] = std::string("true");
-    co_await PlayFabPlayerData::SetPlayerTitleData(std::move(data));
+    auto awaited6 = PlayFabPlayerData::SetPlayerTitleData(std::move(data));
+    co_await awaited6;
     co_return true;
 }
 
 pw::Task<bool> PlayFabLogin::SendForgotPasswordEmail(std::string email) {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::SendAccountRecoveryEmailRequest request{PlayFabApi::Instance().Client().TitleId(), std::move(email)};
-    const auto result = co_await PlayFabApi::Instance().SendAccountRecoveryEmail(std::move(request));
+    auto awaited7 = PlayFabApi::Instance().SendAccountRecoveryEmail(std::move(request));
+    const auto result = co_await awaited7;
     if (!result.ok) {
         Remember(result.error, "recovery e-mail");
         co_return false;
@@ -155,7 +162,8 @@ pw::Task<bool> PlayFabLogin::IsLoggedIntoPlayfabAccount() {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     std::vector<std::string> keys;
     keys.emplace_back(accountCreated);
-    const auto data = co_await PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
+    auto awaited8 = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
+    const auto data = co_await awaited8;
     co_return data.contains(accountCreated);
 }
 

@@ -9,7 +9,8 @@ pw::Task<bool> PlayFabPlayerData::SetPlayerTitleData(std::map<std::string, std::
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::UpdateUserDataRequest request;
     request.Data = std::move(data);
-    const auto result = co_await pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
+    auto awaited = pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
+    const auto result = co_await awaited;
     PlayFabLogin::NoteResult(result.error);
     co_return result.ok;
 }
@@ -17,14 +18,16 @@ pw::Task<bool> PlayFabPlayerData::SetPlayerTitleData(std::map<std::string, std::
 pw::Task<std::optional<std::map<std::string, pw::net::UserDataRecord>>> PlayFabPlayerData::GetPlayerTitleRecords(
     std::vector<std::string> keys) {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
-    const auto result = co_await pw::net::PlayFabApi::Instance().GetUserData({std::move(keys)});
+    auto awaited2 = pw::net::PlayFabApi::Instance().GetUserData({std::move(keys)});
+    const auto result = co_await awaited2;
     PlayFabLogin::NoteResult(result.error);
     if (!result.ok) co_return std::nullopt;
     co_return result.value.Data;
 }
 
 pw::Task<std::map<std::string, std::string>> PlayFabPlayerData::GetPlayerTitleData(std::vector<std::string> keys) {
-    const auto records = co_await GetPlayerTitleRecords(std::move(keys));
+    auto awaited3 = GetPlayerTitleRecords(std::move(keys));
+    const auto records = co_await awaited3;
     std::map<std::string, std::string> values;
     if (records)
         for (const auto& [key, record] : *records)
@@ -36,7 +39,8 @@ pw::Task<bool> PlayFabPlayerData::DeletePlayerTitleData(std::vector<std::string>
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::UpdateUserDataRequest request;
     request.KeysToRemove = std::move(keys);
-    const auto result = co_await pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
+    auto awaited4 = pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
+    const auto result = co_await awaited4;
     PlayFabLogin::NoteResult(result.error);
     co_return result.ok;
 }

@@ -73,7 +73,8 @@ pw::Task<bool> UploadChanges() {
         if (IsSlotName(k) && s.cache[k]) overwrites.push_back(k);
     bool complete = true;
     if (!overwrites.empty()) {
-        const auto records = co_await PlayFabPlayerData::GetPlayerTitleRecords(overwrites);
+        auto awaited = PlayFabPlayerData::GetPlayerTitleRecords(overwrites);
+        const auto records = co_await awaited;
         if (!records) co_return false;  // cannot check: write nothing now, try at the next save
         for (const auto& slot : overwrites) {
             auto found = records->find(slot);
@@ -110,7 +111,8 @@ pw::Task<bool> UploadChanges() {
 
     std::map<std::string, std::optional<std::string>> data;
     for (const auto& k : keys) data[k] = s.cache[k];
-    const bool ok = co_await PlayFabPlayerData::SetPlayerTitleData(data);
+    auto awaited2 = PlayFabPlayerData::SetPlayerTitleData(data);
+    const bool ok = co_await awaited2;
     if (!ok) co_return false;
     for (const auto& [k, sent] : data) {
         MarkSeen(k, sent, std::string());
@@ -124,7 +126,8 @@ pw::Task<bool> UploadChanges() {
 pw::Task<bool> RunSaveLogAndUpsert(SaveFileModel record) {
     if (!PlayFabLogin::IsConnectedToPlayfab()) co_return false;  // offline: the local save goes on alone
     PlayFabLogging::SaveLog();
-    co_return co_await PlayfabCloudSave::UpSertSaveFile(std::move(record));
+    auto awaited3 = PlayfabCloudSave::UpSertSaveFile(std::move(record));
+    co_return co_await awaited3;
 }
 
 }  // namespace
@@ -141,7 +144,8 @@ pw::Task<std::map<std::string, std::string>> PlayfabCloudSave::StartCloudSave() 
 pw::Task<std::map<std::string, std::string>> PlayfabCloudSave::LoadCloudSaveData() {
     std::vector<std::string> keys = SlotNames();
     keys.insert(keys.begin(), defaultSaveFileName);
-    co_return co_await PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
+    auto awaited4 = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
+    co_return co_await awaited4;
 }
 
 void PlayfabCloudSave::SetCloudSaveFiles(const std::map<std::string, std::string>& loaded) {
@@ -232,7 +236,8 @@ pw::Task<bool> PlayfabCloudSave::UpSertSaveFile(SaveFileModel record) {
     SaveGameController::SetCloudSavename(record.CloudSaveName);
     if (IsBlank(record.CloudSaveName)) co_return false;  // all three taken: tried again next save
     Change(*record.CloudSaveName, JsonTextForm::Serialize(record));
-    co_return co_await SaveCloudData();
+    auto awaited5 = SaveCloudData();
+    co_return co_await awaited5;
 }
 
 pw::Task<bool> PlayfabCloudSave::SaveCloudData() {
@@ -246,11 +251,13 @@ pw::Task<bool> PlayfabCloudSave::SaveCloudData() {
     s.uploading = true;
     bool ok = false;
     try {
-        ok = co_await UploadChanges();
+        auto awaited6 = UploadChanges();
+        ok = co_await awaited6;
         while (!s.queued.empty()) {
             auto waiting = std::move(s.queued);
             s.queued.clear();
-            const bool again = co_await UploadChanges();
+            auto awaited7 = UploadChanges();
+            const bool again = co_await awaited7;
             for (auto& w : waiting) w.SetResult(again);
         }
     } catch (...) {
@@ -269,7 +276,8 @@ pw::Task<bool> PlayfabCloudSave::DeleteSaveFile(std::string slot) {
     Change(slot, std::nullopt);
     if (GetSelectedDefaultSave() == slot) Change(defaultSaveFileName, std::nullopt);
     if (S().conflict && S().conflict->slot == slot) S().conflict.reset();
-    co_return co_await SaveCloudData();
+    auto awaited8 = SaveCloudData();
+    co_return co_await awaited8;
 }
 
 pw::Task<bool> PlayfabCloudSave::ChangeDefaultFile(const SaveFileModel& record) {
@@ -277,13 +285,15 @@ pw::Task<bool> PlayfabCloudSave::ChangeDefaultFile(const SaveFileModel& record) 
     const std::string name = record.CloudSaveName.value_or("");
     Change(defaultSaveFileName, name);
     EventsController::FireDefaultCloudSavePicked(name);
-    co_return co_await SaveCloudData();
+    auto awaited9 = SaveCloudData();
+    co_return co_await awaited9;
 }
 
 pw::Task<bool> PlayfabCloudSave::RemoveDefaultFile() {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     Change(defaultSaveFileName, std::nullopt);
-    co_return co_await SaveCloudData();
+    auto awaited10 = SaveCloudData();
+    co_return co_await awaited10;
 }
 
 const std::optional<PlayfabCloudSave::SlotConflict>& PlayfabCloudSave::GetConflict() {
@@ -303,7 +313,8 @@ pw::Task<bool> PlayfabCloudSave::KeepThisDevicesGame() {
         s.dirty.insert(s.conflict->slot);
         s.conflict.reset();
     }
-    co_return co_await SaveCloudData();
+    auto awaited11 = SaveCloudData();
+    co_return co_await awaited11;
 }
 
 bool PlayfabCloudSave::LoadOtherDevicesGame(std::string* problem) {

@@ -25,16 +25,20 @@ PlayfabIntegrationController::~PlayfabIntegrationController() {
 pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConnect() {
     connecting_ = true;
     retryIn_ = 0.f;
-    co_await PlayFabLogin::Login();
+    auto awaited = PlayFabLogin::Login();
+    co_await awaited;
     if (!PlayFabLogin::IsConnectedToPlayfab()) {
         connecting_ = false;
         ScheduleRetry();
         co_return PlayfabConnectionStateEnum::ConnectionFailed;
     }
     try {
-        if (co_await PlayFabLogin::IsLoggedIntoPlayfabAccount()) PlayFabLogin::SetAccountCreated(true);
-        co_await PlayFabLogging::LoadExistingLogFiles();
-        PlayfabCloudSave::SetCloudSaveFiles(co_await PlayfabCloudSave::StartCloudSave());
+        auto awaited2 = PlayFabLogin::IsLoggedIntoPlayfabAccount();
+        if (co_await awaited2) PlayFabLogin::SetAccountCreated(true);
+        auto awaited3 = PlayFabLogging::LoadExistingLogFiles();
+        co_await awaited3;
+        auto awaited4 = PlayfabCloudSave::StartCloudSave();
+        PlayfabCloudSave::SetCloudSaveFiles(co_await awaited4);
     } catch (const std::exception& e) {
         pw::Log::Error(std::string("the start-up connection to the backend failed: ") + e.what());
         connecting_ = false;
@@ -53,7 +57,8 @@ void PlayfabIntegrationController::ScheduleRetry() {
 }
 
 pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
-    PlayfabCloudSave::SetCloudSaveFiles(co_await PlayfabCloudSave::StartCloudSave());
+    auto awaited5 = PlayfabCloudSave::StartCloudSave();
+    PlayfabCloudSave::SetCloudSaveFiles(co_await awaited5);
     co_return true;
 }
 

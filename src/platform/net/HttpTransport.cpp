@@ -267,6 +267,8 @@ void HttpTransport::CancelAll() {
         dropped.emplace_back(std::move(t.done), std::move(r));
     }
     s.running.clear();
+    curl_multi_cleanup(s.multi);
+    s.multi = curl_multi_init();
     for (auto& [done, response] : dropped)
         if (done) done(std::move(response));
 }

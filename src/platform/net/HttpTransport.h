@@ -68,7 +68,8 @@ public:
     // Transfers queued or running.
     std::size_t InFlight() const;
 
-    // Drops every transfer; their callbacks run with transportOk false, error "cancelled".
+    // Drops every transfer (their callbacks run with transportOk false, error "cancelled")
+    // and closes the connections kept open for reuse.
     void CancelAll();
 
     // True when `url` may be requested; otherwise false with the reason in *why.

@@ -287,7 +287,8 @@ PlayFabApi& PlayFabApi::Instance() {
 
 template <class T>
 Task<ApiResult<T>> PlayFabApi::Typed(std::string path, json body, AuthKind auth) {
-    const PlayFabResult raw = co_await client_.Call(path, std::move(body), auth);
+    auto awaited = client_.Call(path, std::move(body), auth);
+    const PlayFabResult raw = co_await awaited;
     ApiResult<T> out;
     if (!raw.ok) {
         out.error = raw.error;
@@ -306,7 +307,8 @@ Task<ApiResult<T>> PlayFabApi::Typed(std::string path, json body, AuthKind auth)
 }
 
 Task<ApiResult<LoginResult>> PlayFabApi::Login(std::string path, json body) {
-    ApiResult<LoginResult> result = co_await Typed<LoginResult>(std::move(path), std::move(body), AuthKind::None);
+    auto awaited2 = Typed<LoginResult>(std::move(path), std::move(body), AuthKind::None);
+    ApiResult<LoginResult> result = co_await awaited2;
     if (result.ok) client_.SetSession(result.value.SessionTicket, result.value.EntityToken.EntityToken);
     co_return result;
 }

@@ -2,6 +2,7 @@
 // Runs tools/playfab-devserver as a child process on a free loopback port for one test, and
 // pumps a backend client until a task completes. Header-only so the online tests share it.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ public:
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         pid_ = fork();
         if (pid_ == 0) {
+            // The server goes with the test process, even when that one crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
