@@ -194,6 +194,8 @@ DevServer::DevServer(Options options)
     CreateSchema();
     LoadCoupons();
     http_->set_payload_max_length(8u << 20);
+    // Answers go out at once instead of waiting for the client's acknowledgement.
+    http_->set_tcp_nodelay(true);
     http_->Post(R"(/(Client|File)/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
         Route(req, res);
     });
