@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/SandboxScene.h"
+#include "online/OnlineLayouts.h"
 #include "online/OnlineServices.h"
 #include "app/ScriptPlayer.h"
 #include "persistence/JsonTextForm.h"
@@ -103,6 +104,7 @@ int RunGame(const Options& options) {
         pw::Engine engine;
         game::RegisterGameScenes(engine.scenes());
         engine.scenes().RegisterScene(kSandboxScene, BuildSandboxScene);
+        game::RegisterOnlineScenes(engine.scenes());
 
         pw::SceneRenderer renderer(device);
         InterfaceOverlay overlay;

@@ -49,6 +49,9 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
         if (verb == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
             if (!ReadFloat(in, c.seconds) || c.seconds < 0) return fail("wait needs a number of seconds");
+        } else if (verb == "waitreal") {
+            c.kind = ScriptCommand::Kind::WaitReal;
+            if (!ReadFloat(in, c.seconds) || c.seconds < 0) return fail("waitreal needs a number of seconds");
         } else if (verb == "tap" || verb == "hold") {
             const bool hold = verb == "hold";
             std::string first;
@@ -69,6 +72,10 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
             c.kind = ScriptCommand::Kind::Key;
             if (!(in >> c.text) || (c.text != "escape" && c.text != "back" && c.text != "enter"))
                 return fail("key needs escape, back or enter");
+        } else if (verb == "type") {
+            c.kind = ScriptCommand::Kind::Type;
+            std::getline(in >> std::ws, c.text);
+            if (c.text.empty()) return fail("type needs the text to type");
         } else if (verb == "screenshot") {
             c.kind = ScriptCommand::Kind::Screenshot;
             if (!(in >> c.text)) return fail("screenshot needs a path");

@@ -2,11 +2,13 @@
 // Scripted input: a text file of commands, one a line, played against the running game.
 //
 //   wait SECONDS            game time
+//   waitreal SECONDS        real time, frames going on (answers of a backend)
 //   tap X Y                 canvas pixels (540x960 canvas, origin top left)
 //   tapworld X Y            world point in metres
 //   hold X Y SECONDS        press, keep pressed, release
 //   tap NAME / hold NAME S  a widget found by its object name (when the interface has one)
 //   key escape|back|enter
+//   type TEXT               typed into the focused input field (rest of the line)
 //   screenshot PATH
 //   quit
 #include <string>
@@ -15,7 +17,7 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, TapWorld, TapName, Hold, HoldName, Key, Screenshot, Quit };
+    enum class Kind { Wait, WaitReal, Tap, TapWorld, TapName, Hold, HoldName, Key, Type, Screenshot, Quit };
     Kind kind = Kind::Wait;
     float x = 0.f, y = 0.f;
     float seconds = 0.f;

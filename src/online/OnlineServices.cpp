@@ -4,6 +4,8 @@
 #include <memory>
 #include <thread>
 
+#include "interface/PanelParent.h"
+#include "online/OnlineLayouts.h"
 #include "online/PlayFabLogging.h"
 #include "online/PlayfabCloudSave.h"
 #include "online/PlayfabIntegrationController.h"
@@ -11,6 +13,7 @@
 #include "platform/net/PlayFabApi.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "shell/GameController.h"
 
 namespace game {
 namespace {
@@ -18,11 +21,22 @@ namespace {
 struct State {
     std::unique_ptr<PlayfabIntegrationController> controller;
     int logReceiver = -1;
+    std::string conflictAsked;  // the other device's text the player was last asked about
 };
+
 
 State& S() {
     static State s;
     return s;
+}
+
+// Asks the player about a slot another device saved into, once per such save, as soon as the
+// game scene can show the question.
+void AskAboutConflict() {
+    const auto& conflict = PlayfabCloudSave::GetConflict();
+    if (!conflict || conflict->otherText == S().conflictAsked || !GameController::Instance) return;
+    S().conflictAsked = conflict->otherText;
+    SpawnPanel(&SlotConflictTemplate(), nullptr);
 }
 
 }  // namespace
@@ -49,6 +63,7 @@ void OnlineServices::Frame(float unscaledDeltaTime) {
     pw::net::PlayFabApi::Instance().Client().Pump();
     std::string why;
     if (!pw::net::PlayFabApi::Instance().Client().BaseUrl(&why).empty()) S().controller->Update(unscaledDeltaTime);
+    AskAboutConflict();
 }
 
 void OnlineServices::Stop() {

@@ -259,6 +259,8 @@ bool DevServer::ParseFaultMode(const std::string& name, Fault::Mode& out) {
 void DevServer::CreateSchema() {
     db_.Exec(R"SQL(
         PRAGMA foreign_keys = ON;
+        PRAGMA journal_mode = WAL;
+        PRAGMA synchronous = NORMAL;
         CREATE TABLE IF NOT EXISTS accounts (
             playfab_id TEXT PRIMARY KEY,
             entity_id TEXT NOT NULL UNIQUE,
