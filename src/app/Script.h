@@ -2,7 +2,7 @@
 // Scripted input: a text file of commands, one a line, played against the running game.
 //
 //   wait SECONDS            game time
-//   waitreal SECONDS        real time, frames going on (answers of a backend)
+//   waitreal SECONDS        real time, frames paced to it (for a backend's answers)
 //   tap X Y                 canvas pixels (540x960 canvas, origin top left)
 //   tapworld X Y            world point in metres
 //   hold X Y SECONDS        press, keep pressed, release

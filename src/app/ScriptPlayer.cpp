@@ -1,5 +1,7 @@
 #include "app/ScriptPlayer.h"
 
+#include <thread>
+
 #include "platform/engine/Engine.h"
 
 namespace app {
@@ -32,7 +34,11 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
         waitLeft_ -= dt;
         if (waitLeft_ > 0.f) return out;
     }
-    if (std::chrono::steady_clock::now() < waitRealUntil_) return out;
+    if (std::chrono::steady_clock::now() < waitRealUntil_) {
+        // Frames at their own pace meanwhile, so real time and game time stay in step.
+        std::this_thread::sleep_for(std::chrono::duration<float>(dt));
+        return out;
+    }
     while (next_ < commands_.size()) {
         const ScriptCommand& c = commands_[next_++];
         auto where = [&](pw::Vec2& p) -> bool {

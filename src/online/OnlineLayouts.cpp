@@ -14,6 +14,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -245,23 +246,29 @@ void BuildSlotConflict(pw::GameObject& root) {
     c->loadButton = Half(box, "LoadOtherSaveButton", true, 320.f, kFooterButtonOpen, kLoadOtherGameText);
 }
 
-// Opens the account panel once the start-up connection has finished, or after kMaxWait of
-// real time (a headless run's frames take far less than their game time).
+// Opens the account panel once the start-up connection has finished (or after kMaxWait of
+// real time), and again kReopenDelay seconds after each closing, so every state of the panel
+// can be reached from one session.
 class AccountSceneOpener : public pw::Component {
 public:
     static constexpr std::chrono::seconds kMaxWait{10};
+    static constexpr float kReopenDelay = 1.5f;
     void Start() override { since_ = std::chrono::steady_clock::now(); }
     void Update() override {
-        if (opened_) return;
+        if (panel_ && panel_->activeSelf()) {
+            closedFor_ = 0.f;
+            return;
+        }
         const auto* online = PlayfabIntegrationController::Instance;
-        if (online && online->IsConnecting() && std::chrono::steady_clock::now() - since_ < kMaxWait) return;
-        opened_ = true;
-        SpawnPanel(&AccountPanelTemplate(), nullptr);
+        if (!panel_ && online && online->IsConnecting() && std::chrono::steady_clock::now() - since_ < kMaxWait) return;
+        if (panel_ && (closedFor_ += pw::Time::unscaledDeltaTime()) < kReopenDelay) return;
+        panel_ = SpawnPanel(&AccountPanelTemplate(), nullptr);
     }
 
 private:
     std::chrono::steady_clock::time_point since_;
-    bool opened_ = false;
+    pw::GameObject* panel_ = nullptr;
+    float closedFor_ = 0.f;
 };
 
 }  // namespace
