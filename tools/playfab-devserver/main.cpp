@@ -1,10 +1,13 @@
 // playfab-devserver: a local backend for playing and testing the game without the real
 // service. See --help.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "DevServer.h"
 
@@ -39,12 +42,6 @@ const char* kUsage =
     "  /Dev/RecoveryMails  the recovery mails recorded\n"
     "  /Dev/UserData       {\"PlayFabId\": ID} every player-data key of that player\n"
     "  /Dev/Stats          requests received per path\n";
-
-devserver::DevServer* gServer = nullptr;
-
-void OnSignal(int) {
-    if (gServer) gServer->Stop();
-}
 
 }  // namespace
 
@@ -95,6 +92,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // SIGINT and SIGTERM are taken by one waiting thread (every other thread blocks them), so
+    // stopping runs as ordinary code rather than inside a signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         devserver::DevServer server(options);
         std::string error;
@@ -103,9 +107,12 @@ int main(int argc, char** argv) {
             std::cerr << "playfab-devserver: " << error << "\n";
             return 1;
         }
-        gServer = &server;
-        std::signal(SIGINT, OnSignal);
-        std::signal(SIGTERM, OnSignal);
+        std::thread stopper([&server, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.Stop();
+        });
+        stopper.detach();
         if (options.printPort) {
             std::cout << "port " << port << std::endl;
         } else {
@@ -114,7 +121,6 @@ int main(int argc, char** argv) {
                       << std::endl;
         }
         server.Serve();
-        gServer = nullptr;
     } catch (const std::exception& e) {
         std::cerr << "playfab-devserver: " << e.what() << "\n";
         return 1;
