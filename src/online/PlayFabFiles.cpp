@@ -23,28 +23,28 @@ pw::Task<bool> PlayFabFiles::SaveFile(SaveFileModel record, std::string fileName
     pw::net::FileNamesRequest names;
     names.Entity = Entity();
     names.FileNames.push_back(fileName);
-    auto awaited = api.InitiateFileUploads(names);
-    const auto init = co_await awaited;
+    auto initiateFileUploadsTask = api.InitiateFileUploads(names);
+    const auto init = co_await initiateFileUploadsTask;
     PlayFabLogin::NoteResult(init.error);
     if (!init.ok || init.value.UploadDetails.empty()) {
-        auto awaited2 = api.AbortFileUploads(names);
-        co_await awaited2;
+        auto abortFileUploadsTask = api.AbortFileUploads(names);
+        co_await abortFileUploadsTask;
         co_return false;
     }
     std::vector<std::pair<std::string, std::string>> headers;
     headers.emplace_back("Content-Type", "application/octet-stream");
     headers.emplace_back("x-ms-blob-type", "BlockBlob");
-    auto awaited3 = api.Client().Raw("PUT", init.value.UploadDetails.front().UploadUrl,
+    auto rawTask = api.Client().Raw("PUT", init.value.UploadDetails.front().UploadUrl,
                                                JsonTextForm::Serialize(record), std::move(headers));
-    const auto put = co_await awaited3;
+    const auto put = co_await rawTask;
     if (!put.transportOk || put.status < 200 || put.status >= 300) {
         pw::Log::Warning("upload of cloud file " + fileName + " failed: " +
                          (put.transportOk ? "HTTP " + std::to_string(put.status) : put.error));
         co_return false;
     }
     names.ProfileVersion = init.value.ProfileVersion;
-    auto awaited4 = api.FinalizeFileUploads(names);
-    const auto done = co_await awaited4;
+    auto finalizeFileUploadsTask = api.FinalizeFileUploads(names);
+    const auto done = co_await finalizeFileUploadsTask;
     PlayFabLogin::NoteResult(done.error);
     co_return done.ok;
 }
@@ -52,14 +52,14 @@ pw::Task<bool> PlayFabFiles::SaveFile(SaveFileModel record, std::string fileName
 pw::Task<SaveFileModel> PlayFabFiles::LoadFile(std::string fileName) {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     auto& api = pw::net::PlayFabApi::Instance();
-    auto awaited5 = api.GetFiles(Entity());
-    const auto files = co_await awaited5;
+    auto getFilesTask = api.GetFiles(Entity());
+    const auto files = co_await getFilesTask;
     PlayFabLogin::NoteResult(files.error);
     if (!files.ok) throw std::runtime_error(kLoadFailed);
     auto meta = files.value.Metadata.find(fileName);
     if (meta == files.value.Metadata.end()) co_return SaveFileModel();
-    auto awaited6 = api.Client().Raw("GET", meta->second.DownloadUrl, std::string());
-    const auto got = co_await awaited6;
+    auto rawTask = api.Client().Raw("GET", meta->second.DownloadUrl, std::string());
+    const auto got = co_await rawTask;
     if (!got.transportOk || got.status != 200) {
         pw::Log::Error("download of cloud file " + fileName + " failed: " +
                        (got.transportOk ? "HTTP " + std::to_string(got.status) : got.error));
@@ -79,8 +79,8 @@ pw::Task<bool> PlayFabFiles::DeleteFiles(std::vector<std::string> fileNames) {
     pw::net::FileNamesRequest request;
     request.Entity = Entity();
     request.FileNames = std::move(fileNames);
-    auto awaited7 = pw::net::PlayFabApi::Instance().DeleteFiles(std::move(request));
-    const auto result = co_await awaited7;
+    auto deleteFilesTask = pw::net::PlayFabApi::Instance().DeleteFiles(std::move(request));
+    const auto result = co_await deleteFilesTask;
     PlayFabLogin::NoteResult(result.error);
     co_return result.ok;
 }

@@ -134,8 +134,8 @@ std::optional<std::vector<LogModel>> PlayFabLogging::FromText(const std::string&
 pw::Task<bool> PlayFabLogging::LoadExistingLogFiles() {
     std::vector<std::string> keys;
     keys.emplace_back(defaultLogFileName);
-    auto awaited = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
-    const auto data = co_await awaited;
+    auto getPlayerTitleDataTask = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
+    const auto data = co_await getPlayerTitleDataTask;
     auto it = data.find(defaultLogFileName);
     if (it != data.end()) {
         std::string error;
@@ -154,8 +154,8 @@ pw::Task<bool> PlayFabLogging::SaveLog() {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     std::map<std::string, std::optional<std::string>> data;
     data[defaultLogFileName] = ToText(Logs());
-    auto awaited2 = PlayFabPlayerData::SetPlayerTitleData(std::move(data));
-    co_return co_await awaited2;
+    auto setPlayerTitleDataTask = PlayFabPlayerData::SetPlayerTitleData(std::move(data));
+    co_return co_await setPlayerTitleDataTask;
 }
 
 void PlayFabLogging::ResetForTests() {

@@ -83,8 +83,8 @@ pw::Task<bool> PlayFabLogin::LoginWithAndroidDeviceId() {
     request.TitleId = PlayFabApi::Instance().Client().TitleId();
     request.AndroidDeviceId = DeviceId();
     request.CreateAccount = true;
-    auto awaited = PlayFabApi::Instance().LoginWithAndroidDeviceID(std::move(request));
-    const auto result = co_await awaited;
+    auto loginWithAndroidDeviceIDTask = PlayFabApi::Instance().LoginWithAndroidDeviceID(std::move(request));
+    const auto result = co_await loginWithAndroidDeviceIDTask;
     if (!result.ok) {
         Remember(result.error, "device login");
         co_return false;
@@ -98,8 +98,8 @@ pw::Task<bool> PlayFabLogin::LinkToAndroidDeviceID() {
     pw::net::LinkAndroidDeviceIDRequest request;
     request.AndroidDeviceId = DeviceId();
     request.ForceLink = true;
-    auto awaited2 = PlayFabApi::Instance().LinkAndroidDeviceID(std::move(request));
-    const auto result = co_await awaited2;
+    auto linkAndroidDeviceIDTask = PlayFabApi::Instance().LinkAndroidDeviceID(std::move(request));
+    const auto result = co_await linkAndroidDeviceIDTask;
     if (!result.ok) {
         Remember(result.error, "device link");
         co_return false;
@@ -112,8 +112,8 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::LoginWithEmailAddressRequest request{PlayFabApi::Instance().Client().TitleId(), std::move(email),
                                                   std::move(password)};
-    auto awaited3 = PlayFabApi::Instance().LoginWithEmailAddress(std::move(request));
-    const auto result = co_await awaited3;
+    auto loginWithEmailAddressTask = PlayFabApi::Instance().LoginWithEmailAddress(std::move(request));
+    const auto result = co_await loginWithEmailAddressTask;
     if (!result.ok) {
         Remember(result.error, "e-mail login");
         co_return false;
@@ -123,8 +123,8 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
     SaveGameController::ClearCloudSaveName();
     SetAccountCreated(true);
     StoreIdentity(result.value);
-    auto awaited4 = LinkToAndroidDeviceID();
-    co_await awaited4;
+    auto linkToAndroidDeviceIDTask = LinkToAndroidDeviceID();
+    co_await linkToAndroidDeviceIDTask;
     co_return true;
 }
 
@@ -132,8 +132,8 @@ pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::stri
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     if (IsBlank(username)) username = S().playfabId;
     pw::net::AddUsernamePasswordRequest request{std::move(username), std::move(email), std::move(password)};
-    auto awaited5 = PlayFabApi::Instance().AddUsernamePassword(std::move(request));
-    const auto result = co_await awaited5;
+    auto addUsernamePasswordTask = PlayFabApi::Instance().AddUsernamePassword(std::move(request));
+    const auto result = co_await addUsernamePasswordTask;
     if (!result.ok) {
         Remember(result.error, "account creation");
         co_return false;
@@ -141,16 +141,16 @@ pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::stri
     SetAccountCreated(true);
     std::map<std::string, std::optional<std::string>> data;
     data[accountCreated] = std::string("true");
-    auto awaited6 = PlayFabPlayerData::SetPlayerTitleData(std::move(data));
-    co_await awaited6;
+    auto setPlayerTitleDataTask = PlayFabPlayerData::SetPlayerTitleData(std::move(data));
+    co_await setPlayerTitleDataTask;
     co_return true;
 }
 
 pw::Task<bool> PlayFabLogin::SendForgotPasswordEmail(std::string email) {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::SendAccountRecoveryEmailRequest request{PlayFabApi::Instance().Client().TitleId(), std::move(email)};
-    auto awaited7 = PlayFabApi::Instance().SendAccountRecoveryEmail(std::move(request));
-    const auto result = co_await awaited7;
+    auto sendAccountRecoveryEmailTask = PlayFabApi::Instance().SendAccountRecoveryEmail(std::move(request));
+    const auto result = co_await sendAccountRecoveryEmailTask;
     if (!result.ok) {
         Remember(result.error, "recovery e-mail");
         co_return false;
@@ -162,8 +162,8 @@ pw::Task<bool> PlayFabLogin::IsLoggedIntoPlayfabAccount() {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     std::vector<std::string> keys;
     keys.emplace_back(accountCreated);
-    auto awaited8 = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
-    const auto data = co_await awaited8;
+    auto getPlayerTitleDataTask = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
+    const auto data = co_await getPlayerTitleDataTask;
     co_return data.contains(accountCreated);
 }
 

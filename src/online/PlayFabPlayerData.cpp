@@ -9,8 +9,8 @@ pw::Task<bool> PlayFabPlayerData::SetPlayerTitleData(std::map<std::string, std::
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::UpdateUserDataRequest request;
     request.Data = std::move(data);
-    auto awaited = pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
-    const auto result = co_await awaited;
+    auto updateUserDataTask = pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
+    const auto result = co_await updateUserDataTask;
     PlayFabLogin::NoteResult(result.error);
     co_return result.ok;
 }
@@ -18,16 +18,16 @@ pw::Task<bool> PlayFabPlayerData::SetPlayerTitleData(std::map<std::string, std::
 pw::Task<std::optional<std::map<std::string, pw::net::UserDataRecord>>> PlayFabPlayerData::GetPlayerTitleRecords(
     std::vector<std::string> keys) {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
-    auto awaited2 = pw::net::PlayFabApi::Instance().GetUserData({std::move(keys)});
-    const auto result = co_await awaited2;
+    auto getUserDataTask = pw::net::PlayFabApi::Instance().GetUserData({std::move(keys)});
+    const auto result = co_await getUserDataTask;
     PlayFabLogin::NoteResult(result.error);
     if (!result.ok) co_return std::nullopt;
     co_return result.value.Data;
 }
 
 pw::Task<std::map<std::string, std::string>> PlayFabPlayerData::GetPlayerTitleData(std::vector<std::string> keys) {
-    auto awaited3 = GetPlayerTitleRecords(std::move(keys));
-    const auto records = co_await awaited3;
+    auto getPlayerTitleRecordsTask = GetPlayerTitleRecords(std::move(keys));
+    const auto records = co_await getPlayerTitleRecordsTask;
     std::map<std::string, std::string> values;
     if (records)
         for (const auto& [key, record] : *records)
@@ -39,8 +39,8 @@ pw::Task<bool> PlayFabPlayerData::DeletePlayerTitleData(std::vector<std::string>
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     pw::net::UpdateUserDataRequest request;
     request.KeysToRemove = std::move(keys);
-    auto awaited4 = pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
-    const auto result = co_await awaited4;
+    auto updateUserDataTask = pw::net::PlayFabApi::Instance().UpdateUserData(std::move(request));
+    const auto result = co_await updateUserDataTask;
     PlayFabLogin::NoteResult(result.error);
     co_return result.ok;
 }

@@ -73,8 +73,8 @@ pw::Task<bool> UploadChanges() {
         if (IsSlotName(k) && s.cache[k]) overwrites.push_back(k);
     bool complete = true;
     if (!overwrites.empty()) {
-        auto awaited = PlayFabPlayerData::GetPlayerTitleRecords(overwrites);
-        const auto records = co_await awaited;
+        auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords(overwrites);
+        const auto records = co_await getPlayerTitleRecordsTask;
         if (!records) co_return false;  // cannot check: write nothing now, try at the next save
         for (const auto& slot : overwrites) {
             auto found = records->find(slot);
@@ -111,8 +111,8 @@ pw::Task<bool> UploadChanges() {
 
     std::map<std::string, std::optional<std::string>> data;
     for (const auto& k : keys) data[k] = s.cache[k];
-    auto awaited2 = PlayFabPlayerData::SetPlayerTitleData(data);
-    const bool ok = co_await awaited2;
+    auto setPlayerTitleDataTask = PlayFabPlayerData::SetPlayerTitleData(data);
+    const bool ok = co_await setPlayerTitleDataTask;
     if (!ok) co_return false;
     for (const auto& [k, sent] : data) {
         MarkSeen(k, sent, std::string());
@@ -126,8 +126,8 @@ pw::Task<bool> UploadChanges() {
 pw::Task<bool> RunSaveLogAndUpsert(SaveFileModel record) {
     if (!PlayFabLogin::IsConnectedToPlayfab()) co_return false;  // offline: the local save goes on alone
     PlayFabLogging::SaveLog();
-    auto awaited3 = PlayfabCloudSave::UpSertSaveFile(std::move(record));
-    co_return co_await awaited3;
+    auto upSertSaveFileTask = PlayfabCloudSave::UpSertSaveFile(std::move(record));
+    co_return co_await upSertSaveFileTask;
 }
 
 }  // namespace
@@ -144,8 +144,8 @@ pw::Task<std::map<std::string, std::string>> PlayfabCloudSave::StartCloudSave() 
 pw::Task<std::map<std::string, std::string>> PlayfabCloudSave::LoadCloudSaveData() {
     std::vector<std::string> keys = SlotNames();
     keys.insert(keys.begin(), defaultSaveFileName);
-    auto awaited4 = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
-    co_return co_await awaited4;
+    auto getPlayerTitleDataTask = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
+    co_return co_await getPlayerTitleDataTask;
 }
 
 void PlayfabCloudSave::SetCloudSaveFiles(const std::map<std::string, std::string>& loaded) {
@@ -236,8 +236,8 @@ pw::Task<bool> PlayfabCloudSave::UpSertSaveFile(SaveFileModel record) {
     SaveGameController::SetCloudSavename(record.CloudSaveName);
     if (IsBlank(record.CloudSaveName)) co_return false;  // all three taken: tried again next save
     Change(*record.CloudSaveName, JsonTextForm::Serialize(record));
-    auto awaited5 = SaveCloudData();
-    co_return co_await awaited5;
+    auto saveCloudDataTask = SaveCloudData();
+    co_return co_await saveCloudDataTask;
 }
 
 pw::Task<bool> PlayfabCloudSave::SaveCloudData() {
@@ -251,13 +251,13 @@ pw::Task<bool> PlayfabCloudSave::SaveCloudData() {
     s.uploading = true;
     bool ok = false;
     try {
-        auto awaited6 = UploadChanges();
-        ok = co_await awaited6;
+        auto uploadChangesTask = UploadChanges();
+        ok = co_await uploadChangesTask;
         while (!s.queued.empty()) {
             auto waiting = std::move(s.queued);
             s.queued.clear();
-            auto awaited7 = UploadChanges();
-            const bool again = co_await awaited7;
+            auto againTask = UploadChanges();
+            const bool again = co_await againTask;
             for (auto& w : waiting) w.SetResult(again);
         }
     } catch (...) {
@@ -276,8 +276,8 @@ pw::Task<bool> PlayfabCloudSave::DeleteSaveFile(std::string slot) {
     Change(slot, std::nullopt);
     if (GetSelectedDefaultSave() == slot) Change(defaultSaveFileName, std::nullopt);
     if (S().conflict && S().conflict->slot == slot) S().conflict.reset();
-    auto awaited8 = SaveCloudData();
-    co_return co_await awaited8;
+    auto saveCloudDataTask = SaveCloudData();
+    co_return co_await saveCloudDataTask;
 }
 
 pw::Task<bool> PlayfabCloudSave::ChangeDefaultFile(const SaveFileModel& record) {
@@ -285,15 +285,15 @@ pw::Task<bool> PlayfabCloudSave::ChangeDefaultFile(const SaveFileModel& record) 
     const std::string name = record.CloudSaveName.value_or("");
     Change(defaultSaveFileName, name);
     EventsController::FireDefaultCloudSavePicked(name);
-    auto awaited9 = SaveCloudData();
-    co_return co_await awaited9;
+    auto saveCloudDataTask = SaveCloudData();
+    co_return co_await saveCloudDataTask;
 }
 
 pw::Task<bool> PlayfabCloudSave::RemoveDefaultFile() {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     Change(defaultSaveFileName, std::nullopt);
-    auto awaited10 = SaveCloudData();
-    co_return co_await awaited10;
+    auto saveCloudDataTask = SaveCloudData();
+    co_return co_await saveCloudDataTask;
 }
 
 const std::optional<PlayfabCloudSave::SlotConflict>& PlayfabCloudSave::GetConflict() {
@@ -313,8 +313,8 @@ pw::Task<bool> PlayfabCloudSave::KeepThisDevicesGame() {
         s.dirty.insert(s.conflict->slot);
         s.conflict.reset();
     }
-    auto awaited11 = SaveCloudData();
-    co_return co_await awaited11;
+    auto saveCloudDataTask = SaveCloudData();
+    co_return co_await saveCloudDataTask;
 }
 
 bool PlayfabCloudSave::LoadOtherDevicesGame(std::string* problem) {

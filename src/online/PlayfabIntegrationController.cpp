@@ -25,20 +25,20 @@ PlayfabIntegrationController::~PlayfabIntegrationController() {
 pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConnect() {
     connecting_ = true;
     retryIn_ = 0.f;
-    auto awaited = PlayFabLogin::Login();
-    co_await awaited;
+    auto loginTask = PlayFabLogin::Login();
+    co_await loginTask;
     if (!PlayFabLogin::IsConnectedToPlayfab()) {
         connecting_ = false;
         ScheduleRetry();
         co_return PlayfabConnectionStateEnum::ConnectionFailed;
     }
     try {
-        auto awaited2 = PlayFabLogin::IsLoggedIntoPlayfabAccount();
-        if (co_await awaited2) PlayFabLogin::SetAccountCreated(true);
-        auto awaited3 = PlayFabLogging::LoadExistingLogFiles();
-        co_await awaited3;
-        auto awaited4 = PlayfabCloudSave::StartCloudSave();
-        PlayfabCloudSave::SetCloudSaveFiles(co_await awaited4);
+        auto isLoggedIntoPlayfabAccountTask = PlayFabLogin::IsLoggedIntoPlayfabAccount();
+        if (co_await isLoggedIntoPlayfabAccountTask) PlayFabLogin::SetAccountCreated(true);
+        auto loadExistingLogFilesTask = PlayFabLogging::LoadExistingLogFiles();
+        co_await loadExistingLogFilesTask;
+        auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
+        PlayfabCloudSave::SetCloudSaveFiles(co_await startCloudSaveTask);
     } catch (const std::exception& e) {
         pw::Log::Error(std::string("the start-up connection to the backend failed: ") + e.what());
         connecting_ = false;
@@ -57,8 +57,8 @@ void PlayfabIntegrationController::ScheduleRetry() {
 }
 
 pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
-    auto awaited5 = PlayfabCloudSave::StartCloudSave();
-    PlayfabCloudSave::SetCloudSaveFiles(co_await awaited5);
+    auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
+    PlayfabCloudSave::SetCloudSaveFiles(co_await startCloudSaveTask);
     co_return true;
 }
 

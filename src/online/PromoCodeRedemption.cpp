@@ -21,8 +21,8 @@ std::function<void()>& PromoCodeRedemption::PlayGemExplosionHook() {
 
 pw::Task<bool> PromoCodeRedemption::ValidatePromoCode(std::string promoCode) {
     pw::net::RedeemCouponRequest request{std::move(promoCode), std::string(kCatalogVersion)};
-    auto awaited = pw::net::PlayFabApi::Instance().RedeemCoupon(std::move(request));
-    const auto result = co_await awaited;
+    auto redeemCouponTask = pw::net::PlayFabApi::Instance().RedeemCoupon(std::move(request));
+    const auto result = co_await redeemCouponTask;
     PlayFabLogin::NoteResult(result.error);
     if (!result.ok) co_return false;
     for (const auto& item : result.value.GrantedItems) {

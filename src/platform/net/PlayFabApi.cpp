@@ -285,10 +285,12 @@ PlayFabApi& PlayFabApi::Instance() {
     return api;
 }
 
+// Here and in the online code, a task is held in a local before co_await: with this compiler a
+// temporary inside a co_await expression can be destroyed twice.
 template <class T>
 Task<ApiResult<T>> PlayFabApi::Typed(std::string path, json body, AuthKind auth) {
-    auto awaited = client_.Call(path, std::move(body), auth);
-    const PlayFabResult raw = co_await awaited;
+    auto callTask = client_.Call(path, std::move(body), auth);
+    const PlayFabResult raw = co_await callTask;
     ApiResult<T> out;
     if (!raw.ok) {
         out.error = raw.error;
@@ -307,8 +309,8 @@ Task<ApiResult<T>> PlayFabApi::Typed(std::string path, json body, AuthKind auth)
 }
 
 Task<ApiResult<LoginResult>> PlayFabApi::Login(std::string path, json body) {
-    auto awaited2 = Typed<LoginResult>(std::move(path), std::move(body), AuthKind::None);
-    ApiResult<LoginResult> result = co_await awaited2;
+    auto typedTask = Typed<LoginResult>(std::move(path), std::move(body), AuthKind::None);
+    ApiResult<LoginResult> result = co_await typedTask;
     if (result.ok) client_.SetSession(result.value.SessionTicket, result.value.EntityToken.EntityToken);
     co_return result;
 }
