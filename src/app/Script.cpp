@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include <cctype>
+
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +77,7 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
         } else if (verb == "type") {
             c.kind = ScriptCommand::Kind::Type;
             std::getline(in >> std::ws, c.text);
+            while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back()))) c.text.pop_back();
             if (c.text.empty()) return fail("type needs the text to type");
         } else if (verb == "screenshot") {
             c.kind = ScriptCommand::Kind::Screenshot;
