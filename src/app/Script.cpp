@@ -1,7 +1,6 @@
 #include "app/Script.h"
 
 #include <cctype>
-
 #include <fstream>
 #include <sstream>
 
