@@ -220,7 +220,11 @@ void RawMotorWheel(b2World& w, float x, float speed) {
     b2Body* body = w.CreateBody(&def);
     b2CircleShape c;
     c.m_radius = kMotorWheelRadius * 0.8f;
-    body->CreateFixture(&c, 1.f);
+    b2FixtureDef fd;
+    fd.shape = &c;
+    fd.density = 1.f;
+    fd.filter.maskBits = 0;  // the wheels touch nothing, as in the game
+    body->CreateFixture(&fd);
     b2BodyDef groundDef;
     b2Body* ground = w.CreateBody(&groundDef);
     b2RevoluteJointDef jd;
@@ -253,7 +257,7 @@ void BM_PlayFieldRawBox2D(benchmark::State& state) {
     b2World world(b2Vec2(0.f, -9.81f));
     const float t = kWallThickness;
     for (float s : {-1.f, 1.f}) {
-        Plate(world, {s * (kSideWallX + 0.5f * t), kFunnelTopY - 0.2f}, {s * (kSideWallX + 0.5f * t), 11.f});
+        Plate(world, {s * (kSideWallX + 0.5f * t), kCollectorTopY}, {s * (kSideWallX + 0.5f * t), kRailTopY});
         Plate(world, {s * (kSideWallX + 0.1f), kFunnelTopY}, {s * kFunnelBottomX, kFunnelBottomY});
         StaticBox(world, {s * (kSideWallX + 0.5f * t), 0.5f * (10.f + kHopperTop)}, {t, kHopperTop - 10.f},
                   0.f);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shared by play.sh and test.sh: installs the missing Debian packages listed in
-# debian-packages.txt, then configures and builds into build/.
+# debian-packages.txt, then configures and builds into build/: the targets named as
+# arguments (play.sh: just the game), or everything (tests and benchmarks) without any.
+# Warnings are errors in this build.
 # Idempotent: with everything installed and nothing changed it only asks the build
 # tool, which finds nothing to do.
 set -euo pipefail
@@ -27,6 +29,13 @@ fi
 
 build_type="${PEBBLEWICK_BUILD_TYPE:-RelWithDebInfo}"
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DPEBBLEWICK_WERROR=ON
+elif ! grep -q '^PEBBLEWICK_WERROR:BOOL=ON$' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+  # A build folder configured before the option existed, or by hand without it.
+  cmake "$build_dir" -DPEBBLEWICK_WERROR=ON
 fi
-cmake --build "$build_dir" -j "$(nproc)"
+if (($#)); then
+  cmake --build "$build_dir" -j "$(nproc)" --target "$@"
+else
+  cmake --build "$build_dir" -j "$(nproc)"
+fi

@@ -38,8 +38,10 @@ const char* UsageText() {
            "  --script FILE          play a scripted input file\n"
            "  --print-save           print the local save as JSON text and exit\n"
            "  --seed N               seed the random source (repeatable runs)\n"
-           "  --size WxH             window size in pixels (default 540x960)\n"
+           "  --size WxH             window size in pixels (default: as it was last closed,\n"
+           "                         at first 540x960)\n"
            "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n"
+           "  --clock-offset S       the game's clock runs S seconds ahead (negative: behind)\n"
            "  --backend URL          backend address, e.g. http://127.0.0.1:8090 for tools/playfab-devserver\n";
 }
 
@@ -102,12 +104,22 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             }
             out.width = w;
             out.height = h;
+            out.sizeGiven = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
         } else if (arg == "--script") {
             if (!value(v)) return false;
             out.script = v;
+        } else if (arg == "--clock-offset") {
+            if (!value(v)) return false;
+            double s = 0;
+            const bool negative = v.starts_with('-');
+            if (!ToDouble(negative ? v.substr(1) : v, s)) {
+                error = "--clock-offset needs a number of seconds, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            out.settings["clockOffsetSeconds"] = std::string(v);
         } else if (arg == "--scene") {
             if (!value(v)) return false;
             out.scene = v;

@@ -20,6 +20,7 @@ struct Options {
     std::optional<unsigned long long> seed;
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --size: wins over the size the window had when last closed
     // Settings given on the command line, by setting name; they override config.json.
     std::map<std::string, std::string> settings;
 };

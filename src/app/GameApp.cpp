@@ -11,6 +11,8 @@
 #include "online/OnlineLayouts.h"
 #include "online/OnlineServices.h"
 #include "app/ScriptPlayer.h"
+#include "app/Signals.h"
+#include "app/WindowSize.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,15 +24,18 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
+#include "shell/LoadingScreen.h"
 
 namespace app {
 namespace {
@@ -63,11 +68,21 @@ bool SaveShot(pw::RenderDevice& device, const std::string& path) {
     return false;
 }
 
+// Remembers the window's size for the next start, unless it is minimised, maximised or
+// full screen.
+void RememberWindow(const pw::RenderDevice& device) {
+    int w = 0, h = 0;
+    if (device.GetRestoredWindowSize(w, h)) RememberWindowSize({w, h});
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
+    InstallSignalHandlers();
     if (!options.dataDir.empty()) pw::Paths::SetDataDir(options.dataDir);
     if (!options.configDir.empty()) pw::Paths::SetConfigDir(options.configDir);
+    // Printing the save only reads: no folder, no key file is made for it.
+    if (options.printSave) pw::Paths::SetReadOnly(true);
     pw::Settings::SetCurrent(pw::Settings::Load(options.settings));
     if (options.printSave) return PrintSave();
 
@@ -79,15 +94,26 @@ int RunGame(const Options& options) {
             return 2;
         }
     }
-    // Headless runs make no sound; the dummy driver keeps the audio library quiet.
-    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Headless runs make no sound; the dummy driver keeps the audio library quiet. Nor do they reach
+    // the desktop: links are only recorded and reminders never handed to the session.
+    if (options.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        pw::UrlOpener::SetDryRun(true);
+    }
+    const std::string& reminders = pw::Settings::Current().reminderService;
+    if (reminders != "systemd" && reminders != "none")
+        pw::Log::Warning("reminderService \"" + reminders + "\" is not known (systemd or none): reminders stay in the game");
+    pw::LocalNotifications::SetHandOverEnabled(!options.headless && reminders == "systemd");
     pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
 
     pw::RenderDevice device;
     pw::RenderDevice::Options deviceOptions;
     deviceOptions.headless = options.headless;
-    deviceOptions.width = options.width;
-    deviceOptions.height = options.height;
+    const WindowSize size = options.sizeGiven || options.headless ? WindowSize{options.width, options.height}
+                                                                  : RememberedWindowSize();
+    deviceOptions.width = size.width;
+    deviceOptions.height = size.height;
+    deviceOptions.fitToDisplay = !options.sizeGiven;
     deviceOptions.fontPath = pw::Settings::Current().fontPath;
     deviceOptions.fontBoldPath = pw::Settings::Current().fontBoldPath;
     std::string error;
@@ -115,7 +141,9 @@ int RunGame(const Options& options) {
         });
         engine.AddInputHandler(&taps, pw::PhysicsTapRouter::kPriority);
 
-        const std::string start = options.scene.empty() ? game::GameController::GameScene : options.scene;
+        const std::string start = options.scene.empty() ? game::LoadingScreen::LoadingScene : options.scene;
+        // The loading scene connects to the backend; a scene started directly connects at once.
+        game::OnlineServices::Start(start != game::LoadingScreen::LoadingScene);
         if (!engine.scenes().IsRegistered(start)) {
             std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
             exitCode = 2;
@@ -142,17 +170,22 @@ int RunGame(const Options& options) {
             frameLimit = std::max<long long>(1, std::llround(*options.seconds / kHeadlessFrame));
         if (options.headless && !frameLimit && options.script.empty()) frameLimit = 600;  // never spin forever
 
-        game::OnlineServices::Start();
         pw::FramePacer pacer;
         double realDelta = kHeadlessFrame;
         double realElapsed = 0.0;
         long long frame = 0;
         bool quit = exitCode != 0;
         while (!quit) {
+            if (const int signal = StopSignal()) {
+                pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " +
+                              std::to_string(frame) + " frames");
+                break;
+            }
             const float dt = options.headless ? kHeadlessFrame : static_cast<float>(realDelta);
             if (!options.headless) {
                 pw::AppEvents events;
                 device.PumpEvents(engine, events);
+                if (events.resized) RememberWindow(device);
                 if (events.focusLost) engine.SendApplicationFocus(false);
                 if (events.paused) engine.SendApplicationPause(true);
                 if (events.resumed) engine.SendApplicationPause(false);
@@ -166,6 +199,7 @@ int RunGame(const Options& options) {
                 exitCode = 2;
                 break;
             }
+            for (const std::string& line : requests.printed) std::cout << line << std::endl;
             game::OnlineServices::Frame(dt);
             ++frame;
             const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
@@ -182,6 +216,7 @@ int RunGame(const Options& options) {
             }
         }
         if (!options.screenshot.empty() && !SaveShot(device, options.screenshot)) exitCode = 1;
+        if (!options.headless) RememberWindow(device);
         // Leave the way a player does: the quit notification saves the game.
         engine.SendApplicationQuit();
         game::OnlineServices::Stop();

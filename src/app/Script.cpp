@@ -81,6 +81,9 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
         } else if (verb == "screenshot") {
             c.kind = ScriptCommand::Kind::Screenshot;
             if (!(in >> c.text)) return fail("screenshot needs a path");
+        } else if (verb == "locate") {
+            c.kind = ScriptCommand::Kind::Locate;
+            if (!(in >> c.text)) return fail("locate needs a widget name");
         } else if (verb == "quit") {
             c.kind = ScriptCommand::Kind::Quit;
         } else {

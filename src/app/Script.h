@@ -10,6 +10,7 @@
 //   key escape|back|enter
 //   type TEXT               typed into the focused input field (rest of the line)
 //   screenshot PATH
+//   locate NAME             print "locate NAME X Y": the widget's canvas centre, for outside drivers
 //   quit
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, WaitReal, Tap, TapWorld, TapName, Hold, HoldName, Key, Type, Screenshot, Quit };
+    enum class Kind { Wait, WaitReal, Tap, TapWorld, TapName, Hold, HoldName, Key, Type, Screenshot, Locate, Quit };
     Kind kind = Kind::Wait;
     float x = 0.f, y = 0.f;
     float seconds = 0.f;

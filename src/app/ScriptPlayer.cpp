@@ -101,6 +101,16 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
             case ScriptCommand::Kind::Type:
                 engine.DispatchText(c.text.c_str());
                 break;
+            case ScriptCommand::Kind::Locate: {
+                auto found = hooks_.findWidget ? hooks_.findWidget(c.text) : std::nullopt;
+                if (!found) {
+                    out.error = "line " + std::to_string(c.line) + ": no widget named \"" + c.text + "\" is on screen";
+                    return out;
+                }
+                out.printed.push_back("locate " + c.text + " " + std::to_string(static_cast<int>(found->x + 0.5f)) + " " +
+                                      std::to_string(static_cast<int>(found->y + 0.5f)));
+                break;
+            }
             case ScriptCommand::Kind::Screenshot:
                 out.screenshots.push_back(c.text);
                 return out;  // one frame per screenshot, so each shows its own moment

@@ -27,6 +27,7 @@ public:
     };
     struct Requests {
         std::vector<std::string> screenshots;  // paths to write after this frame is drawn
+        std::vector<std::string> printed;      // lines for standard output (locate)
         bool quit = false;
         std::string error;  // a command that could not run (e.g. unknown widget)
     };

@@ -13,6 +13,8 @@ namespace game {
 
 void AndroidBackButtonExitPrompt::OnEnable() {
     IsOpen = true;
+    flagOwner_ = this;
+    open_ = true;
     if (window) window->Open();
     SaveGameController::SaveGame();
     if (GameController::Instance) GameController::Instance->SetHasSavedForExit(true);
@@ -24,9 +26,16 @@ void AndroidBackButtonExitPrompt::ConfirmExit() {
     pw::Application::Quit();
 }
 
-void AndroidBackButtonExitPrompt::CloseWindow() {
-    if (!IsOpen) return;
+void AndroidBackButtonExitPrompt::MarkClosed() {
+    open_ = false;
+    if (flagOwner_ != this) return;  // a newer prompt holds the flag now
+    flagOwner_ = nullptr;
     IsOpen = false;
+}
+
+void AndroidBackButtonExitPrompt::CloseWindow() {
+    if (!open_) return;
+    MarkClosed();
     if (window) window->Close();
     if (confirmExit) confirmExit->onClick.RemoveAllListeners();
     if (closePanel) closePanel->onClick.RemoveAllListeners();
@@ -38,7 +47,7 @@ void AndroidBackButtonExitPrompt::OnDisable() {
     // Returned or unloaded while open (a scene change): the prompt is gone either way.
     if (confirmExit) confirmExit->onClick.RemoveAllListeners();
     if (closePanel) closePanel->onClick.RemoveAllListeners();
-    IsOpen = false;
+    if (open_) MarkClosed();
 }
 
 }  // namespace game

@@ -2,6 +2,10 @@
 // The prompt of the system back button (and the Escape key): "leave the game?". Opening it saves the
 // game and tells the game controller so, so that the pause and quit that follow an exit do not save
 // again; closing it undoes that flag and returns the prompt to the pool once its window has closed.
+//
+// `IsOpen` says that some prompt is open. Its window closing takes a while, so a new prompt may open
+// before the old one is back in the pool: only the prompt that set the flag clears it, and each prompt
+// knows whether it is itself open.
 #include "platform/engine/Component.h"
 
 namespace pw {
@@ -24,9 +28,18 @@ public:
 
     void CloseWindow();
     void ConfirmExit();
+    // This prompt is shown and not closing.
+    bool isOpen() const { return open_; }
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Ends this prompt's open state; the shared flag only if this prompt set it.
+    void MarkClosed();
+
+    static inline const AndroidBackButtonExitPrompt* flagOwner_ = nullptr;
+    bool open_ = false;
 };
 
 }  // namespace game

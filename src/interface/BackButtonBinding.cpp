@@ -9,9 +9,9 @@
 namespace game {
 
 AndroidBackButtonExitPrompt* BackButtonBinding::OpenPrompt() const {
-    if (!prompt_ || !AndroidBackButtonExitPrompt::IsOpen || pw::ObjectPool::Current().IsInPool(prompt_))
-        return nullptr;
-    return prompt_->GetComponent<AndroidBackButtonExitPrompt>();
+    if (!prompt_ || pw::ObjectPool::Current().IsInPool(prompt_)) return nullptr;
+    auto* prompt = prompt_->GetComponent<AndroidBackButtonExitPrompt>();
+    return prompt && prompt->isOpen() ? prompt : nullptr;
 }
 
 void BackButtonBinding::Toggle() {
@@ -24,9 +24,18 @@ void BackButtonBinding::Toggle() {
 }
 
 bool BackButtonBinding::HandleKey(const pw::KeyEvent& e) {
-    if (e.key != pw::Key::Escape && e.key != pw::Key::Back) return false;
-    if (e.down) Toggle();
-    return true;
+    switch (e.key) {
+        case pw::Key::Back:
+            if (e.down) Toggle();
+            return true;
+        case pw::Key::Escape:
+            // Nothing open took it. Should the prompt be up without a cancel button the canvas could
+            // press (its window not laid out yet), Escape still closes it.
+            if (e.down) Toggle();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void BackButtonBinding::OnEnable() {

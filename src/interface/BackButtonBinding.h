@@ -1,7 +1,10 @@
 #pragma once
-// The back-button binding of the game scene: the Escape key and the Android back key open the exit
-// prompt, or close it when it is open. Asked after the interface canvas, so a key that an open
-// dropdown list or a focused text field takes does not reach it.
+// The back-button binding of the game scene. The system back button (Android's) opens the exit prompt,
+// or closes it when it is open, whatever else is shown. The desktop's Escape key first closes what is
+// open: the canvas, asked before this binding, takes it to close an open dropdown list or to press the
+// cancel button of the window on top (a panel's close cross, the prompt's "Keep playing"); an Escape
+// that reaches this binding found nothing open and asks to leave. A key that a focused text field takes
+// does not reach it either.
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
 

@@ -1,9 +1,12 @@
 #include "interface/InterfaceFloatingText.h"
 
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"
@@ -11,41 +14,86 @@
 namespace game {
 
 void InterfaceFloatingText::OnEnable() {
-    age_ = 0.f;
+    currentLifeTime_ = lifeTime;
     if (label) color_ = label->style.color.WithAlpha(1.f);
 }
 
 void InterfaceFloatingText::Show(std::string_view text, pw::Vec2 canvasPoint) {
-    if (label) {
-        label->SetText(text);
-        label->SetColor(color_);
-    }
+    if (label) label->SetText(text);
+    const pw::Camera* camera = pw::Camera::main();
+    risePixels_ = riseUnits * (camera ? camera->pixelsPerUnit() : kDefaultPixelsPerUnit);
+    from_ = canvasPoint;
+    elapsed_ = 0.f;
+    currentLifeTime_ = lifeTime;
+    alpha_ = 1.f;
+    running_ = true;
     if (auto* rt = gameObject().GetComponent<pw::RectTransform>()) {
         rt->anchorMin = rt->anchorMax = {0.f, 0.f};
         rt->pivot = {0.5f, 0.5f};
-        rt->anchoredPosition = canvasPoint;
     }
+    Place(from_);
+    if (label) label->SetColor(color_);
+}
+
+void InterfaceFloatingText::Place(pw::Vec2 canvasPoint) {
+    if (auto* rt = gameObject().GetComponent<pw::RectTransform>()) rt->anchoredPosition = canvasPoint;
 }
 
 void InterfaceFloatingText::Update() {
-    const float dt = pw::Time::unscaledDeltaTime();
-    age_ += dt;
-    if (auto* rt = gameObject().GetComponent<pw::RectTransform>()) rt->anchoredPosition.y -= riseSpeed * dt;
-    const float left = lifetime > 0.f ? 1.f - age_ / lifetime : 0.f;
-    if (label) label->SetColor(color_.WithAlpha(left < 0.f ? 0.f : left));
-    if (age_ >= lifetime) scene().pool().Return(&gameObject());
+    if (!running_) return;
+    const float dt = pw::Time::deltaTime();
+    elapsed_ += dt;
+    currentLifeTime_ -= dt;
+    if (currentLifeTime_ <= 0.f) {
+        scene().pool().Return(&gameObject());
+        return;
+    }
+    // Smooth ease: slow at both ends; canvas y grows downward, so rising lowers it.
+    const float k = riseSeconds > 0.f ? std::fmin(elapsed_ / riseSeconds, 1.f) : 1.f;
+    const float eased = 0.5f - 0.5f * std::cos(k * 3.14159265f);
+    Place({from_.x, from_.y - risePixels_ * eased});
+    alpha_ = std::fmax(0.f, alpha_ - dt * fadeSpeed);
+    if (label) label->SetColor(color_.WithAlpha(alpha_));
 }
 
-void InterfaceFloatingTextHost::Spawn(std::string_view text, pw::Vec2 canvasPoint) {
-    if (!floatingTextPrefab || !container) return;
-    pw::GameObject* go = scene().pool().TakeUnder(*floatingTextPrefab, &container->transform());
-    if (auto* t = go->GetComponent<InterfaceFloatingText>()) t->Show(text, canvasPoint);
+void InterfaceFloatingText::OnDisable() {
+    running_ = false;
+    serial_ = 0;
+    alpha_ = 1.f;
+    if (label) {
+        label->SetText("");
+        label->SetColor(color_);
+    }
+}
+
+InterfaceFloatingText* InterfaceFloatingTextHost::Find(std::uint32_t id) const {
+    if (id == 0 || !container) return nullptr;
+    for (pw::Transform* child : container->transform().children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        auto* t = child->gameObject().GetComponent<InterfaceFloatingText>();
+        if (t && t->serial() == id) return t;
+    }
+    return nullptr;
+}
+
+std::uint32_t InterfaceFloatingTextHost::Show(std::uint32_t reuse, std::string_view text,
+                                              pw::Vec2 canvasPoint) {
+    InterfaceFloatingText* t = Find(reuse);
+    if (!t) {
+        if (!floatingTextPrefab || !container) return 0;
+        pw::GameObject* go = scene().pool().TakeUnder(*floatingTextPrefab, &container->transform());
+        t = go->GetComponent<InterfaceFloatingText>();
+        if (!t) return 0;
+        if (++lastSerial_ == 0) ++lastSerial_;  // 0 names no text
+        t->setSerial(lastSerial_);
+    }
+    t->Show(text, canvasPoint);
+    return t->serial();
 }
 
 void InterfaceFloatingTextHost::OnEnable() {
-    GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::string_view text, pw::Vec2 at) {
-        Spawn(text, at);
-    };
+    GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::uint32_t reuse, std::string_view text,
+                                                         pw::Vec2 at) { return Show(reuse, text, at); };
 }
 
 void InterfaceFloatingTextHost::OnDisable() {

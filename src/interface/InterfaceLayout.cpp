@@ -14,6 +14,8 @@
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/PanelLayouts.h"
+#include "interface/SettingsLayouts.h"
+#include "notices/NoticeLayouts.h"
 #include "interface/ViewportHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
+#include "progression/ProgressionLayouts.h"
 
 namespace game {
 namespace {
@@ -91,18 +94,32 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
 
     pw::RectTransform* adRt = Box(safe, "WatchAdButton", {kMargin, kHeaderHeight + 10.f}, {132.f, kTouch});
     pw::Button* watchAd = widgets::MakeButton(*adRt, pw::Color::Hex(0x6A4FC8), "Bonus", kButtonFont);
-    auto gauge = [&](const char* name, float x, pw::Color color) {
-        pw::RectTransform* rt = Box(*adRt, name, {x, 66.f}, {44.f, 44.f});
+    // The two bonus gauges: half circles that sweep over the top from the left, on a dark pill under
+    // the button, each with what it stands for in its middle.
+    pw::RectTransform* gaugePill = Box(*adRt, "BonusGauges", {0.f, 64.f}, {132.f, 46.f});
+    widgets::Fill(*gaugePill, kPill.WithAlpha(0.85f), 23.f)->raycastTarget = false;
+    auto gauge = [&](const char* name, float x, pw::Color color, std::string_view icon) {
+        // The track is the half circle; the gauge itself sweeps the whole circle, so that a fill of
+        // 0.5 (what the bonus reports for a full wait) reaches its end.
+        auto* track = Box(*gaugePill, std::string(name) + "Track", {x, 8.f}, {52.f, 52.f})
+                          ->gameObject()
+                          .AddComponent<pw::CircleGauge>();
+        track->halfCircle = true;
+        track->origin = pw::CircleGauge::Origin::Left;
+        track->thickness = 7.f;
+        track->color = kBarEdge;
+        pw::RectTransform* rt = Box(*gaugePill, name, {x, 8.f}, {52.f, 52.f});
         auto* g = rt->gameObject().AddComponent<pw::CircleGauge>();
-        g->halfCircle = true;
-        g->thickness = 8.f;
+        g->origin = pw::CircleGauge::Origin::Left;
+        g->thickness = 7.f;
         g->color = color;
-        g->backgroundColor = kPill;
         g->fillAmount = 0.f;
+        Text(*gaugePill, std::string(name) + "Icon", icon, {x + 6.f, 16.f}, {40.f, 20.f}, 14.f, color,
+             TextAlignH::Center, true);
         return g;
     };
-    pw::CircleGauge* damageGauge = gauge("DamageBonusGauge", 14.f, pw::Color::Hex(0xFF6B5E));
-    pw::CircleGauge* gemGauge = gauge("GemBonusGauge", 74.f, kGem);
+    pw::CircleGauge* damageGauge = gauge("DamageBonusGauge", 10.f, pw::Color::Hex(0xFF6B5E), "x1.5");
+    pw::CircleGauge* gemGauge = gauge("GemBonusGauge", 70.f, kGem, "<sprite=1>");
     pw::RectTransform* setRt =
         BoxFromRight(safe, "SettingsButton", {-kMargin, kHeaderHeight + 10.f}, {132.f, kTouch});
     pw::Button* settings = widgets::MakeButton(*setRt, kFooterButton, "Settings", kButtonFont);
@@ -118,6 +135,8 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     header->overDriveActiveTimeRemaining = slider;
     header->watchAdButton = watchAd;
     header->settingsButton = settings;
+    header->watchAdPrefab = &WatchAdTemplate();
+    header->settingsPrefab = &SettingsTemplate();
     header->damageAdTimeRemaining = damageGauge;
     header->gemAdTimeRemaining = gemGauge;
     header->panelParent = &safe.transform();
@@ -149,7 +168,8 @@ void BuildFooter(pw::RectTransform& safe, Footer& footer) {
     float x = kMargin;
     for (const Slot& s : slots) {
         pw::RectTransform* rt = Box(*bar, s.name, {x, 48.f}, {width, 76.f});
-        *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, 26.f);
+        // Four buttons leave each one a third less width: a smaller caption keeps it on one line.
+        *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, shown > 3 ? 19.f : 26.f);
         if (s.tmpl) x += width + kGap;
     }
     footer.buttonColor = kFooterButton;
@@ -175,6 +195,7 @@ void BuildExitPrompt(pw::GameObject& root) {
                     kTextDim, TextAlignH::Center);
     prompt->closePanel = widgets::MakeButton(
         *Box(*box, "CloseExitPromptButton", {24.f, 190.f}, {196.f, 80.f}), kBuy, "Keep playing", kButtonFont);
+    prompt->closePanel->cancel = true;  // Escape keeps playing
     prompt->confirmExit =
         widgets::MakeButton(*Box(*box, "ConfirmExitButton", {240.f, 190.f}, {196.f, 80.f}), kClose,
                             BoilerPlateTextController::ExitMosswhirlButton, kButtonFont);
@@ -213,6 +234,7 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     footer->upgradeMaterialsPrefab = &UpgradeMaterialsTemplate();
     footer->upgradeGrindersPrefab = &UpgradeGrindersTemplate();
     footer->generalUpgradesPrefab = &GeneralUpgradesTemplate();
+    footer->furnancePrefab = &FurnanceTemplate();
     BuildFooter(safe, *footer);
     refs.footer = footer;
     refs.header = BuildHeader(safe, *footer);
@@ -241,6 +263,7 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     pool.Prewarm(UpgradeMaterialsTemplate(), 1);
     pool.Prewarm(UpgradeGrindersTemplate(), 1);
     pool.Prewarm(GeneralUpgradesTemplate(), 1);
+    pool.Prewarm(SettingsTemplate(), 1);
     pool.Prewarm(FloatingTextTemplate(), 8);
     return refs;
 }

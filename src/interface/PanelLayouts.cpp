@@ -63,7 +63,10 @@ pw::RectTransform& ElementPanelRoot(pw::GameObject& root) {
 
 pw::Button* CloseButton(pw::RectTransform& panel, std::string name) {
     pw::RectTransform* rt = BoxFromRight(panel, std::move(name), {-kMargin, kMargin}, {kTouch, kTouch});
-    return widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign as the cross
+    pw::Button* close =
+        widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign as the cross
+    close->cancel = true;                                    // Escape closes the panel
+    return close;
 }
 
 // The selector row: colour swatch, element dropdown, role caption.

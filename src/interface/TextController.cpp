@@ -205,7 +205,23 @@ const std::string& TextController::GetOfflineMaterialEarningsTotal() {
 }
 
 const std::string& TextController::GetOfflineTimetotal() {
-    return One(offlineTimeTotal, GeneralUpgradeController::GetOfflineTime().count() / 3600.0);
+    return GetOfflineTimetotal(GeneralUpgradeController::GetOfflineTime().count());
+}
+
+const std::string& TextController::GetOfflineEarningsTotal(double cash) {
+    return One(offlineEarningsTotal, cash);
+}
+
+const std::string& TextController::GetOfflineGemEarningsTotal(double gems) {
+    return One(offlineGemEarningsTotal, gems);
+}
+
+const std::string& TextController::GetOfflineMaterialEarningsTotal(double blocks, ElementType element) {
+    return Compose(offlineMaterials, Number(blocks), ElementHelper::String(element));
+}
+
+const std::string& TextController::GetOfflineTimetotal(double awaySeconds) {
+    return One(offlineTimeTotal, awaySeconds / 3600.0);
 }
 
 // ---- Timers and bonuses ----

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "balance/ElementType.h"
+
 namespace game {
 
 // Values of subsystems that this table reads but that are wired from outside; empty until their
@@ -88,6 +90,12 @@ public:
     static const std::string& GetOfflineGemEarningsTotal();
     static const std::string& GetOfflineMaterialEarningsTotal();  // count and selected material's name
     static const std::string& GetOfflineTimetotal();              // fractional hours
+    // The same texts for given figures: the welcome-back panel shows what was just paid, after the
+    // payment has moved the last-play time to now.
+    static const std::string& GetOfflineEarningsTotal(double cash);
+    static const std::string& GetOfflineGemEarningsTotal(double gems);
+    static const std::string& GetOfflineMaterialEarningsTotal(double blocks, ElementType element);
+    static const std::string& GetOfflineTimetotal(double awaySeconds);
 
     // ---- Timers and bonuses ----
     // "Ready!" when no cooldown is left, else the time left as h:mm:ss (hours of the day only).

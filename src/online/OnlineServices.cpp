@@ -13,7 +13,10 @@
 #include "platform/net/PlayFabApi.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "interface/SettingsPrefab.h"
+#include "online/PlayFabLogin.h"
 #include "shell/GameController.h"
+#include "shell/LoadingScreen.h"
 
 namespace game {
 namespace {
@@ -41,21 +44,34 @@ void AskAboutConflict() {
 
 }  // namespace
 
-void OnlineServices::Start() {
+void OnlineServices::Start(bool connectNow) {
     if (S().controller) return;
     auto& client = pw::net::PlayFabApi::Instance().Client();
     client.Configure(pw::net::PlayFabClient::ConfigFrom(pw::Settings::Current()));
-    S().logReceiver = pw::Log::AddReceiver(&PlayFabLogging::SaveToLocalLog);
+    S().controller = std::make_unique<PlayfabIntegrationController>();
     SaveGameController::Hooks().saveCloudSave = [] {
         if (const SaveFileModel* record = SaveGameController::GetSaveFile()) PlayfabCloudSave::SaveCloudSave(*record);
     };
-    S().controller = std::make_unique<PlayfabIntegrationController>();
+    auto& loading = LoadingScreen::Hooks();
+    loading.hookLog = [] {
+        if (S().logReceiver < 0) S().logReceiver = pw::Log::AddReceiver(&PlayFabLogging::SaveToLocalLog);
+    };
+    auto& settings = SettingsPrefab::Hooks();
+    settings.accountPanel = &AccountPanelTemplate();
+    settings.playFabId = [] {
+        return PlayFabLogin::IsConnectedToPlayfab() ? PlayFabLogin::GetPlayfabId() : std::string();
+    };
     std::string why;
     if (client.BaseUrl(&why).empty()) {
         pw::Log::Info("online play is off: " + why);
+        loading.startAndConnect = nullptr;  // the loading screen then goes on offline at once
         return;
     }
-    S().controller->StartAndConnect();
+    loading.startAndConnect = [] { return S().controller->StartAndConnect(); };
+    if (connectNow) {
+        loading.hookLog();
+        S().controller->StartAndConnect();
+    }
 }
 
 void OnlineServices::Frame(float unscaledDeltaTime) {
@@ -78,8 +94,12 @@ void OnlineServices::Stop() {
     }
     client.CancelAll();
     SaveGameController::Hooks().saveCloudSave = nullptr;
-    pw::Log::RemoveReceiver(S().logReceiver);
+    if (S().logReceiver >= 0) pw::Log::RemoveReceiver(S().logReceiver);
     S().logReceiver = -1;
+    LoadingScreen::Hooks().hookLog = nullptr;
+    LoadingScreen::Hooks().startAndConnect = nullptr;
+    SettingsPrefab::Hooks().accountPanel = nullptr;
+    SettingsPrefab::Hooks().playFabId = nullptr;
     S().controller.reset();
 }
 

@@ -10,9 +10,12 @@ class OnlineServices {
 public:
     OnlineServices() = delete;
 
-    // Starts the connection in the background; the game plays offline until it succeeds.
-    // Without a title id and without a backend address, online play stays off.
-    static void Start();
+    // Sets the client up and wires the online parts into the loading screen (log receiver,
+    // start-up connection), the settings screen (account panel, PlayFab id) and the saves.
+    // `connectNow` starts the connection at once, for runs that skip the loading screen; the
+    // game plays offline until it succeeds. Without a title id and without a backend address,
+    // online play stays off.
+    static void Start(bool connectNow);
     // Once per frame, with the frame's real time.
     static void Frame(float unscaledDeltaTime);
     // Gives uploads still on their way up to kQuitFlushMilliseconds, then drops the rest.

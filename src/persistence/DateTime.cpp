@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/services/Clock.h"
+
 namespace game {
 namespace {
 
@@ -40,7 +42,7 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 DateTime Now() {
-    return std::chrono::system_clock::now();
+    return pw::Clock::Now();
 }
 
 std::string FormatIso8601(DateTime time) {
@@ -71,7 +73,8 @@ std::string FormatIso8601(DateTime time) {
     return out;
 }
 
-std::optional<DateTime> ParseIso8601(std::string_view text) {
+std::optional<DateTime> ParseIso8601(std::string_view text, bool* outOfRange) {
+    if (outOfRange) *outOfRange = false;
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!ReadDigits(text, pos, 4, &year) || !Expect(text, pos, '-') || !ReadDigits(text, pos, 2, &month) ||
@@ -130,6 +133,16 @@ std::optional<DateTime> ParseIso8601(std::string_view text) {
         return std::nullopt;
     }
     if (pos != text.size()) return std::nullopt;
+    // Whole seconds that fit the clock's duration with room for the fraction; beyond them the
+    // conversion below would overflow.
+    constexpr std::int64_t kMaxSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(DateTime::duration::max()).count() - 1;
+    constexpr std::int64_t kMinSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(DateTime::duration::min()).count() + 1;
+    if (utcSeconds > kMaxSeconds || utcSeconds < kMinSeconds) {
+        if (outOfRange) *outOfRange = true;
+        return std::nullopt;
+    }
     return DateTime(
         std::chrono::duration_cast<DateTime::duration>(std::chrono::seconds(utcSeconds) + Nanos(nanos)));
 }

@@ -12,7 +12,7 @@ namespace game {
 // change of time zone between two sessions cannot make the time away negative.
 using DateTime = std::chrono::system_clock::time_point;
 
-// Current time.
+// Current time: the game's clock (pw::Clock), the system clock plus the configured offset.
 DateTime Now();
 
 // ISO 8601 in local time with the zone offset and as many fraction digits as needed (up to 9),
@@ -20,7 +20,9 @@ DateTime Now();
 std::string FormatIso8601(DateTime time);
 
 // Accepts "YYYY-MM-DDThh:mm:ss[.fraction][Z|+hh:mm|-hh:mm|+hhmm]"; a time without an offset is
-// taken as local time. Fraction digits past nanoseconds are dropped. nullopt for anything else.
-std::optional<DateTime> ParseIso8601(std::string_view text);
+// taken as local time. Fraction digits past nanoseconds are dropped. nullopt for anything else,
+// and for a well-formed date outside what DateTime holds (about 1678 to 2262), which sets
+// *outOfRange (if given) instead of wrapping round to another date.
+std::optional<DateTime> ParseIso8601(std::string_view text, bool* outOfRange = nullptr);
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "persistence/JsonTextForm.h"
 
 #include "persistence/JsonValues.h"
+#include "platform/storage/JsonDepth.h"
 
 namespace game {
 namespace {
@@ -67,7 +68,12 @@ std::string JsonTextForm::Serialize(const SaveFileModel& record) {
     return ToJson(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::optional<SaveFileModel> JsonTextForm::Deserialize(std::string_view text, std::string* error) {
+std::optional<SaveFileModel> JsonTextForm::Deserialize(std::string_view text, std::string* error,
+                                                       std::vector<std::string>* repairs) {
+    if (!pw::JsonDepthAtMost(text, kMaxDepth)) {
+        if (error) *error = "JSON text nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         if (error) *error = "not valid JSON text";
@@ -75,7 +81,7 @@ std::optional<SaveFileModel> JsonTextForm::Deserialize(std::string_view text, st
     }
     SaveFileModel record;
     std::string reason;
-    if (!FromJson(parsed, &record, &reason)) {
+    if (!FromJson(parsed, &record, &reason, repairs)) {
         if (error) *error = reason;
         return std::nullopt;
     }

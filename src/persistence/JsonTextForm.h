@@ -36,7 +36,8 @@ public:
 
     static std::string Serialize(const SaveFileModel& record);
     // nullopt with *error (if given) set when the text is not a valid record.
-    static std::optional<SaveFileModel> Deserialize(std::string_view text, std::string* error = nullptr);
+    static std::optional<SaveFileModel> Deserialize(std::string_view text, std::string* error = nullptr,
+                                                    std::vector<std::string>* repairs = nullptr);
     // Decodes bytes as UTF-8; invalid sequences become U+FFFD, so the result is always valid UTF-8.
     static std::string BytesToString(const std::vector<std::uint8_t>& bytes);
     static std::string BytesToString(std::string_view bytes);
@@ -45,8 +46,16 @@ public:
     // file stores; member order is irrelevant there.
     static nlohmann::ordered_json ToJson(const SaveFileModel& record);
     static nlohmann::json ToPlainJson(const SaveFileModel& record);
-    static bool FromJson(const nlohmann::ordered_json& json, SaveFileModel* out, std::string* error);
-    static bool FromJson(const nlohmann::json& json, SaveFileModel* out, std::string* error);
+    // A record that holds none of the record's members (or is no object) is an error. A value
+    // that is read but replaced (an unknown element number, a date outside the clock's range)
+    // is noted in *repairs, one line naming the member, when repairs is given.
+    static bool FromJson(const nlohmann::ordered_json& json, SaveFileModel* out, std::string* error,
+                         std::vector<std::string>* repairs = nullptr);
+    static bool FromJson(const nlohmann::json& json, SaveFileModel* out, std::string* error,
+                         std::vector<std::string>* repairs = nullptr);
+    // Deeper nesting than this is refused before parsing (the record needs 4 levels; the JSON
+    // writer recurses once per level).
+    static constexpr int kMaxDepth = 64;
 
     // Number conversions of the text form, for other records that use it.
     static nlohmann::ordered_json FloatValue(float value);

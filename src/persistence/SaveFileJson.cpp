@@ -1,6 +1,7 @@
 // The save record's fields, listed once per record in declaration order, and the two visitors
 // that write and read them in the JSON text form.
 #include <type_traits>
+#include <vector>
 
 #include "persistence/JsonTextForm.h"
 #include "persistence/JsonValues.h"
@@ -129,6 +130,22 @@ void Visit(M& m, V& v) {
     v("ClearMaterialsOnChange", m.ClearMaterialsOnChange);
 }
 
+// Collects the member names of a record.
+struct NameCollector {
+    std::vector<const char*> names;
+    template <class T>
+    void operator()(const char* name, const T&) {
+        names.push_back(name);
+    }
+};
+
+// Repairs made while reading, for the caller's log; null when the caller does not ask.
+thread_local std::vector<std::string>* tRepairs = nullptr;
+
+void NoteRepair(std::string note) {
+    if (tRepairs) tRepairs->push_back(std::move(note));
+}
+
 // ---- Type tags ----
 
 template <class T>
@@ -202,7 +219,10 @@ public:
     void operator()(const char* name, const float& value) { out_[name] = WriteFloat<Json>(value); }
     void operator()(const char* name, const std::int32_t& value) { out_[name] = value; }
     void operator()(const char* name, const bool& value) { out_[name] = value; }
-    void operator()(const char* name, const ElementType& value) { out_[name] = ToIndex(value); }
+    // A number outside the enumeration could not be read back: Graphite is written instead.
+    void operator()(const char* name, const ElementType& value) {
+        out_[name] = IsValidElementType(value) ? ToIndex(value) : ToIndex(ElementType::Graphite);
+    }
     void operator()(const char* name, const DateTime& value) { out_[name] = FormatIso8601(value); }
     void operator()(const char* name, const std::optional<std::string>& value) {
         // Text the game keeps is always written as valid UTF-8, so no record can fail to save.
@@ -224,7 +244,10 @@ public:
             if constexpr (std::is_same_v<T, double>) {
                 object[key] = WriteDouble<Json>(value);
             } else {
-                object[key] = Record(value);
+                // An entry always belongs to its key, whatever its own element field says.
+                T entry = value;
+                entry.ElementType = element;
+                object[key] = Record(entry);
             }
         }
         out_[name] = std::move(object);
@@ -266,22 +289,45 @@ private:
         out = ReadOptionalString(v, path);
     }
 
-    static void Read(const Json& v, const std::string& path, ElementType& out) {
-        std::optional<ElementType> element;
+    // nullopt for a value that names no element; an error for something that is no element
+    // number or name at all.
+    static std::optional<ElementType> ElementOf(const Json& v, const std::string& path) {
         if (v.is_number()) {
-            element = ElementTypeFromInt(ReadInt(v, path));
-        } else if (v.is_string()) {
-            element = ElementTypeFromName(v.template get_ref<const typename Json::string_t&>());
-        } else {
-            Fail(path, "expected an element number, found " + KindOf(v));
+            if (v.is_number_float()) return ElementTypeFromInt(ReadInt(v, path));
+            if (v.is_number_unsigned()) {
+                const auto u = v.template get<std::uint64_t>();
+                return u < static_cast<std::uint64_t>(kElementTypeCount) ? ElementTypeFromInt(static_cast<std::int32_t>(u))
+                                                                         : std::nullopt;
+            }
+            const auto i = v.template get<std::int64_t>();
+            return i >= 0 && i < kElementTypeCount ? ElementTypeFromInt(static_cast<std::int32_t>(i)) : std::nullopt;
         }
-        if (!element) Fail(path, "unknown element " + v.dump());
+        if (v.is_string()) return ElementTypeFromName(v.template get_ref<const typename Json::string_t&>());
+        Fail(path, "expected an element number, found " + KindOf(v));
+    }
+
+    // An element this build does not know (a damaged value, a later build's element) costs
+    // only that field: it reads as Graphite, and the rest of the record is kept.
+    static void Read(const Json& v, const std::string& path, ElementType& out) {
+        const auto element = ElementOf(v, path);
+        if (!element) {
+            NoteRepair(path + ": unknown element " + v.dump() + "; Graphite used");
+            out = ElementType::Graphite;
+            return;
+        }
         out = *element;
     }
 
     static void Read(const Json& v, const std::string& path, DateTime& out) {
         if (!v.is_string()) Fail(path, "expected an ISO 8601 date-time text, found " + KindOf(v));
-        const auto parsed = ParseIso8601(v.template get_ref<const typename Json::string_t&>());
+        bool outOfRange = false;
+        const auto parsed = ParseIso8601(v.template get_ref<const typename Json::string_t&>(), &outOfRange);
+        if (outOfRange) {
+            // A well-formed date the clock cannot hold: refused, never wrapped into another date.
+            NoteRepair(path + ": " + v.dump() + " is outside the representable dates; the current time used");
+            out = Now();
+            return;
+        }
         if (!parsed) Fail(path, "not an ISO 8601 date-time: " + v.dump());
         out = *parsed;
     }
@@ -307,7 +353,20 @@ private:
             if constexpr (std::is_same_v<T, double>) {
                 map[*element] = ReadDouble(it.value(), entryPath);
             } else {
+                // An entry whose own element number is unknown belongs to its key.
+                bool unknownType = false;
+                if (it.value().is_object()) {
+                    const auto typeIt = it.value().find("ElementType");
+                    unknownType = typeIt != it.value().end() && !ElementOf(*typeIt, entryPath + ".ElementType");
+                }
+                const std::size_t notesBefore = tRepairs ? tRepairs->size() : 0;
                 T entry = Record<T>(it.value(), entryPath);
+                if (unknownType) {
+                    if (tRepairs && tRepairs->size() > notesBefore) tRepairs->pop_back();
+                    NoteRepair(entryPath + ".ElementType: unknown element " + it.value().find("ElementType")->dump() +
+                               "; the entry's key " + it.key() + " used");
+                    entry.ElementType = *element;
+                }
                 if (entry.ElementType != *element) {
                     Fail(entryPath + ".ElementType", "is " + std::string(ElementTypeName(entry.ElementType)) +
                                                          ", the entry's key is " + it.key());
@@ -322,10 +381,34 @@ private:
     std::string path_;
 };
 
+// A record that holds none of the save record's members is not an old save but no save at all
+// (an empty object, another program's data): reading it as a new game would let it replace a
+// good backup.
 template <class Json>
-bool ReadRecord(const Json& json, SaveFileModel* out, std::string* error) {
+void ExpectSomeMember(const Json& json) {
+    if (!json.is_object()) return;  // the record reader names the wrong kind
+    NameCollector collector;
+    const SaveFileModel probe;
+    Visit(probe, collector);
+    for (const char* name : collector.names) {
+        if (json.contains(name)) return;
+    }
+    Fail("SaveFileModel", "holds none of the save record's members");
+}
+
+template <class Json>
+bool ReadRecord(const Json& json, SaveFileModel* out, std::string* error, std::vector<std::string>* repairs) {
+    struct Scope {
+        std::vector<std::string>* previous;
+        ~Scope() { tRepairs = previous; }
+    } scope{tRepairs};
+    std::vector<std::string> notes;
+    tRepairs = &notes;
     try {
+        ExpectObject(json, TagOf<SaveFileModel>(), "SaveFileModel");
+        ExpectSomeMember(json);
         *out = Reader<Json>::template Record<SaveFileModel>(json, "SaveFileModel");
+        if (repairs) repairs->insert(repairs->end(), notes.begin(), notes.end());
         return true;
     } catch (const ReadError& e) {
         if (error) *error = e.what();
@@ -345,12 +428,14 @@ nlohmann::json JsonTextForm::ToPlainJson(const SaveFileModel& record) {
     return Writer<nlohmann::json>::Record(record);
 }
 
-bool JsonTextForm::FromJson(const nlohmann::ordered_json& json, SaveFileModel* out, std::string* error) {
-    return ReadRecord(json, out, error);
+bool JsonTextForm::FromJson(const nlohmann::ordered_json& json, SaveFileModel* out, std::string* error,
+                            std::vector<std::string>* repairs) {
+    return ReadRecord(json, out, error, repairs);
 }
 
-bool JsonTextForm::FromJson(const nlohmann::json& json, SaveFileModel* out, std::string* error) {
-    return ReadRecord(json, out, error);
+bool JsonTextForm::FromJson(const nlohmann::json& json, SaveFileModel* out, std::string* error,
+                            std::vector<std::string>* repairs) {
+    return ReadRecord(json, out, error, repairs);
 }
 
 }  // namespace game

@@ -1,11 +1,14 @@
 #include "persistence/SaveGameController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "balance/ElementHelper.h"
 #include "persistence/JsonTextForm.h"
+#include "persistence/SaveFileRepair.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/AtomicFile.h"
@@ -18,13 +21,18 @@ namespace {
 
 struct State {
     std::optional<SaveFileModel> savedGame;
-    // The local file; empty until Setup. Kept across Setup calls while folder and password stay
+    // The local file; empty until Setup. Kept across Setup calls while folder and passwords stay
     // the same, because it caches the (deliberately slow) key derivation.
     std::optional<pw::SecureSaveFile> saveFileSettings;
-    std::string setupPassword;
+    std::vector<std::string> setupPasswords;
     std::string loadProblem;
+    // What the player is to be told about the last loads, until a screen takes it.
+    std::string pendingNotice;
     // Last failure of a local write, so that an autosave failing every minute is logged once.
     std::string lastWriteError;
+    // Play time not yet carried into the record: a float of some 10^6 seconds cannot take a
+    // 1/60 s frame, so frames add up here and reach the record in whole seconds.
+    double unsavedPlayTime = 0;
     SaveGameHooks hooks;
 };
 
@@ -44,61 +52,183 @@ const SaveFileModel& ReadView() {
     return fresh;
 }
 
-std::string Join(const std::vector<std::string>& parts) {
+std::string Join(const std::vector<std::string>& parts, const char* separator = "; ") {
     std::string out;
     for (const auto& part : parts) {
         if (part.empty()) continue;
-        if (!out.empty()) out += "; ";
+        if (!out.empty()) out += separator;
         out += part;
     }
     return out;
 }
 
-bool ReadRecord(const pw::SecureSaveFile& file, SaveFileModel* out, std::string* error) {
-    const auto value = file.Get(SaveGameController::saveFileName);
-    if (!value) {
+// Moves the unsaved play time into the record: whole seconds, or everything with `all`. The
+// part the float cannot hold stays behind, so no time is ever dropped.
+void CarryPlayTime(bool all) {
+    State& s = S();
+    SaveFileModel* record = Live();
+    if (!record) return;
+    const double carry = all ? s.unsavedPlayTime : std::trunc(s.unsavedPlayTime);
+    if (carry == 0) return;
+    const double target = static_cast<double>(record->TotalTimePlayed) + carry;
+    record->TotalTimePlayed = static_cast<float>(target);
+    // What the float could not take stays behind with what was not carried.
+    s.unsavedPlayTime = (s.unsavedPlayTime - carry) + (target - static_cast<double>(record->TotalTimePlayed));
+}
+
+// "3 h 07 min" of play.
+std::string PlayTimeText(float seconds) {
+    const long long total = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
+    const long long hours = total / 3600, minutes = (total % 3600) / 60;
+    std::string text = std::to_string(hours) + " h ";
+    if (minutes < 10) text += "0";
+    return text + std::to_string(minutes) + " min";
+}
+
+bool ParseRecord(const nlohmann::json& contents, SaveFileModel* out, std::vector<std::string>* repairs,
+                 std::string* error) {
+    const auto it = contents.find(SaveGameController::saveFileName);
+    if (it == contents.end()) {
         *error = std::string("no record under \"") + SaveGameController::saveFileName + "\"";
         return false;
     }
-    return JsonTextForm::FromJson(*value, out, error);
+    if (!JsonTextForm::FromJson(*it, out, error, repairs)) return false;
+    RepairLoadedValues(*out, repairs);
+    return true;
 }
 
-// Reads the record from the local file. The file layer has already moved an undecryptable main
-// file aside and tried the backup; this adds the same treatment for a file that decrypts but
-// holds no valid record. Never deletes anything. *problem is empty when the file loaded normally
-// or there was none.
-SaveFileModel LoadOrRecover(pw::SecureSaveFile& file, std::string* problem) {
-    std::vector<std::string> notes;
-    pw::SaveLoadResult result = file.Load();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        notes.push_back(result.reason);
-        if (result.status == pw::SaveLoadStatus::NotFound) {
-            if (attempt == 0) return SaveFileModel{};  // no save yet: a new game, nothing wrong
-            notes.push_back("no backup");
-            break;
-        }
-        if (!result.ok()) break;
+// One readable copy of the save that could become the live game.
+struct Candidate {
+    enum Source { Main, Backup, Copy } source;
+    std::filesystem::path file;
+    SaveFileModel record;
+    std::vector<std::string> repairs;
+};
 
-        SaveFileModel record;
+struct LoadReport {
+    std::vector<std::string> notes;   // for the log
+    std::vector<std::string> notice;  // for the player
+    bool writeNow = false;            // the file on disk should be replaced by the loaded game now
+    enum Found { Nothing, Unreadable, Record } found = Nothing;
+};
+
+// Copies moved aside that are looked at on each start; older ones stay on disk untouched.
+constexpr std::size_t kCopiesConsidered = 16;
+
+// Reads the local save. The file layer reads the main file (else the backup) with every known
+// password and, in Recover mode, moves a file that cannot be read aside. On top of that a file
+// that decrypts but holds no valid record is treated the same way, and the copies moved aside
+// earlier are read too: among the readable ones the one with the most play time becomes the
+// game, the main file winning ties, so a save moved aside after a wrong password or a bad
+// value comes back once it reads again. Never deletes anything.
+SaveFileModel LoadBest(pw::SecureSaveFile& file, pw::SecureSaveFile::LoadMode mode, LoadReport* report) {
+    const bool recover = mode == pw::SecureSaveFile::LoadMode::Recover;
+    const pw::SaveLoadResult result = file.Load(mode);
+    report->notes.push_back(result.reason);
+    std::vector<std::filesystem::path> movedAside = result.movedAside;
+    std::vector<Candidate> candidates;
+
+    auto consider = [&](Candidate::Source source, const std::filesystem::path& path, const nlohmann::json& contents) {
+        Candidate c{source, path, {}, {}};
         std::string error;
-        if (ReadRecord(file, &record, &error)) {
-            *problem = Join(notes);
-            return record;
+        if (ParseRecord(contents, &c.record, &c.repairs, &error)) {
+            candidates.push_back(std::move(c));
+            return true;
         }
-        const bool fromBackup = result.status == pw::SaveLoadStatus::RestoredFromBackup;
-        const std::filesystem::path bad = fromBackup ? file.BackupPath() : file.Path();
-        std::string note = (fromBackup ? "backup: " : "save file: ") + error;
+        if (source == Candidate::Copy) return false;  // already set aside; it stays there
+        std::string note = (source == Candidate::Main ? "save file: " : "backup: ") + error;
         std::string moveError;
-        const auto moved = pw::AtomicFile::MoveAside(bad, &moveError);
-        note += moved ? " (kept as " + moved->filename().string() + ")"
-                      : " (could not move it aside: " + moveError + ")";
-        notes.push_back(note);
-        if (fromBackup || !moved) break;
-        result = file.Load();  // the main file is out of the way: this tries the backup
+        const auto moved = file.RejectLoadedFile(path, recover, &moveError);
+        if (moved) {
+            movedAside.push_back(*moved);
+            note += " (kept as " + moved->filename().string() + ")";
+        } else if (recover) {
+            note += " (could not move it aside: " + moveError + "; it will not become the backup)";
+        }
+        report->notes.push_back(note);
+        return false;
+    };
+
+    if (result.ok()) {
+        const bool fromMain = result.status == pw::SaveLoadStatus::Loaded;
+        if (!consider(fromMain ? Candidate::Main : Candidate::Backup, fromMain ? file.Path() : file.BackupPath(),
+                      file.Contents()) &&
+            fromMain) {
+            // The main file decrypted but holds nothing usable: the backup is next.
+            nlohmann::json contents;
+            std::string reason;
+            const auto outcome = file.ReadCopy(file.BackupPath(), &contents, &reason);
+            if (outcome == pw::SecureSaveFile::ReadOutcome::Read) {
+                consider(Candidate::Backup, file.BackupPath(), contents);
+            } else if (std::filesystem::exists(file.BackupPath())) {
+                report->notes.push_back("backup: " + reason);
+            }
+        }
     }
-    notes.push_back("a new game was started");
-    *problem = Join(notes);
-    return SaveFileModel{};
+    for (const auto& copy : file.MovedAsideCopies(kCopiesConsidered)) {
+        if (std::find(movedAside.begin(), movedAside.end(), copy) != movedAside.end()) continue;
+        nlohmann::json contents;
+        std::string reason;
+        if (file.ReadCopy(copy, &contents, &reason) == pw::SecureSaveFile::ReadOutcome::Read) {
+            consider(Candidate::Copy, copy, contents);
+        }
+    }
+
+    const Candidate* best = nullptr;
+    for (const Candidate& c : candidates) {
+        if (!best || c.record.TotalTimePlayed > best->record.TotalTimePlayed) best = &c;
+    }
+
+    std::vector<std::string> kept;
+    for (const auto& path : movedAside) kept.push_back(path.filename().string());
+    if (!kept.empty()) {
+        report->notice.push_back("Your save could not be read as it was. Nothing was deleted: the unreadable " +
+                                 std::string(kept.size() == 1 ? "file is" : "files are") + " kept as " +
+                                 Join(kept, ", ") + ".");
+    }
+    if (recover && !result.ok() && result.status != pw::SaveLoadStatus::NotFound && movedAside.empty()) {
+        report->notice.push_back("Your save file cannot be read or moved out of the way, so the game cannot "
+                                 "save until it is made readable again: " +
+                                 file.Path().string() + ".");
+    }
+
+    if (!best) {
+        const bool nothingThere = result.status == pw::SaveLoadStatus::NotFound && movedAside.empty();
+        report->found = nothingThere ? LoadReport::Nothing : LoadReport::Unreadable;
+        if (!nothingThere) {
+            report->notes.push_back("a new game was started");
+            report->notice.push_back("No readable copy of your save was found, so a new game was started.");
+        }
+        return SaveFileModel{};
+    }
+
+    report->found = LoadReport::Record;
+    const Candidate* main = nullptr;
+    for (const Candidate& c : candidates) {
+        if (c.source == Candidate::Main) main = &c;
+    }
+    if (best->source != Candidate::Main) {
+        const std::string from = best->source == Candidate::Backup ? "its backup"
+                                                                   : "the copy " + best->file.filename().string();
+        report->notes.push_back("continuing from " + from + " (" + PlayTimeText(best->record.TotalTimePlayed) +
+                                " of play" +
+                                (main ? ", the save file had " + PlayTimeText(main->record.TotalTimePlayed) : "") +
+                                ")");
+        report->notice.push_back("The game goes on from " + from + ", with " +
+                                 PlayTimeText(best->record.TotalTimePlayed) + " of play" +
+                                 (main ? " (the current save had " + PlayTimeText(main->record.TotalTimePlayed) + ")"
+                                       : "") +
+                                 ".");
+    }
+    if (!best->repairs.empty()) {
+        for (const auto& repair : best->repairs) pw::Log::Warning("Save value repaired: " + repair);
+        report->notice.push_back(std::to_string(best->repairs.size()) +
+                                 (best->repairs.size() == 1 ? " value" : " values") +
+                                 " in your save could not be used as stored and " +
+                                 (best->repairs.size() == 1 ? "was" : "were") + " reset to the nearest valid one.");
+    }
+    report->writeNow = recover && (!movedAside.empty() || best->source != Candidate::Main || !best->repairs.empty());
+    return best->record;
 }
 
 // Writes the live record to the local file. Logs a failure once until a write succeeds again.
@@ -133,32 +263,50 @@ std::filesystem::path DefaultSavePath() {
 
 void SaveGameController::Setup() {
     State& s = S();
-    const std::string& password = pw::Settings::Current().savePassword;
+    const pw::Settings& settings = pw::Settings::Current();
+    std::vector<std::string> passwords{settings.savePassword};
+    passwords.insert(passwords.end(), settings.otherSavePasswords.begin(), settings.otherSavePasswords.end());
     const auto path = DefaultSavePath();
-    if (s.saveFileSettings && s.saveFileSettings->Path() == path && s.setupPassword == password) return;
-    if (!pw::Settings::IsValidSavePassword(password)) {
+    if (s.saveFileSettings && s.saveFileSettings->Path() == path && s.setupPasswords == passwords) return;
+    // Empty only when a read-only run found no key, or making one failed (logged then).
+    if (!settings.savePassword.empty() && !pw::Settings::IsValidSavePassword(settings.savePassword)) {
         pw::Log::Warning("The configured save password is not 66 letters, digits, '-' or '_'");
     }
-    s.saveFileSettings.emplace(path, password);
-    s.setupPassword = password;
+    s.saveFileSettings.emplace(path, settings.savePassword, settings.otherSavePasswords);
+    s.setupPasswords = std::move(passwords);
 }
 
 void SaveGameController::LoadLocalGame() {
     State& s = S();
     if (!s.saveFileSettings) throw std::logic_error(kCallSetupFirst);
-    std::string problem;
-    s.savedGame = LoadOrRecover(*s.saveFileSettings, &problem);
+    LoadReport report;
+    s.savedGame = LoadBest(*s.saveFileSettings, pw::SecureSaveFile::LoadMode::Recover, &report);
+    s.unsavedPlayTime = 0;
     PopulateMissingSaveData();
-    s.loadProblem = problem;
-    if (!problem.empty()) pw::Log::Error("Loading the local save: " + problem);
+    s.loadProblem = Join(report.notes);
+    if (!s.loadProblem.empty()) pw::Log::Error("Loading the local save: " + s.loadProblem);
+    const std::string notice = Join(report.notice, " ");
+    if (!notice.empty() && s.pendingNotice.find(notice) == std::string::npos) {
+        s.pendingNotice += (s.pendingNotice.empty() ? "" : "\n") + notice;
+    }
+    // What was recovered goes to disk at once, so the next start (or the second load of this
+    // one) finds it as the save file and does not have to recover it again.
+    if (report.writeNow) WriteLocal();
+}
+
+void SaveGameController::StampLastTimePlayed() {
+    if (SaveFileModel* record = Live()) record->LastTimePlayed = std::max(record->LastTimePlayed, Now());
 }
 
 bool SaveGameController::SaveGame() {
     State& s = S();
     if (!s.savedGame) return WriteLocal();  // logs that there is nothing to save
+    CarryPlayTime(/*all=*/true);
     if (s.hooks.reportMostTimePlayed) s.hooks.reportMostTimePlayed(s.savedGame->TotalTimePlayed);
-    // A hook may have dropped the game in the meantime.
-    if (SaveFileModel* record = Live()) record->LastTimePlayed = Now();
+    // A hook may have dropped the game in the meantime. The stamp never goes backwards: after the
+    // clock was set back the latest time ever seen stays, so setting it forward again does not pay
+    // the same hours away twice.
+    StampLastTimePlayed();
     SaveCloudSave();
     return WriteLocal();
 }
@@ -171,6 +319,7 @@ void SaveGameController::LoadCloudGame(SaveFileModel model) {
     State& s = S();
     if (s.hooks.returnAllToPool) s.hooks.returnAllToPool();
     s.savedGame = std::move(model);
+    s.unsavedPlayTime = 0;
     // Written before the scene reload, so quitting during the reload still leaves the cloud copy
     // as the local game.
     WriteLocal();
@@ -183,6 +332,7 @@ SaveFileModel* SaveGameController::GetSaveFile() {
 
 void SaveGameController::UnloadGame() {
     S().savedGame.reset();
+    S().unsavedPlayTime = 0;
 }
 
 void SaveGameController::PopulateMissingSaveData() {
@@ -214,27 +364,35 @@ void SaveGameController::ClearLoadProblem() {
     S().loadProblem.clear();
 }
 
+const std::string& SaveGameController::GetPendingNotice() {
+    return S().pendingNotice;
+}
+
+std::string SaveGameController::TakePendingNotice() {
+    return std::exchange(S().pendingNotice, std::string());
+}
+
 std::filesystem::path SaveGameController::GetLocalSavePath() {
     return S().saveFileSettings ? S().saveFileSettings->Path() : DefaultSavePath();
 }
 
 bool SaveGameController::ReadLocalRecord(SaveFileModel* out, std::string* error) {
-    std::string reason;
-    pw::SecureSaveFile file =
-        S().saveFileSettings ? *S().saveFileSettings
-                             : pw::SecureSaveFile(DefaultSavePath(), pw::Settings::Current().savePassword);
-    const pw::SaveLoadResult result = file.Load(pw::SecureSaveFile::LoadMode::ReadOnly);
-    bool ok = false;
-    if (result.status == pw::SaveLoadStatus::NotFound) {
-        reason = "no local save at " + file.Path().string();
-    } else if (!result.ok()) {
-        reason = "the local save cannot be read: " + result.reason;
-    } else {
-        ok = ReadRecord(file, out, &reason);
-        if (!ok) reason = "the local save holds no valid record: " + reason;
+    const pw::Settings& settings = pw::Settings::Current();
+    pw::SecureSaveFile file = S().saveFileSettings
+                                  ? *S().saveFileSettings
+                                  : pw::SecureSaveFile(DefaultSavePath(), settings.savePassword,
+                                                       settings.otherSavePasswords);
+    LoadReport report;
+    SaveFileModel record = LoadBest(file, pw::SecureSaveFile::LoadMode::ReadOnly, &report);
+    if (report.found != LoadReport::Record) {
+        if (error) {
+            *error = report.found == LoadReport::Nothing ? "no local save at " + file.Path().string()
+                                                         : "the local save cannot be read: " + Join(report.notes);
+        }
+        return false;
     }
-    if (!ok && error) *error = reason;
-    return ok;
+    *out = std::move(record);
+    return true;
 }
 
 SaveGameHooks& SaveGameController::Hooks() {
@@ -393,10 +551,12 @@ void SaveGameController::SaveConsent(ConsentModel m) {
 // ---- Play time and cloud slot ----
 
 void SaveGameController::AddToTotalTimePlayed(float seconds) {
-    if (SaveFileModel* record = Live()) record->TotalTimePlayed += seconds;
+    if (!Live() || !std::isfinite(seconds)) return;
+    S().unsavedPlayTime += seconds;
+    CarryPlayTime(/*all=*/false);
 }
 float SaveGameController::GetTotalTimePlayed() {
-    return ReadView().TotalTimePlayed;
+    return static_cast<float>(static_cast<double>(ReadView().TotalTimePlayed) + S().unsavedPlayTime);
 }
 DateTime SaveGameController::GetLastTimePlayed() {
     return ReadView().LastTimePlayed;

@@ -47,12 +47,19 @@ public:
     static void Setup();
     // Reads the local file afresh and makes its record the live one (a new game when there is no
     // file), then fills in missing elements. Throws std::logic_error(kCallSetupFirst) before Setup.
-    // A file that cannot be read is moved aside and the backup tried; if that fails too a new game
-    // starts. Either way the game goes on, and GetLoadProblem() tells what happened.
+    // A file that cannot be read with any known password, or holds no valid record, is moved
+    // aside and the backup tried. Copies moved aside earlier are read as well: the readable one
+    // with the most play time wins (the main file on a tie). Values out of range are repaired.
+    // When anything was recovered or repaired the result is written back at once. If nothing
+    // readable is left a new game starts. Either way the game goes on; GetLoadProblem() tells
+    // the log what happened and GetPendingNotice() the player.
     static void LoadLocalGame();
     // Reports play time, stamps LastTimePlayed, starts the cloud upload, writes the local file.
     // False (and logged) when the local write failed; the old file is then still intact.
     static bool SaveGame();
+    // Moves LastTimePlayed to the game clock's now, never backwards: the latest moment the game
+    // was seen running (the start of any time away that offline earnings pay).
+    static void StampLastTimePlayed();
     // Starts the cloud upload of the live record; its outcome does not reach the caller.
     static void SaveCloudSave();
     // Replaces the running game by a cloud copy: pool returned, record made live and written to
@@ -72,11 +79,17 @@ public:
     static bool HasLoadProblem();
     static void ClearLoadProblem();
 
+    // What the player should be told about the loads so far (a file that could not be read,
+    // which copy the game goes on from, values reset), in plain words; empty when there is
+    // nothing to tell. It stays pending until a screen takes it, so it is shown once.
+    static const std::string& GetPendingNotice();
+    static std::string TakePendingNotice();
+
     // Full path of the local file; valid after Setup.
     static std::filesystem::path GetLocalSavePath();
-    // Reads the local file into *out without making it live and without changing anything on
-    // disk (support tool). False with *error set when there is no file or neither it nor its
-    // backup can be read.
+    // Reads the local save the way LoadLocalGame would choose it into *out, without making it
+    // live and without changing anything on disk (support tool). False with *error set when
+    // there is no save or nothing of it can be read.
     static bool ReadLocalRecord(SaveFileModel* out, std::string* error);
 
     static SaveGameHooks& Hooks();
@@ -126,7 +139,10 @@ public:
 
     // ---- Play time and cloud slot ----
 
+    // Frames are summed in double precision and reach the float record field in whole seconds
+    // (all of it at each SaveGame), so play time keeps counting however large it grows.
     static void AddToTotalTimePlayed(float seconds);
+    // The record's play time plus what has not been carried into it yet.
     static float GetTotalTimePlayed();
     static DateTime GetLastTimePlayed();
     // Null when no record is loaded or the record has no slot.

@@ -35,7 +35,9 @@ void BombPrefab::OnMouseDown() {
 }
 
 void BombPrefab::FixedUpdate() {
-    if (rb) rb->AddForce(gravity);
+    if (!rb) return;
+    if (MaterialController::ReturnIfLost(gameObject(), rb->position(), false)) return;
+    rb->AddForce(gravity);
 }
 
 void BombPrefab::OnCollisionEnter2D(const pw::Collision2D& collision) {

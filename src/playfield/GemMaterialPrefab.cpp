@@ -6,6 +6,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "playfield/MaterialController.h"
 #include "shell/GameController.h"
 
@@ -23,6 +24,7 @@ GemMaterialPrefab* GemMaterialPrefab::SetupGem(MaterialSize newSize, float newGe
 }
 
 void GemMaterialPrefab::FixedUpdate() {
+    if (rb && MaterialController::ReturnIfLost(gameObject(), rb->position(), true)) return;
     ApplyForces(kSmallestCentrePull);
 }
 
@@ -36,6 +38,7 @@ void GemMaterialPrefab::OnCollisionEnter2D(const pw::Collision2D& collision) {
                 MaterialController::Instance->SpawnGemMaterial(
                     this, static_cast<MaterialSize>(static_cast<int>(materialSize) - 1), gemValue);
             scene().pool().Return(&gameObject());
+            if (MaterialController::Instance) ++MaterialController::Instance->pieces.split;
             return;
         }
     }
@@ -43,6 +46,7 @@ void GemMaterialPrefab::OnCollisionEnter2D(const pw::Collision2D& collision) {
         SaveGameController::AddCurrentGems(gemValue);
         if (GameController::Instance) GameController::Instance->PlayGemExplosionFromGrinder();
         scene().pool().Return(&gameObject());
+        if (MaterialController::Instance) ++MaterialController::Instance->pieces.collected;
     }
 }
 

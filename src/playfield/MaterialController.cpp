@@ -1,14 +1,18 @@
 #include "playfield/MaterialController.h"
 
+#include <cstdio>
+
 #include "balance/IncreaseGemChanceCalculations.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Log.h"
 #include "playfield/GemMaterialPrefab.h"
 #include "playfield/MaterialPrefab.h"
 #include "playfield/ParticleEffectsController.h"
+#include "playfield/PlayFieldLayout.h"
 #include "playfield/SoundController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "shell/EventsController.h"
@@ -103,6 +107,7 @@ void MaterialController::SpawnMaterial(MaterialPrefab* original, MaterialSize si
         const float gemValue = IncreaseGemChanceCalculations::GetGemValue(element);
         SpawnGemMaterial(p, local, s * 0.5f, MaterialSize::Size3, gemValue);
         pool.Return(&original->gameObject());
+        ++pieces.split;
         return;
     }
 
@@ -110,6 +115,7 @@ void MaterialController::SpawnMaterial(MaterialPrefab* original, MaterialSize si
     const pw::Vec2 local = t.localPosition();
     const float h = t.localScale().x * 0.5f;
     pool.Return(&original->gameObject());
+    ++pieces.split;
     PlayBreak(brokenSize, local);
 
     const pw::PoolTemplate* tmpl = GetMaterialSize(size);
@@ -167,11 +173,34 @@ void MaterialController::ClearMaterials() {
         if (material->materialSize == MaterialSize::SizeSmallest) continue;
         if (!material->gameObject().activeInHierarchy()) continue;
         pool.Return(&material->gameObject());
+        ++pieces.cleared;
     }
 }
 
 void MaterialController::ClearMaterialsIfSelected() {
     if (SaveGameController::GetClearMaterialsOnChange()) ClearMaterials();
+}
+
+bool MaterialController::ReturnIfLost(pw::GameObject& body, pw::Vec2 position, bool isPiece) {
+    if (!field::IsFarOutsideField(position.y)) return false;
+    MaterialController* self = Instance;
+    const bool first = !self || (self->pieces.lost == 0 && self->lostBombs == 0);
+    if (self) {
+        if (isPiece)
+            ++self->pieces.lost;
+        else
+            ++self->lostBombs;
+    }
+    if (first) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Play field: %s at (%.1f, %.1f) m fell out of the field and went back to the pool; "
+                      "further ones are counted, not logged",
+                      body.name().c_str(), static_cast<double>(position.x), static_cast<double>(position.y));
+        pw::Log::Warning(text);
+    }
+    body.scene().pool().Return(&body);
+    return true;
 }
 
 void MaterialController::AddCashFromMaterial(double amount) {

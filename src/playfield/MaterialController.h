@@ -19,6 +19,7 @@
 #include "shell/AverageEarnings.h"
 
 namespace pw {
+class GameObject;
 struct PoolTemplate;
 }  // namespace pw
 
@@ -50,6 +51,16 @@ public:
     const pw::PoolTemplate* GemSize1Material = nullptr;
     const pw::PoolTemplate* GemSizeSmallestMaterial = nullptr;
 
+    // What became of the pieces (blocks and gem pieces) taken from the pool since the scene
+    // was built. Every piece taken is still out, or was collected, split, cleared or lost.
+    struct PieceTally {
+        std::int64_t taken = 0;
+        std::int64_t collected = 0;  // reached the collector
+        std::int64_t split = 0;      // worn out by the teeth or hit by a blast: three smaller pieces
+        std::int64_t cleared = 0;    // returned by ClearMaterials
+        std::int64_t lost = 0;       // fell out of the field; returned by the safety net
+    };
+
     // ---- Spawning state ----
     // Every material body this controller has registered, keyed by its object's instance id. Pooled
     // bodies keep their id, so entries stay valid across reuse and are never removed.
@@ -58,6 +69,8 @@ public:
     double cashEarnedInOneSecond = 0;          // cash paid out in the current one-second window
     float secondCountdown = 1.f;               // seconds left in that window
     AverageEarnings averageMaterialEarnings;   // the last kAverageEarningsSeconds totals
+    PieceTally pieces;
+    std::int64_t lostBombs = 0;  // bombs returned by the safety net
 
     // ---- Spawning side (playfield/MaterialController.cpp) ----
 
@@ -84,6 +97,11 @@ public:
     void ClearMaterialsIfSelected();
     // Pays out a body that reached the collector and counts it towards the current second.
     void AddCashFromMaterial(double amount);
+    // The safety net of the closed field, called by every body each physics step: a body at
+    // `position` that is far below the collector (field::IsFarOutsideField) goes back to the
+    // pool without payout and counts as lost; the first one of the scene is logged. True when
+    // the body was returned.
+    static bool ReturnIfLost(pw::GameObject& body, pw::Vec2 position, bool isPiece);
     // Average cash per second over the window (0 before the first full second).
     double GetAverageEarnings() { return averageMaterialEarnings.GetAverage(); }
 

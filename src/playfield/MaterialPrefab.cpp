@@ -28,6 +28,7 @@ MaterialSize OneSmaller(MaterialSize size) {
 
 void MaterialPrefab::OnEnable() {
     dead = false;
+    if (MaterialController::Instance) ++MaterialController::Instance->pieces.taken;
 }
 
 void MaterialPrefab::ApplyForces(float centrePull) {
@@ -43,6 +44,7 @@ void MaterialPrefab::ApplyForces(float centrePull) {
 }
 
 void MaterialPrefab::FixedUpdate() {
+    if (rb && MaterialController::ReturnIfLost(gameObject(), rb->position(), true)) return;
     ApplyForces(kSmallestCentrePull);
 }
 
@@ -60,7 +62,10 @@ void MaterialPrefab::OnCollisionEnter2D(const pw::Collision2D& collision) {
         }
     }
     if (tag == BaseCalculations::DespawnTag) {
-        if (MaterialController::Instance) MaterialController::Instance->AddCashFromMaterial(cashValue);
+        if (MaterialController* materials = MaterialController::Instance) {
+            materials->AddCashFromMaterial(cashValue);
+            ++materials->pieces.collected;
+        }
         SaveGameController::AdjustElementCollected(elementType, 1);
         SaveGameController::GetStatsModel()->TotalMaterialsCrushed += 1;
         scene().pool().Return(&gameObject());

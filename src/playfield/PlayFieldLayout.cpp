@@ -13,6 +13,7 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Layers.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -46,6 +47,8 @@ constexpr int kOrderGrinder = 5;
 constexpr int kOrderLabel = 8;
 constexpr int kOrderDust = 15;
 constexpr int kOrderVignette = 100;
+
+constexpr const char* kMachineryLayer = "Machinery";
 
 const pw::Color kSteel = pw::Color::Hex(0x5E6B7E);
 const pw::Color kSteelDark = pw::Color::Hex(0x3A4454);
@@ -166,6 +169,14 @@ Grinder* BuildGrinder(pw::Scene& s, const char* name, float x, bool rotateLeft) 
 
 pw::HingeJoint2D* BuildMotorWheel(pw::Scene& s, const char* name, float x, float speed) {
     pw::GameObject* go = Make(s, name, {x, kMotorWheelY});
+    // The wheels turn behind the field like the cogs, on a layer that touches nothing: their
+    // tops turn outwards, and a wheel that touched the pieces threw them at the rails and
+    // wedged them between rail and rim. The circle stays: it gives the body the inertia the
+    // motor turns.
+    const int machinery = pw::Layers::NameToLayer(kMachineryLayer);
+    for (int layer = 0; layer < pw::Layers::kCount; ++layer)
+        pw::Physics2D::IgnoreLayerCollision(machinery, layer);
+    go->setLayer(machinery);
     auto* rb = go->AddComponent<pw::Rigidbody2D>();
     rb->setGravityScale(0.f);
     rb->setAngularDrag(0.f);
@@ -308,8 +319,8 @@ void BuildMaterials(pw::Scene& s) {
 
 void BuildStructure(pw::Scene& s) {
     const float t = kWallThickness;
-    Plate(s, "RailLeft", {-kSideWallX - 0.5f * t, kFunnelTopY - 0.2f}, {-kSideWallX - 0.5f * t, 11.f}, t);
-    Plate(s, "RailRight", {kSideWallX + 0.5f * t, kFunnelTopY - 0.2f}, {kSideWallX + 0.5f * t, 11.f}, t);
+    Plate(s, "RailLeft", {-kSideWallX - 0.5f * t, kCollectorTopY}, {-kSideWallX - 0.5f * t, kRailTopY}, t);
+    Plate(s, "RailRight", {kSideWallX + 0.5f * t, kCollectorTopY}, {kSideWallX + 0.5f * t, kRailTopY}, t);
     Plate(s, "FunnelLeft", {-kSideWallX - 0.1f, kFunnelTopY}, {-kFunnelBottomX, kFunnelBottomY}, t);
     Plate(s, "FunnelRight", {kSideWallX + 0.1f, kFunnelTopY}, {kFunnelBottomX, kFunnelBottomY}, t);
 

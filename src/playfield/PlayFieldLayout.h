@@ -121,6 +121,23 @@ inline constexpr float kFunnelBottomY = -1.55f;  // m
 inline constexpr float kCollectorY = -6.55f;     // m, centre of the collector tray
 inline constexpr float kCollectorHeight = 0.5f;  // m
 inline constexpr float kCollectorWidth = 11.6f;  // m, the whole width of the field
+// The side rails run from the collector's top edge to above the camera's view. Pieces that
+// pass a grinder on the outside, or are thrown off its teeth, fall beside the funnel's lower
+// end; the rails keep them over the collector all the way down.
+inline constexpr float kCollectorTopY = kCollectorY + 0.5f * kCollectorHeight;
+inline constexpr float kRailTopY = 11.f;  // m
+
+// ---- Field bounds ----
+// Every body of the field stays between the inner faces of the rails and above the
+// collector. A body found this far below the collector's centre has left the field through a
+// gap that should not be there: the safety net returns it to the pool (MaterialController).
+// Only depth counts, since everything on the field is pulled down: a body that leaves at the
+// sides falls here within a second or two, and one above the rails falls back in.
+inline constexpr float kLostBodyDepth = 3.f;  // m
+inline constexpr float kLostBodyY = kCollectorY - kLostBodyDepth;
+constexpr bool IsFarOutsideField(float y) {
+    return y < kLostBodyY;
+}
 
 // ---- Bombs ----
 inline constexpr float kBombRadius = 0.62f;        // m; wider than the gap between the grinders

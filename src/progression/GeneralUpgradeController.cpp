@@ -293,8 +293,8 @@ void GeneralUpgradeController::Awake() {
 }
 
 void GeneralUpgradeController::Start() {
-    const TutorialModel* tutorial = SaveGameController::GetTutorialModel();
-    if (tutorial != nullptr && tutorial->MainTutorialDone) {
+    const auto& tutorialDone = OfflineHooks().mainTutorialDone;
+    if (!tutorialDone || tutorialDone()) {
         ShowOfflinePrefab();
     } else {
         AddOfflineEarnings();

@@ -38,6 +38,10 @@ struct OfflineEarningsHooks {
     std::function<double()> getOfflineCashEarnings;
     std::function<double()> getOfflineGems;
     std::function<void(float deltaTime)> update;  // per-frame income while playing
+    // Whether the player is past the main tutorial (its record's MainTutorialDone), installed by the
+    // tutorial. While the game has no tutorial this is empty and every player counts as past it, so
+    // the welcome-back panel is not held back for a tutorial that can never be finished.
+    std::function<bool()> mainTutorialDone;
 };
 
 class GeneralUpgradeController : public pw::Component {

@@ -10,7 +10,6 @@
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -20,9 +19,6 @@
 
 namespace game {
 namespace {
-
-// Canvas pixels per world unit of the field when no camera is there to ask (20 units on 960 px).
-constexpr float kDefaultPixelsPerUnit = 48.f;
 
 float FurnanceLevel(GeneralUpgradeType t) {
     const GeneralUpgradeModel* m = SaveGameController::GetGeneralUpgradeModel();
@@ -109,20 +105,28 @@ void GeneralUpgradeOptionPrefab::Setup() {
     }
 }
 
-void GeneralUpgradeOptionPrefab::ShowFloatingText(std::string_view text) {
+void GeneralUpgradeOptionPrefab::CountPurchase(double levels, bool show) {
+    pressLevels += levels;
     FloatingTextSink& sink = FloatingTexts();
-    if (!sink) return;
+    if (!show || !sink) return;
+    // From the top edge of the price button, so the count does not cover the next price.
     pw::Vec2 at{0.f, 0.f};
-    if (auto* rt = gameObject().GetComponent<pw::RectTransform>()) at = rt->GetWorldCenter();
-    const pw::Camera* camera = pw::Camera::main();
-    const float pixelsPerUnit = camera ? camera->pixelsPerUnit() : kDefaultPixelsPerUnit;
-    at.x -= kFloatingTextUnitsLeft * pixelsPerUnit;
-    sink(text, at);
+    const pw::RectTransform* rt = upgradeButton ? upgradeButton->rectTransform() : nullptr;
+    if (!rt) rt = gameObject().GetComponent<pw::RectTransform>();
+    if (rt) {
+        const pw::Rect r = rt->GetWorldRect();
+        at = {r.center().x, r.y};
+    }
+    pressText = sink(pressText, TextController::GetGeneralUpgradePurchase(pressLevels), at);
+}
+
+void GeneralUpgradeOptionPrefab::EndPressCount() {
+    pressLevels = 0.0;
+    pressText = 0;
 }
 
 void GeneralUpgradeOptionPrefab::UpgradeOption() {
-    if (GeneralUpgradeController::UpgradeGeneralOption(generalUpgradeType))
-        ShowFloatingText(TextController::GetGeneralUpgradePurchase(1.0));
+    if (GeneralUpgradeController::UpgradeGeneralOption(generalUpgradeType)) CountPurchase(1.0, true);
     Setup();
 }
 
@@ -146,11 +150,8 @@ pw::Routine GeneralUpgradeOptionPrefab::LongPressCoroutine() {
         co_return;
     }
     if (UpgradeMultOption(multBuyAmount)) {
-        if (skipFloatText)
-            skipFloatText = false;
-        else
-            ShowFloatingText(
-                TextController::GetGeneralUpgradePurchase(static_cast<double>(multBuyAmount) + 1.0));
+        CountPurchase(static_cast<double>(multBuyAmount) + 1.0, !skipFloatText);
+        skipFloatText = false;
         multBuyAmount += 1.f;
     } else {
         multBuyAmount = 0.f;
@@ -159,19 +160,23 @@ pw::Routine GeneralUpgradeOptionPrefab::LongPressCoroutine() {
     isLongPressActive = false;
 }
 
-void GeneralUpgradeOptionPrefab::OnPointerDown() {
+void GeneralUpgradeOptionPrefab::OnPointerDown(const pw::PointerEventData&) {
     startLongPress = true;
+    EndPressCount();  // a new press starts its own text
 }
 
-void GeneralUpgradeOptionPrefab::OnPointerUp() {
+void GeneralUpgradeOptionPrefab::OnPointerUp(const pw::PointerEventData&) {
     startLongPress = false;
     multBuyAmount = 0.f;
     currentWaitToLongPress = waitToLongPress;
     longPressTimeSpeedUp = currentWaitToSpeedUp;
 }
 
-void GeneralUpgradeOptionPrefab::OnPointerExit() {
-    OnPointerUp();
+void GeneralUpgradeOptionPrefab::OnPointerExit(const pw::PointerEventData& d) {
+    OnPointerUp(d);
+    // The exit comes after the up and the click of a release over the button, so that click's level
+    // joins the count; after the exit the next purchase (a key press, a new tap) shows its own text.
+    EndPressCount();
 }
 
 void GeneralUpgradeOptionPrefab::OnEnable() {
@@ -182,16 +187,18 @@ void GeneralUpgradeOptionPrefab::OnEnable() {
     multBuyAmount = 0.f;
     currentWaitToLongPress = waitToLongPress;
     longPressTimeSpeedUp = currentWaitToSpeedUp;
+    EndPressCount();
     if (upgradeButton) {
         upgradeButton->onClick.AddListener([this] { UpgradeOption(); });
-        upgradeButton->onPointerDown.AddListener([this] { OnPointerDown(); });
-        upgradeButton->onPointerUp.AddListener([this] { OnPointerUp(); });
-        upgradeButton->onPointerExit.AddListener([this] { OnPointerExit(); });
+        upgradeButton->pointerHandler = this;
     }
 }
 
 void GeneralUpgradeOptionPrefab::OnDisable() {
-    if (upgradeButton) upgradeButton->RemoveAllListeners();
+    if (upgradeButton) {
+        upgradeButton->RemoveAllListeners();
+        if (upgradeButton->pointerHandler == this) upgradeButton->pointerHandler = nullptr;
+    }
     isLongPressActive = false;
     startLongPress = false;
 }

@@ -5,9 +5,13 @@
 // Holding the button repeats purchases: after the hold delay `waitToLongPress` it buys one level per
 // step, a step lasting BaseCalculations::LongPressCooldown seconds; once the steps have used up the
 // speed-up budget `currentWaitToSpeedUp` (only the frame time of each step counts, not its wait) it
-// buys 1, 2, 3 ... levels in successive frames, starting again at 1 after a refused purchase. Each
-// purchase shows a floating "+ n" beside the row. Releasing or leaving the button resets the delay,
-// the budget and the multi-buy count.
+// buys 1, 2, 3 ... levels in successive frames, starting again at 1 after a refused purchase. Releasing
+// or leaving the button resets the delay, the budget and the multi-buy count.
+//
+// A purchase shows a floating "+ n" rising from the price button. The levels of one press (the hold's
+// purchases and the click of its release) go into one text that counts them up, so a hold that buys
+// dozens of levels a second stays readable.
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -16,9 +20,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/Button.h"
 
 namespace pw {
-class Button;
 class Image;
 class Label;
 class Slider;
@@ -26,15 +30,14 @@ class Slider;
 
 namespace game {
 
-class GeneralUpgradeOptionPrefab : public pw::Component {
+class GeneralUpgradeOptionPrefab : public pw::Component, public pw::ButtonPointerHandler {
 public:
-    // Where purchase texts appear: text and the point in canvas pixels. The interface installs one;
-    // while unset, nothing is shown.
-    using FloatingTextSink = std::function<void(std::string_view text, pw::Vec2 canvasPoint)>;
+    // Where purchase texts appear: shows the text at a point in canvas pixels, in the text `reuse`
+    // names while that one is still showing, else in a new one, and names the text it used (0: none).
+    // The interface installs one; while unset, nothing is shown.
+    using FloatingTextSink =
+        std::function<std::uint32_t(std::uint32_t reuse, std::string_view text, pw::Vec2 canvasPoint)>;
     static FloatingTextSink& FloatingTexts();
-    // How far left of the row's centre the text appears, in world units (converted with the main
-    // camera's scale; the field's default scale without a camera).
-    static constexpr float kFloatingTextUnitsLeft = 2.f;
 
     // ---- wired where the screen is laid out ----
     pw::Label* description = nullptr;
@@ -70,16 +73,24 @@ public:
     void LongPress();
     pw::Routine LongPressCoroutine();
 
-    void OnPointerDown();
-    void OnPointerUp();
-    void OnPointerExit();
+    // The button hands these over before its own handling, interactable or not: a hold that starts
+    // while the price cannot be paid yet buys as soon as it can.
+    void OnPointerDown(const pw::PointerEventData& d) override;
+    void OnPointerUp(const pw::PointerEventData& d) override;
+    void OnPointerExit(const pw::PointerEventData& d) override;
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
+    // Levels bought since the pointer went down, shown by the text `pressText`.
+    double pressLevels = 0.0;
+    std::uint32_t pressText = 0;
+
 private:
-    void ShowFloatingText(std::string_view text);
+    // Adds `levels` to the press's count and, with `show`, puts the count up at the price button.
+    void CountPurchase(double levels, bool show);
+    void EndPressCount();
     void SetPriceGems(double gems, bool showMax);
     void SetSlider(float maxValue, float value);
 };

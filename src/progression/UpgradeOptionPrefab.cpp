@@ -33,16 +33,16 @@ pw::Routine UpgradeOptionPrefab::LongPressCoroutine() {
     isLongPressActive = false;
 }
 
-void UpgradeOptionPrefab::OnPointerDown() {
+void UpgradeOptionPrefab::OnPointerDown(const pw::PointerEventData&) {
     startLongPress = true;
 }
 
-void UpgradeOptionPrefab::OnPointerUp() {
+void UpgradeOptionPrefab::OnPointerUp(const pw::PointerEventData&) {
     startLongPress = false;
     currentWaitToLongPress = waitToLongPress;
 }
 
-void UpgradeOptionPrefab::OnPointerExit() {
+void UpgradeOptionPrefab::OnPointerExit(const pw::PointerEventData&) {
     startLongPress = false;
     currentWaitToLongPress = waitToLongPress;
 }
@@ -54,15 +54,16 @@ void UpgradeOptionPrefab::OnEnable() {
     currentWaitToLongPress = waitToLongPress;
     if (upgradeButton) {
         upgradeButton->onClick.AddListener([this] { Upgrade(); });
-        upgradeButton->onPointerDown.AddListener([this] { OnPointerDown(); });
-        upgradeButton->onPointerUp.AddListener([this] { OnPointerUp(); });
-        upgradeButton->onPointerExit.AddListener([this] { OnPointerExit(); });
+        upgradeButton->pointerHandler = this;
     }
     UpdateText();
 }
 
 void UpgradeOptionPrefab::OnDisable() {
-    if (upgradeButton) upgradeButton->RemoveAllListeners();
+    if (upgradeButton) {
+        upgradeButton->RemoveAllListeners();
+        if (upgradeButton->pointerHandler == this) upgradeButton->pointerHandler = nullptr;
+    }
     startLongPress = false;
     isLongPressActive = false;
 }

@@ -5,23 +5,23 @@
 // BaseCalculations::GeneralLongPressCooldown seconds while it is held. Each concrete panel names the
 // operations and texts of its upgrade.
 //
-// The panel attaches its click and pointer listeners to `upgradeButton` when it is enabled and removes
-// every listener when it is disabled, so a pooled panel starts clean.
+// The panel attaches its click listener to `upgradeButton`, and itself as the button's pointer handler,
+// when it is enabled, and removes both when it is disabled, so a pooled panel starts clean.
 #include "balance/BaseCalculations.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
+#include "platform/ui/Button.h"
 #include "progression/UpgradeOptionType.h"
 
 namespace pw {
-class Button;
 class Image;
 class Label;
 }  // namespace pw
 
 namespace game {
 
-class UpgradeOptionPrefab : public pw::Component {
+class UpgradeOptionPrefab : public pw::Component, public pw::ButtonPointerHandler {
 public:
     // ---- wired where the panel is laid out ----
     pw::Label* level = nullptr;  // "current / max"
@@ -53,9 +53,11 @@ public:
     void LongPress();
     pw::Routine LongPressCoroutine();
 
-    void OnPointerDown();
-    void OnPointerUp();
-    void OnPointerExit();
+    // The button hands these over before its own handling, interactable or not: a hold that starts
+    // while the price cannot be paid yet buys as soon as it can.
+    void OnPointerDown(const pw::PointerEventData& d) override;
+    void OnPointerUp(const pw::PointerEventData& d) override;
+    void OnPointerExit(const pw::PointerEventData& d) override;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -76,11 +76,15 @@ void GameController::Update() {
     const float dt = pw::Time::deltaTime();
     currentSaveCooldown -= dt;
     SaveGameController::AddToTotalTimePlayed(dt);
+    if (departed && dt > 0.f) SaveGameController::StampLastTimePlayed();
     if (currentSaveCooldown < 0.f) {
         currentSaveCooldown = saveCooldown;
         Call(Hooks().runAllAchievementChecks);
         SaveGameController::SaveGame();
         pw::Preferences::Save();
+        // The game played on after a departure's save (an unfocused window keeps running):
+        // the next departure has new progress to save.
+        hasSavedForExit = false;
     }
     secondCountdown -= dt;
     if (secondCountdown < 0.f) {
@@ -147,6 +151,7 @@ void GameController::SaveForExit() {
     pw::Preferences::Save();
     SetupNotification();
     hasSavedForExit = true;
+    departed = true;
 }
 
 void GameController::OnApplicationFocus(bool hasFocus) {
@@ -155,6 +160,7 @@ void GameController::OnApplicationFocus(bool hasFocus) {
     } else {
         Call(Hooks().showOfflinePrefab);
         hasSavedForExit = false;
+        departed = false;
     }
 }
 
@@ -165,11 +171,15 @@ void GameController::OnApplicationPause(bool paused) {
     } else {
         pw::Time::setTimeScale(1.f);
         hasSavedForExit = false;
+        // A pause that follows a focus loss lands here too (and the game runs on): still away.
+        if (!paused) departed = false;
     }
 }
 
 void GameController::OnApplicationQuit() {
-    if (!hasSavedForExit) SaveForExit();
+    // Always: after a focus loss the game runs on, and a quit that trusted the departure's
+    // save would drop everything earned since.
+    SaveForExit();
 }
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #pragma once
 // The one controller of the game scene: loads the save when the scene is created, autosaves
-// every `saveCooldown` seconds, counts play time, saves once per departure (focus loss,
-// pause, quit), applies the saved audio, screen and frame-rate settings, keeps the running
-// average of grinder damage per second and speeds the field's motors and cogs up during
-// overdrive.
+// every `saveCooldown` seconds, counts play time, saves once per departure (focus loss and
+// pause; a quit always saves, and an autosave ends the departure), applies the saved audio,
+// screen and frame-rate settings, keeps the running average of grinder damage per second and
+// speeds the field's motors and cogs up during overdrive.
 #include <functional>
 #include <string>
 
@@ -63,6 +63,9 @@ public:
     // ---- state ----
     float currentSaveCooldown = 0.f;
     bool hasSavedForExit = false;
+    // Between a departure and the return. A desktop window that lost the focus keeps playing:
+    // while frames run, the time counts as played, not as time away to be paid again.
+    bool departed = false;
     AverageEarnings averageDamageFromGrinders;
     double damageDealtInOneSecond = 0.0;
     float secondCountdown = 1.f;

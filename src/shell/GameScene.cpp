@@ -1,5 +1,6 @@
 #include "shell/GameScene.h"
 
+#include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -8,10 +9,17 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "interface/AskForReviewPrefab.h"
 #include "interface/InterfaceLayout.h"
+#include "interface/TutorialLayout.h"
+#include "notices/SaveNoticePrefab.h"
+#include "interface/SettingsLayouts.h"
+#include "notices/NoticesScene.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
+#include "progression/ProgressionScene.h"
 #include "shell/GameController.h"
+#include "shell/LoadingScreen.h"
 #include "shell/TransistionScene.h"
 
 namespace game {
@@ -33,14 +41,23 @@ void BuildGameScene(pw::Scene& scene) {
 
     const InterfaceRefs ui = BuildInterface(scene);
     controller->safeArea = ui.safeArea;
+    BuildProgression(scene, ui);
+    controller->askForReviewPrefab = &AskForReviewTemplate();
+    controller->createPromptPrefab = &CreatePromptTemplate();
+    BuildNotices(scene, ui.safeArea);
+    BuildTutorial(scene, ui);
 
     pw::GameObject* music = scene.CreateGameObject("Music");
     auto* source = music->AddComponent<pw::AudioSource>(&pw::SoundBank::Get(pw::Sound::MusicLoop), "Music");
     source->setLoop(true);
     source->Play();
+
+    // Last, so it is drawn over the interface: what loading the save had to recover, if anything.
+    ShowPendingSaveNotice(scene, ui.safeArea);
 }
 
 void RegisterGameScenes(pw::SceneManager& scenes) {
+    scenes.RegisterScene(LoadingScreen::LoadingScene, BuildLoadingScene);
     scenes.RegisterScene(GameController::GameScene, BuildGameScene);
     scenes.RegisterScene(GameController::TransitionScene, [](pw::Scene& scene) {
         scene.CreateGameObject("TransistionScene")->AddComponent<TransistionScene>();

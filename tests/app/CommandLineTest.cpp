@@ -31,13 +31,21 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(*o.seed, 7u);
     EXPECT_EQ(o.width, 600);
     EXPECT_EQ(o.height, 1000);
+    EXPECT_TRUE(o.sizeGiven);
     EXPECT_EQ(o.scene, "Sandbox");
+}
+
+TEST(CommandLineTest, TheClockOffsetBecomesASetting) {
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(Parse({"--clock-offset", "-86400"}, o, err)) << err;
+    EXPECT_EQ(o.settings.at("clockOffsetSeconds"), "-86400");
 }
 
 TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
         {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--frames", "1.5"},
-        {"--size", "540"}, {"--size", "10x10"}, {"--what"},
+        {"--size", "540"}, {"--size", "10x10"}, {"--what"}, {"--clock-offset", "later"},
     };
     for (const auto& args : bad) {
         app::Options o;
@@ -60,11 +68,12 @@ TEST(ScriptTest, ParsesEveryCommand) {
                                  "key escape\n"
                                  "\n"
                                  "screenshot out/a.png\n"
+                                 "locate GrinderButton\n"
                                  "quit\n",
                                  cmds, err))
         << err;
     using K = app::ScriptCommand::Kind;
-    const std::vector<K> kinds = {K::Wait, K::Tap, K::TapWorld, K::Hold, K::TapName, K::HoldName, K::Key, K::Screenshot, K::Quit};
+    const std::vector<K> kinds = {K::Wait, K::Tap, K::TapWorld, K::Hold, K::TapName, K::HoldName, K::Key, K::Screenshot, K::Locate, K::Quit};
     ASSERT_EQ(cmds.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
     EXPECT_FLOAT_EQ(cmds[0].seconds, 2.5f);
@@ -73,6 +82,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
     EXPECT_EQ(cmds[4].text, "MaterialButton");
     EXPECT_FLOAT_EQ(cmds[5].seconds, 2.f);
     EXPECT_EQ(cmds[7].text, "out/a.png");
+    EXPECT_EQ(cmds[8].text, "GrinderButton");
 }
 
 TEST(ScriptTest, ReportsTheLineOfAnError) {

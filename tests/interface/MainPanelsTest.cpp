@@ -11,6 +11,7 @@
 #include "interface/ElementDropdown.h"
 #include "interface/Header.h"
 #include "interface/InterfaceSceneFixture.h"
+#include "interface/PanelLayouts.h"
 #include "interface/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
@@ -159,9 +160,10 @@ TEST_F(MainPanelsTest, HeaderShowsTheWalletAndHidesButtonsWithoutTheirPanels) {
     EXPECT_EQ(refs.header->currentCash->text(), TextController::GetCurrentCash());
     EXPECT_EQ(refs.header->materialGrinded->text(), "Graphite");
     for (const char* hidden :
-         {"SettingsButton", "WatchAdButton", "OverDriveButton", "OverDriveBar", "FurnanceButton"})
+         {"OverDriveButton", "OverDriveBar"})
         EXPECT_EQ(Find(hidden), nullptr) << hidden;
-    for (const char* shown : {"MaterialButton", "GrinderButton", "GeneralUpgradesButton"})
+    for (const char* shown : {"MaterialButton", "GrinderButton", "GeneralUpgradesButton", "FurnanceButton",
+                              "SettingsButton", "WatchAdButton"})
         EXPECT_NE(Find(shown), nullptr) << shown;
 }
 
@@ -222,6 +224,34 @@ TEST_F(MainPanelsTest, BackButtonPromptSavesOnOpeningAndGoesBackToThePoolAfterCl
     Key(pw::Key::Escape);  // the key closes an open prompt
     EXPECT_FALSE(AndroidBackButtonExitPrompt::IsOpen);
     EXPECT_FALSE(pw::Application::quitRequested());
+}
+
+TEST_F(MainPanelsTest, APromptReopenedWhileTheOldOneClosesKeepsItsOwnOpenFlag) {
+    const pw::PoolTemplate& tmpl = ExitPromptTemplate();
+    const int returnFrames = static_cast<int>(AndroidBackButtonExitPrompt::kReturnDelay / kFrame) + 2;
+    Key(pw::Key::Back);
+    Frames(2);
+    ASSERT_TRUE(Tap("CloseExitPromptButton"));
+    Frames(10);  // the first prompt's window has closed; its return to the pool is still due
+    Key(pw::Key::Back);
+    Frames(1);
+    ASSERT_TRUE(AndroidBackButtonExitPrompt::IsOpen);
+    EXPECT_EQ(scene->pool().CountTaken(tmpl), 2) << "a second prompt while the first waits for the pool";
+
+    Frames(returnFrames);  // the first prompt goes back to the pool
+    EXPECT_EQ(scene->pool().CountTaken(tmpl), 1);
+    EXPECT_TRUE(AndroidBackButtonExitPrompt::IsOpen) << "the second prompt is still up";
+
+    ASSERT_TRUE(Tap("CloseExitPromptButton"));
+    EXPECT_FALSE(AndroidBackButtonExitPrompt::IsOpen) << "its \"Keep playing\" closes it";
+    Frames(returnFrames);
+    EXPECT_EQ(scene->pool().CountTaken(tmpl), 0);
+
+    Key(pw::Key::Back);
+    Frames(1);
+    EXPECT_EQ(scene->pool().CountTaken(tmpl), 1) << "back opens one prompt, not a stack of them";
+    Key(pw::Key::Back);
+    EXPECT_FALSE(AndroidBackButtonExitPrompt::IsOpen);
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST(JsonTextForm, BadInputIsRejectedWithTheMemberNamed) {
         {R"({"$type":"Other.Thing"})", "type tag"},
         {R"({"CurrentCash":"lots"})", "SaveFileModel.CurrentCash"},
         {R"({"TotalTimePlayed":null})", "SaveFileModel.TotalTimePlayed"},
-        {R"({"SelectedMaterialType":54})", "SaveFileModel.SelectedMaterialType"},
+        {R"({"SelectedMaterialType":true})", "SaveFileModel.SelectedMaterialType"},
         {R"({"LastTimePlayed":"yesterday"})", "SaveFileModel.LastTimePlayed"},
         {R"({"ElementsCollected":{"Kryptonite":1}})", "SaveFileModel.ElementsCollected.Kryptonite"},
         {R"({"MaterialData":{"Sodium":{"ElementType":2}}})", "SaveFileModel.MaterialData.Sodium.ElementType"},
@@ -272,6 +272,55 @@ TEST(JsonTextForm, ListsCarryTagAndValues) {
     EXPECT_EQ(values->size(), 2u);
     EXPECT_EQ(JsonTextForm::ListValues(list, "Other", &error), nullptr);
     EXPECT_EQ(JsonTextForm::ListValues(nlohmann::ordered_json::array(), "LogRecord", &error), nullptr);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// An element number outside the enumeration is never written, so the file stays readable.
+TEST(JsonTextForm, WriterNeverWritesAnUnknownElement) {
+    SaveFileModel r;
+    r.SelectedMaterialType = static_cast<ElementType>(99);
+    r.SelectedTeethType = static_cast<ElementType>(-1);
+    r.MaterialData[ElementType::Sodium] = MaterialSaveData{static_cast<ElementType>(54), true, 2, 0, 0};
+    const auto json = JsonTextForm::ToJson(r);
+    EXPECT_EQ(json["SelectedMaterialType"], 0);
+    EXPECT_EQ(json["SelectedTeethType"], 0);
+    EXPECT_EQ(json["MaterialData"]["Sodium"]["ElementType"], 1) << "an entry is written with its key";
+    std::string error;
+    const auto read = JsonTextForm::Deserialize(JsonTextForm::Serialize(r), &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->MaterialData.at(ElementType::Sodium).CashValueLevel, 2);
+}
+
+TEST(JsonTextForm, DatesTheClockCannotHoldAreRefusedNotWrapped) {
+    for (const char* text : {"9999-12-31T23:59:59Z", "1677-01-01T00:00:00Z", "2262-12-01T00:00:00Z",
+                             "0000-01-01T00:00:00", "2263-01-01T00:00:00-05:00"}) {
+        SCOPED_TRACE(text);
+        bool outOfRange = false;
+        EXPECT_FALSE(ParseIso8601(text, &outOfRange).has_value());
+        EXPECT_TRUE(outOfRange);
+    }
+    for (const char* text : {"1678-01-01T00:00:00Z", "2262-04-01T00:00:00Z", "1970-01-01T00:00:00Z"}) {
+        SCOPED_TRACE(text);
+        bool outOfRange = true;
+        const auto parsed = ParseIso8601(text, &outOfRange);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_FALSE(outOfRange);
+        EXPECT_EQ(ParseIso8601(FormatIso8601(*parsed)), parsed);
+    }
+}
+
+TEST(JsonTextForm, CloudTextNestedTooDeeplyIsRefused) {
+    std::string error;
+    const std::string deep = R"({"CurrentCash":1,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_FALSE(JsonTextForm::Deserialize(deep, &error).has_value());
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    const std::string ok = R"({"CurrentCash":1,"x":)" + std::string(60, '[') + std::string(60, ']') + "}";
+    EXPECT_TRUE(JsonTextForm::Deserialize(ok, &error).has_value()) << error;
 }
 
 }  // namespace

@@ -373,3 +373,26 @@ TEST_F(SaveGameControllerTest, ReadLocalRecordReportsAMissingSave) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A float of some 10^5 seconds cannot take a 1/60 s frame: one hour of frames must still add
+// one hour, however long the game has been played.
+TEST_F(SaveGameControllerTest, PlayTimeKeepsCountingAfterHundredsOfHours) {
+    for (float start : {100000.f, 600000.f, 20000000.f}) {
+        SCOPED_TRACE(start);
+        SaveGameController::ResetForTests();
+        SaveGameController::Setup();
+        SaveGameController::LoadLocalGame();
+        SaveGameController::GetSaveFile()->TotalTimePlayed = start;
+        for (int frame = 0; frame < 3600 * 60; ++frame) SaveGameController::AddToTotalTimePlayed(1.f / 60.f);
+        EXPECT_NEAR(SaveGameController::GetTotalTimePlayed(), static_cast<double>(start) + 3600, 2);
+        ASSERT_TRUE(SaveGameController::SaveGame());
+        EXPECT_NEAR(SaveGameController::GetSaveFile()->TotalTimePlayed, static_cast<double>(start) + 3600, 2)
+            << "the stored field carries it";
+    }
+}
+
+}  // namespace
+}  // namespace game

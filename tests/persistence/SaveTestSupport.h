@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "balance/GrinderData.h"
+#include "balance/MaterialData.h"
 #include "persistence/SaveFileModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/services/Log.h"
@@ -56,7 +58,14 @@ protected:
     std::filesystem::path dir_;
 };
 
-// A record with every field away from its default and every element present in every map.
+// `value`, or the table's limit when that is lower (a loaded level above it would be repaired).
+template <class T, class M>
+T Capped(T value, M max) {
+    return value > static_cast<T>(max) ? static_cast<T>(max) : value;
+}
+
+// A record with every field away from its default, every value in the range a load accepts,
+// and every element present in every map.
 inline SaveFileModel FullyPopulatedRecord() {
     SaveFileModel r;
     r.CloudSaveName = "Save Two";
@@ -83,13 +92,16 @@ inline SaveFileModel FullyPopulatedRecord() {
     for (std::int32_t i = 0; i < kElementTypeCount; ++i) {
         const auto e = static_cast<ElementType>(i);
         r.ElementsCollected[e] = 0.1 * (i + 1);
-        r.MaterialData[e] = MaterialSaveData{e, i % 2 == 0, 1e15 + i, 0.1f * static_cast<float>(i + 1),
-                                             static_cast<float>(i) + 0.5f};
+        const MaterialModel& material = *MaterialData::GetMaterialData(e);
+        const GrinderModel& grinder = *GrinderData::GetMaterialData(e);
+        r.MaterialData[e] = MaterialSaveData{e, i % 2 == 0, Capped(1e15 + i, material.MaxCashValueLevel - 0.5),
+                                             Capped(0.1f * static_cast<float>(i + 1), material.MaxSpawnTimeReductionLevel),
+                                             Capped(static_cast<float>(i) + 0.5f, material.GravityMaxLevel - 0.25f)};
         r.GrinderData[e] = GrinderSaveData{e,
                                            i % 3 != 0,
-                                           1.0f / static_cast<float>(i + 3),
-                                           i * 7 + 1,
-                                           static_cast<float>(i) * 1.25f + 0.3f,
+                                           Capped(1.0f / static_cast<float>(i + 3), grinder.MaxDamageLevel),
+                                           Capped(i * 7 + 1, grinder.MaxTeethLevel),
+                                           Capped(static_cast<float>(i) * 1.25f + 0.3f, grinder.MaxSpinLevel - 0.5f),
                                            i % 5 == 0};
         r.MaterialFurnanceTimesUpgraded[e] = 1.0 / (i + 7);
         r.GrinderFurnanceTimesUpgraded[e] = 123456789.0123 * (i + 1);

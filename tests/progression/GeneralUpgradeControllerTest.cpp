@@ -260,6 +260,7 @@ TEST_F(NewGameTest, OfflineOperationsForwardToTheirHooksAndReadZeroWhileUnset) {
 TEST_F(NewGameTest, SceneStartPaysOfflineEarningsWithThePanelOnlyAfterTheTutorial) {
     for (const bool tutorialDone : {false, true}) {
         SCOPED_TRACE(tutorialDone ? "tutorial done" : "tutorial running");
+        GUC::OfflineHooks().mainTutorialDone = [] { return SaveGameController::GetTutorialModel()->MainTutorialDone; };
         std::vector<std::string> calls;
         GUC::OfflineHooks().showOfflinePrefab = [&] { calls.push_back("show"); };
         GUC::OfflineHooks().addOfflineEarnings = [&] { calls.push_back("add"); };
@@ -279,6 +280,21 @@ TEST_F(NewGameTest, SceneStartPaysOfflineEarningsWithThePanelOnlyAfterTheTutoria
         engine.scenes().UnloadAll();
         EXPECT_EQ(GUC::Instance, nullptr);
     }
+}
+
+TEST_F(NewGameTest, SceneStartShowsThePanelWhenTheGameHasNoTutorial) {
+    std::vector<std::string> calls;
+    GUC::OfflineHooks().showOfflinePrefab = [&] { calls.push_back("show"); };
+    GUC::OfflineHooks().addOfflineEarnings = [&] { calls.push_back("add"); };
+    SaveGameController::GetTutorialModel()->MainTutorialDone = false;
+    pw::Engine engine;
+    engine.scenes().RegisterScene("Test", [&](pw::Scene& s) {
+        s.CreateGameObject("GeneralUpgradeController")->AddComponent<GeneralUpgradeController>();
+    });
+    engine.scenes().LoadScene("Test");
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"show"}));
+    engine.scenes().UnloadAll();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Hold-to-repeat on a general upgrade row: one level per step while the speed-up budget lasts, then
-// 1, 2, 3 ... levels in successive frames, with a floating text per purchase.
+// 1, 2, 3 ... levels in successive frames, with one floating text per press that counts the levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,13 @@ protected:
         delayFrames = static_cast<int>(std::ceil(row->waitToLongPress / kFrame));
         // The budget loses one frame per single-level step.
         singleSteps = static_cast<int>(row->currentWaitToSpeedUp / kFrame);
-        GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::string_view text, pw::Vec2) {
+        // Names texts the way the interface does: a reused one keeps its id.
+        GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::uint32_t reuse, std::string_view text,
+                                                             pw::Vec2) {
+            const std::uint32_t id = reuse != 0 ? reuse : ++lastId;
             texts.emplace_back(text);
+            ids.push_back(id);
+            return id;
         };
     }
 
@@ -58,7 +65,20 @@ protected:
     GeneralUpgradeOptionPrefab* row = nullptr;
     int delayFrames = 0;
     int singleSteps = 0;
+    // "+ n" for each count in `counts`.
+    static std::vector<std::string> Counts(const std::vector<int>& counts) {
+        std::vector<std::string> out;
+        for (int c : counts) out.push_back("+ " + std::to_string(c));
+        return out;
+    }
+    bool OneText() const {
+        return !ids.empty() &&
+               std::all_of(ids.begin(), ids.end(), [&](std::uint32_t id) { return id == ids[0]; });
+    }
+
     std::vector<std::string> texts;
+    std::vector<std::uint32_t> ids;
+    std::uint32_t lastId = 0;
 };
 
 TEST_F(GeneralHoldTest, SingleLevelStepsUseUpTheBudgetThenEachFrameBuysOneMore) {
@@ -76,7 +96,9 @@ TEST_F(GeneralHoldTest, SingleLevelStepsUseUpTheBudgetThenEachFrameBuysOneMore) 
         ++frames;
     }
     ASSERT_EQ(singles, singleSteps);
-    EXPECT_EQ(texts, std::vector<std::string>(static_cast<size_t>(singleSteps), "+ 1"));
+    std::vector<int> counts;
+    for (int i = 1; i <= singleSteps; ++i) counts.push_back(i);
+    EXPECT_EQ(texts, Counts(counts)) << "one text counting the levels up";
 
     // Speed-up: the next step comes at most a step later, then one more level every frame.
     gains = Gains(12);
@@ -84,8 +106,10 @@ TEST_F(GeneralHoldTest, SingleLevelStepsUseUpTheBudgetThenEachFrameBuysOneMore) 
     gains.resize(4);
     EXPECT_EQ(gains, (std::vector<int>{1, 2, 3, 4}));
     ASSERT_GE(texts.size(), static_cast<size_t>(singleSteps) + 4u);
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + singleSteps, texts.begin() + singleSteps + 4),
-              (std::vector<std::string>{"+ 1", "+ 2", "+ 3", "+ 4"}));
+    const int s = singleSteps;
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + s, texts.begin() + s + 4),
+              Counts({s + 1, s + 3, s + 6, s + 10}));
+    EXPECT_TRUE(OneText()) << "the whole hold writes into its first text";
 }
 
 TEST_F(GeneralHoldTest, NearTheMaximumARefusedPurchaseStartsAgainAtOneAndStopsAtTheTop) {
@@ -98,10 +122,31 @@ TEST_F(GeneralHoldTest, NearTheMaximumARefusedPurchaseStartsAgainAtOneAndStopsAt
     EXPECT_EQ(Bomb::Level(), max) << "never past the maximum";
     // After the single steps, from 495: 496 (+1), 498 (+2), 501 refused, 499 (+1), 501 refused, 500 (+1).
     ASSERT_EQ(texts.size(), static_cast<size_t>(singleSteps) + 4u);
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + singleSteps, texts.end()),
-              (std::vector<std::string>{"+ 1", "+ 2", "+ 1", "+ 1"}));
+    const int s = singleSteps;
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + s, texts.end()), Counts({s + 1, s + 3, s + 4, s + 5}));
+    EXPECT_TRUE(OneText());
     EXPECT_EQ(row->price->text(), TextController::max);
     EXPECT_FALSE(row->upgradeButton->interactable());
+}
+
+TEST_F(GeneralHoldTest, AHoldStartedWithoutTheGemsBuysOnceTheyArrive) {
+    SetWallet(0, Bomb::GemCost() - 1);
+    Frames(1);
+    ASSERT_FALSE(row->upgradeButton->interactable());
+    ASSERT_TRUE(Press("BuyBombChanceButton"));
+    Frames(delayFrames * 2);
+    EXPECT_EQ(Bomb::Level(), 0.f);
+    EXPECT_TRUE(texts.empty()) << "a refused purchase shows no text";
+    EXPECT_TRUE(row->startLongPress) << "the hold counts although the button is dimmed";
+
+    SetWallet(0, 1e12);
+    const std::vector<int> gains = Gains(8);
+    int total = 0;
+    for (int g : gains) total += g;
+    EXPECT_GE(total, 1) << "the held row buys as soon as the gems are there";
+
+    Release("BuyBombChanceButton");
+    EXPECT_FALSE(row->startLongPress);
 }
 
 TEST_F(GeneralHoldTest, ReleasingInTheSpeedUpPhaseStartsOverWithTheDelayAndSingleSteps) {

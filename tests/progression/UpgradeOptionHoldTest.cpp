@@ -111,6 +111,29 @@ TEST_F(OptionHoldTest, PriceShowsWhetherTheWalletCanPayIt) {
     EXPECT_EQ(SaveGameController::GetCurrentCash(), 0.0);
 }
 
+TEST_F(OptionHoldTest, AHoldStartedOnADimmedButtonBuysOnceTheCashArrives) {
+    const double price = MaterialCalculations::SpawnSpeedCost();
+    SetWallet(price - 0.01, 0);
+    Frames(1);
+    ASSERT_FALSE(option->upgradeButton->interactable());
+    ASSERT_TRUE(Press("BuySpawnTimeButton"));
+    Frames(delayFrames * 3);
+    EXPECT_EQ(Level(), 0.f) << "nothing bought while the price is out of reach";
+    EXPECT_TRUE(option->startLongPress) << "the hold counts although the button is dimmed";
+
+    SetWallet(1e9, 0);  // collected pieces paid in while the finger stayed down
+    const std::vector<int> at = RunAndRecord(8);
+    ASSERT_FALSE(at.empty()) << "the held button repeats as soon as the price can be paid";
+    EXPECT_LE(at.front(), 5) << "no second hold delay: the repeat steps were already running";
+
+    DragAway();  // sliding off ends the hold without a click
+    const float level = Level();
+    Frames(delayFrames * 2);
+    EXPECT_EQ(Level(), level);
+    EXPECT_FALSE(option->startLongPress);
+    Release("BuySpawnTimeButton");
+}
+
 TEST_F(OptionHoldTest, APanelClosedDuringAHoldReopensIdle) {
     ASSERT_TRUE(Press("BuySpawnTimeButton"));
     Frames(delayFrames + 1);  // a repeat step is waiting now

@@ -2,6 +2,7 @@
 // frame-rate and screen settings, the damage average and the overdrive speeds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/services/Clock.h"
 #include "playfield/Spinning.h"
 #include "shell/GameController.h"
 
@@ -97,8 +99,6 @@ TEST_F(GameControllerTest, OneDepartureSavesOnceThroughFocusLossPauseAndQuit) {
     engine.SendApplicationPause(true);  // a fresh departure by pause
     EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
     EXPECT_EQ(pw::Time::timeScale(), 0.f);
-    engine.SendApplicationQuit();  // already saved for this departure
-    EXPECT_EQ(Count("save"), 1);
     engine.SendApplicationFocus(true);  // back: the welcome-back panel
     EXPECT_EQ(journal.back(), "offline");
     EXPECT_FALSE(controller->hasSavedForExit);
@@ -108,6 +108,69 @@ TEST_F(GameControllerTest, OneDepartureSavesOnceThroughFocusLossPauseAndQuit) {
     SaveFileModel onDisk;
     std::string error;
     ASSERT_TRUE(SaveGameController::ReadLocalRecord(&onDisk, &error)) << error;
+}
+
+TEST_F(GameControllerTest, ProgressMadeAfterADeparturesSaveIsSavedByTheNextDeparture) {
+    // An unfocused window keeps playing. A quit then, or a pause after an autosave, must
+    // save what was earned since the focus loss.
+    auto playedOnDisk = [] {
+        SaveFileModel onDisk;
+        std::string error;
+        EXPECT_TRUE(SaveGameController::ReadLocalRecord(&onDisk, &error)) << error;
+        return onDisk.TotalTimePlayed;
+    };
+    StartScene();
+    RunSeconds(5.f);
+    engine.SendApplicationFocus(false);
+    EXPECT_NEAR(playedOnDisk(), 5.f, 0.05f);
+    RunSeconds(30.f);
+    journal.clear();
+    engine.SendApplicationQuit();
+    EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
+    EXPECT_NEAR(playedOnDisk(), 35.f, 0.05f);
+
+    // A quit while paused saves too (nothing was lost by then, and saving again is harmless).
+    engine.SendApplicationPause(true);
+    journal.clear();
+    engine.SendApplicationQuit();
+    EXPECT_EQ(Count("save"), 1);
+    engine.SendApplicationPause(false);
+
+    // Focus loss, an autosave a minute later, then the window is minimised: a new departure.
+    engine.SendApplicationFocus(true);
+    engine.SendApplicationFocus(false);
+    RunSeconds(61.f);
+    journal.clear();
+    engine.SendApplicationPause(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
+    EXPECT_EQ(pw::Time::timeScale(), 0.f);
+    EXPECT_NEAR(playedOnDisk(), 96.f, 0.05f);
+}
+
+// A window without the focus keeps playing: coming back pays only the time no frame ran, so
+// the minutes played unfocused are not paid a second time as time away.
+TEST_F(GameControllerTest, TimePlayedWithoutTheFocusIsNotTimeAway) {
+    const auto start = std::chrono::system_clock::now();
+    pw::Clock::Freeze(start);
+    StartScene();
+    RunSeconds(1.f);
+    engine.SendApplicationFocus(false);
+    const DateTime leftAt = SaveGameController::GetLastTimePlayed();
+    pw::Clock::Freeze(start + std::chrono::seconds(600));
+    RunSeconds(1.f);  // the window played on
+    std::chrono::duration<double> awayAtReturn{-1.0};
+    GameController::Hooks().showOfflinePrefab = [&] { awayAtReturn = pw::Clock::Now() - SaveGameController::GetLastTimePlayed(); };
+    engine.SendApplicationFocus(true);
+    EXPECT_LT(leftAt, SaveGameController::GetLastTimePlayed());
+    EXPECT_NEAR(awayAtReturn.count(), 0.0, 1e-6);
+
+    // A window that stopped playing (no frames while away) is paid the whole absence.
+    engine.SendApplicationPause(true);
+    pw::Clock::Freeze(start + std::chrono::seconds(4200));
+    engine.SendApplicationPause(false);
+    engine.SendApplicationFocus(true);
+    EXPECT_NEAR(awayAtReturn.count(), 3600.0, 1e-6);
+    pw::Clock::ResetForTests();
 }
 
 TEST_F(GameControllerTest, VolumesGoToTheMixerInDecibels) {

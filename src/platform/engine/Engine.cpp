@@ -91,7 +91,24 @@ void Engine::RemoveInputHandler(InputHandler* handler) {
                     handlers_.end());
 }
 
+namespace {
+// A scene switch asked for by an input handler (a button's click) waits for the end of the next
+// frame: switching at once would destroy the widget that is still handling the event.
+class DeferSceneSwitches {
+public:
+    explicit DeferSceneSwitches(SceneManager& scenes) : scenes_(scenes), was_(scenes.InFrame()) {
+        scenes_.SetInFrame(true);
+    }
+    ~DeferSceneSwitches() { scenes_.SetInFrame(was_); }
+
+private:
+    SceneManager& scenes_;
+    bool was_;
+};
+}  // namespace
+
 bool Engine::DispatchPointer(const PointerEvent& e) {
+    DeferSceneSwitches defer(scenes_);
     auto list = handlers_;  // a handler may add or remove handlers
     for (auto& h : list)
         if (h.handler->HandlePointer(e)) return true;
@@ -99,9 +116,18 @@ bool Engine::DispatchPointer(const PointerEvent& e) {
 }
 
 bool Engine::DispatchKey(const KeyEvent& e) {
+    DeferSceneSwitches defer(scenes_);
     auto list = handlers_;
     for (auto& h : list)
         if (h.handler->HandleKey(e)) return true;
+    return false;
+}
+
+bool Engine::DispatchWheel(const WheelEvent& e) {
+    DeferSceneSwitches defer(scenes_);
+    auto list = handlers_;
+    for (auto& h : list)
+        if (h.handler->HandleWheel(e)) return true;
     return false;
 }
 

@@ -51,6 +51,7 @@ public:
     void RemoveInputHandler(InputHandler* handler);
     bool DispatchPointer(const PointerEvent& e);
     bool DispatchKey(const KeyEvent& e);
+    bool DispatchWheel(const WheelEvent& e);
     bool DispatchText(const char* utf8);
 
 private:

@@ -20,12 +20,19 @@ struct KeyEvent {
     bool down = true;
 };
 
+// A turn of the mouse wheel (or a touchpad's two-finger scroll) with the pointer over a point.
+struct WheelEvent {
+    Vec2 screen{0.f, 0.f};  // canvas pixels of the pointer, as PointerEvent::screen
+    float notches = 0.f;    // wheel steps, fractions from touchpads; positive turns up, toward a list's start
+};
+
 class InputHandler {
 public:
     virtual ~InputHandler() = default;
     // Returns true when the event was taken.
     virtual bool HandlePointer(const PointerEvent&) { return false; }
     virtual bool HandleKey(const KeyEvent&) { return false; }
+    virtual bool HandleWheel(const WheelEvent&) { return false; }
     // Typed text (UTF-8), for text fields.
     virtual bool HandleText(const char* /*utf8*/) { return false; }
 };

@@ -51,6 +51,7 @@ public:
     // Engine: unloads the active scene (shutdown).
     void UnloadAll();
     void SetInFrame(bool inFrame) { inFrame_ = inFrame; }
+    bool InFrame() const { return inFrame_; }
 
 private:
     void Activate(const std::string& name);

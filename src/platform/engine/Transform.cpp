@@ -75,6 +75,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     gameObject_->OnHierarchyActiveMaybeChanged(wasActive);
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    siblings.push_back(this);
+}
+
 Transform* Transform::Find(const char* name) const {
     for (Transform* child : children_)
         if (child->gameObject().name() == name) return child;

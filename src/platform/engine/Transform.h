@@ -43,6 +43,9 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
+    // Moves this object to the end of its parent's children: drawn after its siblings, and
+    // first under a tap among them.
+    void SetAsLastSibling();
     // First direct child whose object has this name, or nullptr.
     Transform* Find(const char* name) const;
     bool IsChildOf(const Transform* ancestor) const;

@@ -55,10 +55,18 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return fail(std::string("SDL video: ") + SDL_GetError());
         d.subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-        d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                    h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        // A size remembered from a larger display must not open a window beyond this one.
+        int ww = std::max(w, kMinWindowWidth), wh = std::max(h, kMinWindowHeight);
+        SDL_Rect usable;
+        if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+            usable.h > 0) {
+            ww = std::clamp(ww, kMinWindowWidth, std::max(usable.w, kMinWindowWidth));
+            wh = std::clamp(wh, kMinWindowHeight, std::max(usable.h, kMinWindowHeight));
+        }
+        d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww,
+                                    wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!d.window) return fail(std::string("window: ") + SDL_GetError());
-        SDL_SetWindowMinimumSize(d.window, 135, 240);
+        SDL_SetWindowMinimumSize(d.window, kMinWindowWidth, kMinWindowHeight);
         d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
         if (!d.renderer) return fail(std::string("renderer: ") + SDL_GetError());
@@ -149,7 +157,16 @@ void RenderDevice::RefreshOutputSize() {
     if (!d.open || d.headless) return;
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(d.window, &ww, &wh);
-    if (SDL_GetRendererOutputSize(d.renderer, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
+    // While a texture is the draw target the renderer reports that texture's size, not the
+    // window's: ask with the window as the target, then put the frame texture back.
+    SDL_Texture* drawTarget = SDL_GetRenderTarget(d.renderer);
+    if (drawTarget) {
+        d.Flush();
+        SDL_SetRenderTarget(d.renderer, nullptr);
+    }
+    const int rc = SDL_GetRendererOutputSize(d.renderer, &dw, &dh);
+    if (drawTarget) SDL_SetRenderTarget(d.renderer, drawTarget);
+    if (rc != 0 || dw <= 0 || dh <= 0) {
         dw = ww;
         dh = wh;
     }
@@ -163,6 +180,21 @@ void RenderDevice::RefreshOutputSize() {
     }
     d.UpdateFull();
     d.ApplyClip();
+}
+
+void RenderDevice::ResizeWindow(int width, int height) {
+    Impl& d = *impl_;
+    if (!d.open || !d.window) return;
+    SDL_SetWindowSize(d.window, std::max(width, kMinWindowWidth), std::max(height, kMinWindowHeight));
+}
+
+bool RenderDevice::GetRestoredWindowSize(int& width, int& height) const {
+    const Impl& d = *impl_;
+    if (!d.open || !d.window) return false;
+    const Uint32 away = SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN;
+    if (SDL_GetWindowFlags(d.window) & away) return false;
+    SDL_GetWindowSize(d.window, &width, &height);
+    return width > 0 && height > 0;
 }
 
 bool RenderDevice::Impl::CreateTarget(std::string* error) {

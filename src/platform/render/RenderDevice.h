@@ -43,14 +43,22 @@ class RenderDevice {
 public:
     struct Options {
         bool headless = false;
-        // Initial window size in window units; headless, the size of the offscreen output.
+        // Initial window size in window units, never below kMinWindowWidth x kMinWindowHeight;
+        // headless, the size of the offscreen output.
         int width = 540;
         int height = 960;
+        // Shrinks the initial window to the display's usable area when it is larger (a size
+        // remembered from a bigger display); a size the player asked for is kept as it is.
+        bool fitToDisplay = false;
         std::string title = "Pebblewick";
         // Regular and bold font files; empty: the build's DejaVu Sans.
         std::string fontPath{};
         std::string fontBoldPath{};
     };
+
+    // The smallest window the player can drag the window down to: a quarter of the canvas.
+    static constexpr int kMinWindowWidth = 135;
+    static constexpr int kMinWindowHeight = 240;
 
     RenderDevice();
     ~RenderDevice();
@@ -79,6 +87,12 @@ public:
     Vec2 CanvasToWindow(Vec2 canvasPoint) const;
     // Re-reads window and drawable sizes; PumpEvents calls it on a resize.
     void RefreshOutputSize();
+    // Asks for a new window size in window units, as a player's drag would; the change
+    // arrives through PumpEvents. Nothing headless.
+    void ResizeWindow(int width, int height);
+    // The window's size in window units while it is neither minimised, maximised nor full
+    // screen: the size worth opening with next time. False otherwise, and headless.
+    bool GetRestoredWindowSize(int& width, int& height) const;
     // Colour of the bars beside the canvas.
     void SetLetterboxColor(Color c);
 

@@ -119,6 +119,15 @@ void RenderDevice::PumpEvents(Engine& engine, AppEvents& out) {
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 pointer(PointerEvent::Type::Move, Vec2(ev.motion.x, ev.motion.y), 0);
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+                WheelEvent w;
+                w.screen = d.windowLb.OutputToCanvas(Vec2(ev.wheel.mouseX, ev.wheel.mouseY));
+                w.notches =
+                    ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.preciseY : ev.wheel.preciseY;
+                if (w.notches != 0.f) engine.DispatchWheel(w);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {

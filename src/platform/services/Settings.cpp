@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildSettings.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
@@ -35,6 +38,7 @@ const StringField kStringFields[] = {
     {"privacyUrl", &Settings::privacyUrl},     {"adNetworkPrivacyUrl", &Settings::adNetworkPrivacyUrl},
     {"communityUrl", &Settings::communityUrl}, {"fontPath", &Settings::fontPath},
     {"fontBoldPath", &Settings::fontBoldPath}, {"backendUrl", &Settings::backendUrl},
+    {"storePageUrl", &Settings::storePageUrl}, {"reminderService", &Settings::reminderService},
 };
 
 std::optional<Settings>& CurrentSlot() {
@@ -84,6 +88,16 @@ void ApplyTimeout(Settings& s, const TimeoutField& field, long long value, const
     s.*field.member = static_cast<int>(value);
 }
 
+void ApplyClockOffset(Settings& s, double value, const std::string& source) {
+    // A century either way is far past any real use and keeps the time arithmetic in range.
+    constexpr double kLimit = 100.0 * 366.0 * 86400.0;
+    if (!std::isfinite(value) || value < -kLimit || value > kLimit) {
+        Log::Error("clockOffsetSeconds from " + source + " must be a number of seconds within a century; ignoring it");
+        return;
+    }
+    s.clockOffsetSeconds = value;
+}
+
 void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
     std::string error;
     const auto text = AtomicFile::Read(file, &error, 1u << 20);
@@ -93,6 +107,14 @@ void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
     if (config.is_discarded() || !config.is_object()) {
         Log::Error(source + " is not a JSON object; ignoring it");
         return;
+    }
+    struct stat st {};
+    if (config.contains("savePassword") && ::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+        if (!Paths::ReadOnly() && ::chmod(file.c_str(), st.st_mode & 0700) == 0) {
+            Log::Warning(source + " holds savePassword and was readable by others; made it owner-only");
+        } else {
+            Log::Warning(source + " holds savePassword and is readable by others; make it owner-only (chmod 600)");
+        }
     }
     for (const auto& [name, value] : config.items()) {
         if (name == "savePassword") {
@@ -106,6 +128,12 @@ void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
                 ApplyTimeout(s, *timeout, value.get<long long>(), source);
             } else {
                 Log::Error(name + " in " + source + " must be an integer; ignoring it");
+            }
+        } else if (name == "clockOffsetSeconds") {
+            if (value.is_number()) {
+                ApplyClockOffset(s, value.get<double>(), source);
+            } else {
+                Log::Error("clockOffsetSeconds in " + source + " must be a number; ignoring it");
             }
         } else if (std::string* field = FindStringField(s, name)) {
             if (value.is_string()) {
@@ -131,6 +159,14 @@ void ApplyOverrides(Settings& s, const std::map<std::string, std::string>& overr
                 Log::Error(name + " from " + source + " is not a whole number; ignoring it");
             } else {
                 ApplyTimeout(s, *timeout, seconds, source);
+            }
+        } else if (name == "clockOffsetSeconds") {
+            double seconds = 0.0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (ec != std::errc() || end != value.data() + value.size()) {
+                Log::Error("clockOffsetSeconds from " + source + " is not a number; ignoring it");
+            } else {
+                ApplyClockOffset(s, seconds, source);
             }
         } else if (std::string* field = FindStringField(s, name)) {
             *field = value;
@@ -176,44 +212,109 @@ int StoreNewKey(const std::filesystem::path& file, const std::string& password) 
     return err;
 }
 
-// The per-installation password: read back from the key file, or generated and stored.
-std::string InstallationPassword() {
-    const auto file = Paths::ConfigDir() / Settings::kSaveKeyFileName;
+// A valid key read from `file`, or empty. A key readable by others is made owner-only.
+std::string ReadKeyFile(const std::filesystem::path& file, bool* invalid) {
+    std::string error;
+    auto stored = AtomicFile::Read(file, &error, 4096);
+    if (!stored) return {};
+    std::string password = Trimmed(std::move(*stored));
+    if (!Settings::IsValidSavePassword(password)) {
+        if (invalid) *invalid = true;
+        return {};
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+        if (!Paths::ReadOnly() && ::chmod(file.c_str(), 0600) == 0) {
+            Log::Warning("save key file " + file.string() + " was readable by others; made it owner-only");
+        } else {
+            Log::Warning("save key file " + file.string() + " is readable by others; make it owner-only (chmod 600)");
+        }
+    }
+    return password;
+}
+
+struct InstallationKeys {
+    std::string password;            // the key file's (made when there was none)
+    std::vector<std::string> other;  // a differing copy
+};
+
+// The per-installation password: read back from the key file (or its copy), or generated and
+// stored in both. `create` false only reads.
+InstallationKeys InstallationPassword(bool create) {
+    InstallationKeys keys;
+    const auto dir = Paths::ConfigDir();
+    const auto file = dir / Settings::kSaveKeyFileName;
+    const auto copy = dir / Settings::kSaveKeyBackupFileName;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::string error;
-        if (auto stored = AtomicFile::Read(file, &error, 4096)) {
-            std::string password = Trimmed(std::move(*stored));
-            if (Settings::IsValidSavePassword(password)) {
-                struct stat st {};
-                if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
-                    ::chmod(file.c_str(), 0600);
-                    Log::Warning("save key file " + file.string() +
-                                 " was readable by others; made it owner-only");
-                }
-                return password;
-            }
-            // Keep the unusable key file for inspection and start a new one.
+        bool invalid = false;
+        std::string password = ReadKeyFile(file, &invalid);
+        bool copyInvalid = false;
+        const std::string copied = ReadKeyFile(copy, &copyInvalid);
+        if (!create) {
+            keys.password = !password.empty() ? password : copied;
+            if (!copied.empty() && copied != keys.password) keys.other.push_back(copied);
+            return keys;
+        }
+        if (invalid) {
+            // Keep the unusable key file for inspection.
             std::string moveError;
             const auto moved = AtomicFile::MoveAside(file, &moveError);
             Log::Error("save key file " + file.string() + " does not hold a valid key; " +
                        (moved ? "kept it as " + moved->string() : "could not move it aside: " + moveError));
             if (!moved) break;
         }
+        if (password.empty() && !copied.empty()) {
+            // The key file is gone but its copy is not: put the key back.
+            const int err = StoreNewKey(file, copied);
+            if (err == 0) {
+                Log::Warning("save key file " + file.string() + " was missing or unusable; restored it from " +
+                             copy.string());
+            } else if (err == EEXIST) {
+                continue;  // another run stored a key meanwhile: read that one
+            }
+            password = copied;
+        }
+        if (!password.empty()) {
+            if (copied.empty()) {
+                if (copyInvalid) {
+                    std::string moveError;
+                    AtomicFile::MoveAside(copy, &moveError);
+                }
+                const int err = StoreNewKey(copy, password);
+                if (err != 0 && err != EEXIST) {
+                    Log::Warning("cannot keep a copy of the save key in " + copy.string() + ": " + std::strerror(err));
+                }
+            } else if (copied != password) {
+                // Two different keys: both are kept, and saves written under either still open.
+                keys.other.push_back(copied);
+            }
+            keys.password = password;
+            return keys;
+        }
         const std::string fresh = GeneratePassword();
         if (fresh.empty()) {
             Log::Error("cannot generate a save key: no random bytes");
-            return {};
+            return keys;
         }
         const int err = StoreNewKey(file, fresh);
-        if (err == 0) return fresh;
+        if (err == 0) {
+            const int copyErr = StoreNewKey(copy, fresh);
+            if (copyErr != 0) {
+                Log::Warning("cannot keep a copy of the save key in " + copy.string() + ": " + std::strerror(copyErr));
+            }
+            keys.password = fresh;
+            return keys;
+        }
         if (err != EEXIST) {
             Log::Error("cannot store the save key in " + file.string() + ": " + std::strerror(err) +
                        "; saves of this run will not be readable later");
-            return fresh;
+            keys.password = fresh;
+            return keys;
         }
         // Another run created the key first: read that one.
     }
-    return GeneratePassword();
+    keys.password = GeneratePassword();
+    return keys;
 }
 
 }  // namespace
@@ -236,6 +337,7 @@ Settings Settings::BuildDefaults() {
     s.privacyUrl = build::kPrivacyUrl;
     s.adNetworkPrivacyUrl = build::kAdNetworkPrivacyUrl;
     s.communityUrl = build::kCommunityUrl;
+    s.storePageUrl = build::kStorePageUrl;
     s.fontPath = build::kFontPath;
     s.fontBoldPath = build::kFontBoldPath;
     s.backendUrl = build::kBackendUrl;
@@ -248,17 +350,34 @@ Settings Settings::Load(const std::map<std::string, std::string>& commandLineOve
     ApplyPassword(s, built, "the build settings");
     ApplyConfigFile(s, Paths::ConfigDir() / kConfigFileName);
     ApplyOverrides(s, commandLineOverrides);
-    if (s.savePassword.empty()) s.savePassword = InstallationPassword();
+    const bool create = !Paths::ReadOnly();
+    if (s.savePassword.empty()) {
+        InstallationKeys keys = InstallationPassword(create);
+        s.savePassword = std::move(keys.password);
+        s.otherSavePasswords = std::move(keys.other);
+    } else {
+        // A configured password: a save written under the installation key before (or while a
+        // typo made the configured one invalid) must still open.
+        InstallationKeys keys = InstallationPassword(/*create=*/false);
+        keys.other.insert(keys.other.begin(), keys.password);
+        for (auto& key : keys.other) {
+            if (!key.empty() && key != s.savePassword) s.otherSavePasswords.push_back(std::move(key));
+        }
+    }
     return s;
 }
 
 const Settings& Settings::Current() {
     auto& slot = CurrentSlot();
-    if (!slot) slot = Load({});
+    if (!slot) {
+        slot = Load({});
+        Clock::SetOffset(std::chrono::duration<double>(slot->clockOffsetSeconds));
+    }
     return *slot;
 }
 
 void Settings::SetCurrent(Settings s) {
+    Clock::SetOffset(std::chrono::duration<double>(s.clockOffsetSeconds));
     CurrentSlot() = std::move(s);
 }
 
@@ -270,6 +389,7 @@ std::string Settings::Describe() const {
     text += "savePassword=" + std::string(savePassword.empty() ? "(none)" : "(set, hidden)") + "\n";
     for (const auto& field : kTimeoutFields)
         text += std::string(field.name) + "=" + std::to_string(this->*field.member) + "\n";
+    text += "clockOffsetSeconds=" + std::to_string(clockOffsetSeconds) + "\n";
     return text;
 }
 

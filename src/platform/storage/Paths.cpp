@@ -21,6 +21,7 @@ struct PathState {
     std::mutex mutex;
     std::filesystem::path dataOverride;
     std::filesystem::path configOverride;
+    bool readOnly = false;
 };
 
 PathState& State() {
@@ -67,7 +68,7 @@ std::filesystem::path Paths::DataDir() {
         dir = State().dataOverride;
     }
     if (dir.empty()) dir = XdgDir("XDG_DATA_HOME", ".local/share");
-    EnsureDirectory(dir);
+    if (!ReadOnly()) EnsureDirectory(dir);
     return dir;
 }
 
@@ -78,7 +79,7 @@ std::filesystem::path Paths::ConfigDir() {
         dir = State().configOverride.empty() ? State().dataOverride : State().configOverride;
     }
     if (dir.empty()) dir = XdgDir("XDG_CONFIG_HOME", ".config");
-    EnsureDirectory(dir);
+    if (!ReadOnly()) EnsureDirectory(dir);
     return dir;
 }
 
@@ -92,10 +93,21 @@ void Paths::SetConfigDir(const std::filesystem::path& path) {
     State().configOverride = path.empty() ? path : std::filesystem::absolute(path);
 }
 
+void Paths::SetReadOnly(bool readOnly) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().readOnly = readOnly;
+}
+
+bool Paths::ReadOnly() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().readOnly;
+}
+
 void Paths::ResetForTests() {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().dataOverride.clear();
     State().configOverride.clear();
+    State().readOnly = false;
 }
 
 }  // namespace pw

@@ -3,7 +3,8 @@
 // records) goes to $XDG_DATA_HOME/pebblewick (default ~/.local/share/pebblewick); the
 // config file and the per-installation save key go to $XDG_CONFIG_HOME/pebblewick (default
 // ~/.config/pebblewick). --data-dir overrides the data folder, and then the config folder
-// too unless that has its own override. Folders are created on first use, owner-only (0700).
+// too unless that has its own override. Folders are created on first use, owner-only (0700),
+// except in a read-only run.
 #include <filesystem>
 
 namespace pw {
@@ -17,7 +18,11 @@ public:
     static void SetDataDir(const std::filesystem::path& path);
     static void SetConfigDir(const std::filesystem::path& path);
 
-    // Clears both overrides.
+    // Read-only runs (printing the save) look where the files would be but create no folder.
+    static void SetReadOnly(bool readOnly);
+    static bool ReadOnly();
+
+    // Clears both overrides and the read-only switch.
     static void ResetForTests();
 
     // Creates the folder and any missing parents with mode 0700 (existing folders keep

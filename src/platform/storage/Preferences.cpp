@@ -7,6 +7,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/JsonDepth.h"
 #include "platform/storage/Paths.h"
 
 namespace pw {
@@ -19,7 +20,11 @@ struct PrefState {
     // Members that are not integers (written by hand or a later build) are kept as they are
     // and written back, so nothing in the file is lost.
     nlohmann::json values = nlohmann::json::object();
+    // Last write failure, so that a save failing every minute is logged once.
+    std::string lastWriteError;
 };
+
+constexpr int kMaxJsonDepth = 64;
 
 PrefState& State() {
     static PrefState state;
@@ -33,7 +38,10 @@ void LoadFrom(PrefState& state, const std::filesystem::path& file) {
     std::string error;
     const auto text = AtomicFile::Read(file, &error);
     if (!text) return;  // no file yet: every key has its default
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    // Deep nesting is refused like any other damage: writing it back would recurse once per level.
+    nlohmann::json parsed = JsonDepthAtMost(*text, kMaxJsonDepth)
+                                ? nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false)
+                                : nlohmann::json(nlohmann::json::value_t::discarded);
     if (!parsed.is_discarded() && parsed.is_object()) {
         state.values = std::move(parsed);
         return;
@@ -94,9 +102,11 @@ bool Preferences::Save() {
     PrefState& state = Loaded();
     std::string error;
     if (!AtomicFile::Write(state.loadedFrom, state.values.dump(2) + "\n", {}, &error)) {
-        Log::Error("cannot save preferences: " + error);
+        if (error != state.lastWriteError) Log::Error("cannot save preferences: " + error);
+        state.lastWriteError = error;
         return false;
     }
+    state.lastWriteError.clear();
     return true;
 }
 
@@ -105,6 +115,7 @@ void Preferences::ResetForTests() {
     State().loaded = false;
     State().loadedFrom.clear();
     State().values = nlohmann::json::object();
+    State().lastWriteError.clear();
 }
 
 }  // namespace pw

@@ -15,8 +15,8 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the store to disk. False (and an error in the log) when that fails; the file on
-    // disk is then unchanged.
+    // Writes the store to disk. False when that fails, the file on disk then unchanged; the
+    // error is logged once, not again until a write has succeeded.
     static bool Save();
 
     // Forgets the in-memory state; the next call reads the file again. The store also reloads

@@ -11,6 +11,8 @@
 // "<file>.tmp", are flushed to disk, the current good file becomes "<file>.bak", and the
 // temporary file is renamed over "<file>". A file that cannot be read is moved aside to
 // "<file>.damaged-<UTC timestamp>" (never deleted, never overwritten) and the backup is tried.
+// A file the current password cannot open is tried with the other passwords the game knows
+// before it counts as damaged.
 // A "<file>.tmp" left by a crash before the rename is never read: the old file is still in place.
 //
 // Header layout (all integers little-endian), authenticated as GCM additional data:
@@ -22,8 +24,10 @@
 // is derived once per salt and cached, and later loads and saves of the same file reuse it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +48,8 @@ struct SaveLoadResult {
     std::string reason;
     // Where the damaged file(s) were moved, for the player-facing notice; empty if none.
     std::vector<std::filesystem::path> movedAside;
+    // The file that was read opened only with one of the other passwords, not the current one.
+    bool readWithOtherPassword = false;
     bool ok() const {
         return status == SaveLoadStatus::Loaded || status == SaveLoadStatus::RestoredFromBackup;
     }
@@ -51,7 +57,11 @@ struct SaveLoadResult {
 
 class SecureSaveFile {
 public:
-    SecureSaveFile(std::filesystem::path path, std::string password);
+    // `password` encrypts every write. `otherPasswords` (earlier or alternative keys the game
+    // knows) are tried, in order, on a file the current one cannot open before it counts as
+    // damaged; a file opened with one of them is written back under `password`.
+    SecureSaveFile(std::filesystem::path path, std::string password,
+                   std::vector<std::string> otherPasswords = {});
     ~SecureSaveFile();
     SecureSaveFile(const SecureSaveFile&) = default;
     SecureSaveFile& operator=(const SecureSaveFile&) = default;
@@ -60,6 +70,8 @@ public:
 
     // Replaces the in-memory contents with what is on disk (see SaveLoadStatus). On any
     // status other than Loaded/RestoredFromBackup the contents become an empty object.
+    // A file that cannot be read at all (no permission, a folder in its place) is moved aside
+    // like a damaged one, so that it cannot block later saves.
     SaveLoadResult Load();
     // ReadOnly reads the same way but changes nothing on disk: a damaged file stays where it
     // is and a stale temporary file is left alone (for inspection tools).
@@ -70,6 +82,46 @@ public:
     // good file as the backup. Returns false and sets *error (if given) on failure; the old
     // file is then untouched.
     bool Save(std::string* error = nullptr);
+
+    // The caller found that the file Load() read holds nothing usable. With `moveAside` it is
+    // moved aside now (the returned path; nullopt with *error when that fails). Either way it
+    // is never made the backup: the next Save replaces it (or writes beside it) and leaves the
+    // backup as it is.
+    std::optional<std::filesystem::path> RejectLoadedFile(const std::filesystem::path& file, bool moveAside,
+                                                          std::string* error);
+
+    // Outcome of reading one file.
+    enum class ReadOutcome {
+        Read,          // decrypted and parsed
+        Damaged,       // not a good save under any known password, or too large; moved aside on load
+        Inaccessible,  // could not be read at all (permissions, I/O, not a regular file)
+    };
+    // Reads any file of this save (the backup, a copy moved aside) with every known password,
+    // changing nothing on disk. *readWithOtherPassword (if given) tells that only one of the
+    // other passwords opened it.
+    ReadOutcome ReadCopy(const std::filesystem::path& file, nlohmann::json* out, std::string* reason,
+                         bool* readWithOtherPassword = nullptr);
+    // Copies moved aside earlier ("<file>.damaged-*" and "<file>.bak.damaged-*"), newest
+    // first (by modification time, which moving aside keeps), at most `limit`.
+    std::vector<std::filesystem::path> MovedAsideCopies(std::size_t limit) const;
+
+    // Decodes the bytes of one save file. keyFor(i, salt, iterations) gives the AES key of
+    // password i for that header, or nullptr when there is no password i; they are tried from
+    // i = 0 up. *keyIndex (if given) is the index that opened it. Damaged or Read only.
+    using KeyLookup = std::function<const std::vector<unsigned char>*(
+        std::size_t index, const std::vector<unsigned char>& salt, std::uint32_t iterations)>;
+    static ReadOutcome Decode(std::string_view bytes, const KeyLookup& keyFor, nlohmann::json* out,
+                              std::string* reason, std::size_t* keyIndex = nullptr);
+    // The file bytes of `contents` encrypted under `key` with that header salt and count;
+    // empty when encryption failed.
+    static std::string Encode(const nlohmann::json& contents, const std::vector<unsigned char>& key,
+                              const std::vector<unsigned char>& salt, std::uint32_t iterations);
+    // The AES key of `password` for a header's salt and iteration count; empty on failure.
+    static std::vector<unsigned char> DeriveKey(std::string_view password, const std::vector<unsigned char>& salt,
+                                                std::uint32_t iterations);
+    // The same for contents given as text, which need not be valid JSON (for tests and fuzzing).
+    static std::string EncodeText(std::string_view plain, const std::vector<unsigned char>& key,
+                                  const std::vector<unsigned char>& salt, std::uint32_t iterations);
 
     bool HasKey(const std::string& key) const;
     // nullopt when the key is absent.
@@ -88,27 +140,43 @@ public:
     static constexpr std::uint32_t kKdfIterations = 100000;
     static constexpr std::size_t kHeaderSize = 40;
     static constexpr std::size_t kTagSize = 16;
+    static constexpr std::size_t kSaltSize = 16;
+    // A real save is a few tens of kilobytes; a larger file is damaged, not read.
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
+    // Deeper JSON than this is refused as damaged: the record needs 4 levels, and deep
+    // nesting would exhaust the stack of the recursive JSON writer.
+    static constexpr int kMaxJsonDepth = 64;
 
 private:
-    // Damaged: the bytes are not a good save (moved aside by the caller). Inaccessible: the
-    // file could not be read at all (permissions, I/O); it is left where it is.
-    enum class ReadOutcome { Read, Damaged, Inaccessible };
-    // Decrypts and parses one file; *reason is set unless the outcome is Read.
-    ReadOutcome ReadFile(const std::filesystem::path& file, nlohmann::json* out, std::string* reason);
-    // Makes key_ the key for (salt, iterations), deriving it only when that pair is new.
-    bool UseKey(const std::vector<unsigned char>& salt, std::uint32_t iterations);
-    void WipeKey();
+    // Reads and decodes one file with every known password.
+    ReadOutcome ReadFile(const std::filesystem::path& file, nlohmann::json* out, std::string* reason,
+                         bool* readWithOtherPassword);
+    // The key of password `index` for (salt, iterations), derived once and cached; nullptr when
+    // there is no such password or the derivation failed.
+    const std::vector<unsigned char>* KeyFor(std::size_t index, const std::vector<unsigned char>& salt,
+                                             std::uint32_t iterations);
+    void WipeKeys();
+
+    struct CachedKey {
+        std::size_t index = 0;
+        std::vector<unsigned char> salt;
+        std::uint32_t iterations = 0;
+        std::vector<unsigned char> key;
+    };
 
     std::filesystem::path path_;
-    std::string password_;
+    // passwords_[0] encrypts writes; the others only read.
+    std::vector<std::string> passwords_;
     nlohmann::json contents_ = nlohmann::json::object();
-    // The salt of the cached key; writes keep it so the key is not derived again.
-    std::vector<unsigned char> salt_;
-    std::vector<unsigned char> key_;
-    std::uint32_t keyIterations_ = 0;
+    std::vector<CachedKey> keys_;
+    // The salt writes use, so that the write key is derived once per run.
+    std::vector<unsigned char> writeSalt_;
     // True once the main file is known to be a good save (loaded or written by this object),
     // so it may become the backup without being checked again.
     bool mainKnownGood_ = false;
+    // The main file holds nothing usable but could not be moved aside: the next write replaces
+    // it without making it the backup.
+    bool mainRejected_ = false;
 };
 
 }  // namespace pw

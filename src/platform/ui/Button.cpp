@@ -14,6 +14,7 @@ void Button::RemoveAllListeners() {
 }
 
 void Button::OnPointerDown(const PointerEventData& d) {
+    if (pointerHandler) pointerHandler->OnPointerDown(d);
     if (!IsInteractable()) return;
     Selectable::OnPointerDown(d);
     downSent_ = true;
@@ -22,6 +23,7 @@ void Button::OnPointerDown(const PointerEventData& d) {
 }
 
 void Button::OnPointerUp(const PointerEventData& d) {
+    if (pointerHandler) pointerHandler->OnPointerUp(d);
     const bool wasDown = downSent_;
     Selectable::OnPointerUp(d);
     downSent_ = false;
@@ -29,6 +31,7 @@ void Button::OnPointerUp(const PointerEventData& d) {
 }
 
 void Button::OnPointerExit(const PointerEventData& d) {
+    if (pointerHandler) pointerHandler->OnPointerExit(d);
     Selectable::OnPointerExit(d);
     if (!exitDue_) return;
     exitDue_ = false;

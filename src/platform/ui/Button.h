@@ -8,9 +8,24 @@
 //   onClick         it lifted over the button and the button is interactable.
 // Up and exit reach the listeners that saw the down even if the button stopped being
 // interactable meanwhile, so a hold always ends.
+//
+// A `pointerHandler` sees every down, up and exit of the button first, whatever its state, and
+// the button handles the event afterwards. Hold-to-repeat buying needs that: a hold started on
+// a dimmed price button must keep counting and buy once the money is there.
+//
+// `cancel` marks the button that backs out of its window (a panel's close cross, a prompt's
+// "keep playing"): the Escape key presses the topmost one that would take a tap.
 #include "platform/ui/Selectable.h"
 
 namespace pw {
+
+class ButtonPointerHandler {
+public:
+    virtual ~ButtonPointerHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& d) = 0;
+    virtual void OnPointerUp(const PointerEventData& d) = 0;
+    virtual void OnPointerExit(const PointerEventData& d) = 0;
+};
 
 class Button : public Selectable {
 public:
@@ -18,6 +33,8 @@ public:
     UiEvent<> onPointerDown;
     UiEvent<> onPointerUp;
     UiEvent<> onPointerExit;
+    ButtonPointerHandler* pointerHandler = nullptr;
+    bool cancel = false;
 
     // Runs onClick as a tap would (keyboard shortcuts, scripts); nothing if not interactable.
     void Press();

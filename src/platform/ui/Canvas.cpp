@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Tween.h"
@@ -88,6 +89,22 @@ struct RaycastWalk {
         if (hits) hit = &go;  // later in draw order is on top
         const Rect inner = clips ? clip.Intersect(r) : clip;
         for (Transform* child : go.transform().children()) Node(child->gameObject(), f, inner);
+    }
+};
+
+// The last cancel button in draw order whose subtree takes taps.
+struct CancelWalk {
+    Button* found = nullptr;
+
+    void Node(GameObject& go) {
+        if (!go.activeSelf()) return;
+        for (const auto& c : go.components()) {
+            auto* b = dynamic_cast<UiBehaviour*>(c.get());
+            if (b && b->enabled() && b->HidesFromRaycast()) return;  // a closing window
+        }
+        if (auto* button = go.GetComponent<Button>(); button && button->cancel && button->IsInteractable())
+            found = button;
+        for (Transform* child : go.transform().children()) Node(child->gameObject());
     }
 };
 
@@ -173,6 +190,13 @@ GameObject* Canvas::Raycast(Vec2 canvasPoint) const {
     const Rect all = root.local;
     for (Transform* child : transform().children()) walk.Node(child->gameObject(), root, all);
     return walk.hit;
+}
+
+Button* Canvas::TopmostCancelButton() const {
+    if (!isActiveAndEnabled()) return nullptr;
+    CancelWalk walk;
+    for (Transform* child : transform().children()) walk.Node(child->gameObject());
+    return walk.found;
 }
 
 void Canvas::Paint(UiPainter& painter) {
@@ -340,7 +364,31 @@ bool Canvas::HandleKey(const KeyEvent& e) {
         if (e.down) openDropdown_->Hide();
         return true;
     }
+    if (e.key == Key::Escape) {
+        Button* cancel = TopmostCancelButton();
+        if (!cancel) return false;
+        if (e.down) cancel->Press();
+        return true;
+    }
     return false;
+}
+
+bool Canvas::HandleWheel(const WheelEvent& e) {
+    if (!isActiveAndEnabled()) return false;
+    const Vec2 p = ScreenToCanvas(e.screen);
+    if (openDropdown_) {
+        if (Live(openDropdown_)) openDropdown_->PopupWheel(p, e.notches);
+        return true;
+    }
+    GameObject* hit = Raycast(p);
+    if (!hit) return false;
+    PointerEventData d;
+    d.position = d.pressPosition = p;
+    for (Transform* t = &hit->transform(); t && t != &transform(); t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (auto* b = dynamic_cast<UiBehaviour*>(c.get()); Live(b) && b->OnScroll(d, e.notches))
+                return true;
+    return true;  // over the interface, though nothing there scrolls
 }
 
 bool Canvas::HandleText(const char* utf8) {

@@ -10,7 +10,10 @@
 // down over an element that is a raycast target (an image, a button, a linked label...)
 // is taken, and every later event of that pointer goes to the interface; a pointer that
 // goes down anywhere else is left to the play field. Keys and typed text go to the focused
-// input field, and Escape/Back close an open dropdown list.
+// input field, and Escape/Back close an open dropdown list. Escape (the desktop key, not
+// the system back button) otherwise presses the topmost cancel button (Button::cancel),
+// which closes the window on top; with none it is left to the game. A wheel turn over the interface
+// scrolls the list under the pointer (the open dropdown list while there is one).
 //
 // Drawing: Paint walks the hierarchy in order (parent, then children) with the painter.
 #include <cstdint>
@@ -23,6 +26,7 @@
 
 namespace pw {
 
+class Button;
 class InputField;
 class Dropdown;
 
@@ -67,10 +71,13 @@ public:
     // Topmost raycast target under a point (canvas pixels) that is active, not hidden by a
     // group or clipped away by a scroll list; nullptr if none.
     GameObject* Raycast(Vec2 canvasPoint) const;
+    // The cancel button drawn last (on top) that would take a tap now; nullptr if none.
+    Button* TopmostCancelButton() const;
 
     // InputHandler.
     bool HandlePointer(const PointerEvent& e) override;
     bool HandleKey(const KeyEvent& e) override;
+    bool HandleWheel(const WheelEvent& e) override;
     bool HandleText(const char* utf8) override;
 
     // Keyboard focus (one input field at a time).

@@ -78,6 +78,12 @@ void Dropdown::ClampListScroll() {
     listScroll_ = std::clamp(listScroll_, 0.f, std::max(0.f, content - ListRect().h));
 }
 
+void Dropdown::PopupWheel(Vec2 canvasPoint, float notches) {
+    if (!expanded_ || !ListRect().Contains(canvasPoint)) return;
+    listScroll_ -= notches * RowHeight();
+    ClampListScroll();
+}
+
 void Dropdown::Show() {
     if (expanded_ || options_.empty() || !IsInteractable()) return;
     canvas_ = rectTransform() ? rectTransform()->GetCanvas() : nullptr;

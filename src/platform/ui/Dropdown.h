@@ -2,7 +2,8 @@
 // A choice of one option from a list of texts. The closed control shows the chosen option
 // with an arrow; a tap opens the list below it (above it when there is no room), scrolled
 // so the chosen option shows. A tap on an option chooses it and closes the list; a tap
-// outside, Escape or Back closes it unchanged. While open the list takes every tap.
+// outside, Escape or Back closes it unchanged. While open the list takes every tap; it
+// scrolls by dragging and with the mouse wheel.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ public:
 
     // Canvas: pointer events while the list is open, and its drawing on top of everything.
     void PopupPointer(PointerEvent::Type type, const PointerEventData& d);
+    // A wheel turn over the open list scrolls it a row a notch.
+    void PopupWheel(Vec2 canvasPoint, float notches);
+    // Distance the open list is scrolled from its first row, canvas pixels.
+    float listScroll() const { return listScroll_; }
     void PaintPopup(UiPainter& painter);
 
 private:

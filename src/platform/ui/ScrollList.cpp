@@ -109,6 +109,16 @@ void ScrollList::OnEndDrag(const PointerEventData&) {
     if (dragTime_ > 0.1f) velocity_ = 0.f;  // held still before lifting: no glide
 }
 
+bool ScrollList::OnScroll(const PointerEventData&, float notches) {
+    if (maxScroll() <= 0.f) return false;
+    if (dragging_) return true;  // the finger holding the list wins
+    // The step is in canvas pixels; the list scrolls in its own units.
+    auto* rt = rectTransform();
+    const float canvasPerLocal = rt ? std::max(1e-4f, std::fabs(rt->GetFrame().scale.y)) : 1.f;
+    SetScroll(scroll_ - notches * wheelStep / canvasPerLocal);
+    return true;
+}
+
 void ScrollList::Paint(UiPainter& painter, const PaintContext& ctx) {
     if (background.a > 0.f) painter.FillRect(ctx.rect, 0.f, ctx.Apply(background));
 }

@@ -2,7 +2,8 @@
 // A vertical scrolling area for long lists. Its object's rect is the viewport; children of
 // `content()` are drawn and hit only inside it. Dragging scrolls (a drag that starts on a
 // button scrolls too, and the button's press ends), a flick keeps gliding and slows down,
-// and the content never scrolls past its ends.
+// and the content never scrolls past its ends. The mouse wheel scrolls `wheelStep` canvas
+// pixels a notch.
 //
 // With `stackChildren` the content lays its active children out top to bottom (each keeps
 // its own height, sizeDelta.y, and spans the width) and takes their total height; otherwise
@@ -18,6 +19,7 @@ public:
     float spacing = 8.f;          // canvas pixels between stacked rows
     float padding = 8.f;          // above the first and below the last row
     float deceleration = 0.135f;  // velocity kept per second after a flick
+    float wheelStep = 64.f;       // canvas pixels per wheel notch
     Color background = Color::Clear();
 
     RectTransform* content();
@@ -38,6 +40,8 @@ public:
     void OnBeginDrag(const PointerEventData& d) override;
     void OnDrag(const PointerEventData& d) override;
     void OnEndDrag(const PointerEventData& d) override;
+    // A list with nothing to scroll lets the wheel pass to one around it.
+    bool OnScroll(const PointerEventData& d, float notches) override;
 
 private:
     float ViewportHeight();

@@ -83,6 +83,8 @@ struct PointerEventData {
 //          lifts has left the element);
 //   BeginDrag/Drag/EndDrag to the nearest element that drags, once the pointer moved
 //          further than the drag threshold.
+// A wheel turn goes to the nearest element under the pointer (or above it) whose OnScroll
+// takes it.
 class UiBehaviour : public Component {
 public:
     ~UiBehaviour() override;
@@ -114,6 +116,8 @@ public:
     virtual void OnBeginDrag(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+    // `notches` as WheelEvent::notches; true when the element scrolled (or could have).
+    virtual bool OnScroll(const PointerEventData& /*d*/, float /*notches*/) { return false; }
 
     // The object's RectTransform, added (stretched over the parent) if it has none.
     RectTransform* rectTransform() const;

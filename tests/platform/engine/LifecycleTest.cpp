@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -220,6 +221,36 @@ TEST_F(EngineTest, AppNotificationsReachActiveComponentsOnly) {
     engine.SendApplicationQuit();
     EXPECT_EQ(on->got, (std::vector<std::string>{"blur", "pause", "resume", "quit"}));
     EXPECT_TRUE(off->got.empty());
+}
+
+TEST_F(EngineTest, ASceneSwitchAskedForByInputWaitsForTheEndOfTheNextFrame) {
+    // A button's click that loads a scene must not destroy the button while it handles the tap.
+    struct Loader : pw::InputHandler {
+        pw::Engine* engine = nullptr;
+        bool HandlePointer(const pw::PointerEvent&) override {
+            engine->scenes().LoadScene("Next");
+            return true;
+        }
+        bool HandleKey(const pw::KeyEvent&) override { return HandlePointer({}); }
+    } loader;
+    loader.engine = &engine;
+    Load([](pw::Scene& s) { s.CreateGameObject("First"); });
+    engine.scenes().RegisterScene("Next", [](pw::Scene& s) { s.CreateGameObject("Second"); });
+    engine.AddInputHandler(&loader, 0);
+    for (const bool pointer : {true, false}) {
+        SCOPED_TRACE(pointer ? "pointer" : "key");
+        engine.scenes().LoadScene("Test");
+        pw::Scene* before = engine.activeScene();
+        if (pointer)
+            engine.DispatchPointer({});
+        else
+            engine.DispatchKey({});
+        EXPECT_EQ(engine.activeScene(), before);
+        EXPECT_EQ(engine.activeScene()->name(), "Test");
+        engine.Frame(0.02f);
+        EXPECT_EQ(engine.activeScene()->name(), "Next");
+    }
+    engine.RemoveInputHandler(&loader);
 }
 
 }  // namespace

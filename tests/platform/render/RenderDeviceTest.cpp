@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/RenderDevice.h"
@@ -208,6 +209,66 @@ TEST(RenderDeviceWindowed, DummyDisplayLetterboxesAndStillScreenshots) {
     ASSERT_EQ(w, 540);
     EXPECT_TRUE(Near(img.at(270, 480), kRed));
     EXPECT_TRUE(Near(img.at(20, 20), kBackground));
+}
+
+TEST(RenderDeviceWindowed, LiveResizeCentresTheFrameAndMapsPointsIntoIt) {
+    // After each resize the frame is scaled and centred between bars in the window, the
+    // picture (output) and the taps (window units) use the same rectangle, and a window point
+    // maps to the canvas point drawn there.
+    pw::RenderDevice device;
+    std::string error;
+    if (!device.Open(pw::RenderDevice::Options{}, &error))
+        GTEST_SKIP() << "no window possible here: " << error;
+    pw::Engine engine;
+    struct Case {
+        int w, h;
+        float scale;      // window units per canvas pixel
+        pw::Vec2 offset;  // top left of the frame in the window
+        pw::Vec2 frame;   // frame size in the window
+    };
+    const Case cases[] = {
+        {1080, 960, 1.f, {270, 0}, {540, 960}},    // wide: bars left and right
+        {540, 1200, 1.f, {0, 120}, {540, 960}},    // tall: bars above and below
+        {1080, 1920, 2.f, {0, 0}, {1080, 1920}},   // twice the canvas, no bars
+        {800, 600, 0.625f, {231, 0}, {338, 600}},  // landscape and smaller than the canvas
+        {270, 900, 0.5f, {0, 210}, {270, 480}},    // narrow
+        {135, 240, 0.25f, {0, 0}, {135, 240}},     // the smallest window
+        {540, 960, 1.f, {0, 0}, {540, 960}},       // back to the start
+    };
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        device.ResizeWindow(c.w, c.h);
+        pw::AppEvents events;
+        device.PumpEvents(engine, events);
+        EXPECT_TRUE(events.resized) << size;
+        for (const pw::Letterbox* lb : {&device.windowLetterbox(), &device.outputLetterbox()}) {
+            EXPECT_EQ(lb->output, pw::Vec2(c.w, c.h)) << size;
+            EXPECT_FLOAT_EQ(lb->scale, c.scale) << size;
+            EXPECT_EQ(lb->offset, c.offset) << size;
+            EXPECT_EQ(lb->viewport, c.frame) << size;
+        }
+        // Window point -> canvas point: the frame's corners and centre, and a bar.
+        EXPECT_EQ(device.WindowToCanvas(c.offset), pw::Vec2(0, 0)) << size;
+        const pw::Vec2 far = device.WindowToCanvas(c.offset + c.frame);
+        EXPECT_NEAR(far.x, 540.f, 1.f) << size;
+        EXPECT_NEAR(far.y, 960.f, 1.f) << size;
+        const pw::Vec2 centre = device.WindowToCanvas(pw::Vec2(c.w, c.h) * 0.5f);
+        EXPECT_NEAR(centre.x, 270.f, 1.f) << size;
+        EXPECT_NEAR(centre.y, 480.f, 1.f) << size;
+        if (c.offset.x > 0) {
+            EXPECT_LT(device.WindowToCanvas({c.offset.x - 2, 10}).x, 0.f) << size;
+        }
+        // The frame is drawn at the new resolution: still a whole canvas to read back.
+        device.BeginFrame(kBackground);
+        device.FillCircle({270, 480}, 100, kRed);
+        device.Present();
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(device.ReadCanvasPixels(px, w, h)) << size;
+        Image img{w, h, px};
+        EXPECT_TRUE(Near(img.at(270, 480), kRed)) << size;
+        EXPECT_TRUE(Near(img.at(20, 20), kBackground)) << size;
+    }
 }
 
 TEST(Letterbox, MapsWindowPixelsToTheCanvas) {

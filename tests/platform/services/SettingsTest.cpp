@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../storage/TestTempDir.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/storage/Paths.h"
 
@@ -132,6 +135,102 @@ TEST_F(SettingsTest, PasswordRule) {
     EXPECT_FALSE(Settings::IsValidSavePassword(kConfigPassword + "a"));
     EXPECT_FALSE(Settings::IsValidSavePassword(std::string(65, 'a') + "."));
     EXPECT_FALSE(Settings::IsValidSavePassword(""));
+}
+
+TEST_F(SettingsTest, TheClockOffsetMovesTheGameClockAndRejectsWhatIsNotANumber) {
+    WriteConfig(R"({"clockOffsetSeconds": 60})");
+    EXPECT_DOUBLE_EQ(Settings::Load({}).clockOffsetSeconds, 60.0);
+    const Settings s = Settings::Load({{"clockOffsetSeconds", "-3600.5"}});
+    EXPECT_DOUBLE_EQ(s.clockOffsetSeconds, -3600.5);
+    EXPECT_DOUBLE_EQ(Settings::Load({{"clockOffsetSeconds", "an hour"}}).clockOffsetSeconds, 60.0);
+    EXPECT_DOUBLE_EQ(Settings::Load({{"clockOffsetSeconds", "1e300"}}).clockOffsetSeconds, 60.0);
+    EXPECT_EQ(errors_, 2);
+
+    const Settings before = Settings::Current();
+    Settings::SetCurrent(s);
+    const auto system = std::chrono::system_clock::now();
+    const std::chrono::duration<double> ahead = Clock::Now() - system;
+    EXPECT_NEAR(ahead.count(), -3600.5, 1.0);
+    Settings::SetCurrent(before);
+    Clock::ResetForTests();
+}
+
+// The key file is the only copy of the key unless it has one beside it: losing it (or a
+// damaged one) must not make every save unreadable.
+TEST_F(SettingsTest, KeyFileHasACopyThatBringsItBack) {
+    if (!Settings::BuildDefaults().savePassword.empty())
+        GTEST_SKIP() << "this build has a configured password";
+    const std::string key = Settings::Load({}).savePassword;
+    const auto keyFile = dir_ / Settings::kSaveKeyFileName;
+    const auto copy = dir_ / Settings::kSaveKeyBackupFileName;
+    EXPECT_EQ(ReadBytes(copy), key + "\n");
+    struct stat st {};
+    ASSERT_EQ(stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    for (const char* damage : {"removed", "overwritten"}) {
+        SCOPED_TRACE(damage);
+        if (std::string(damage) == "removed") {
+            std::filesystem::remove(keyFile);
+        } else {
+            WriteBytes(keyFile, "not a key\n");
+        }
+        EXPECT_EQ(Settings::Load({}).savePassword, key);
+        EXPECT_EQ(ReadBytes(keyFile), key + "\n") << "the key file is put back";
+    }
+    EXPECT_FALSE(LogMentions(key));
+}
+
+// A configured password does not make the installation key unknown: saves written under it
+// still open.
+TEST_F(SettingsTest, InstallationKeyStaysKnownBesideAConfiguredPassword) {
+    if (!Settings::BuildDefaults().savePassword.empty())
+        GTEST_SKIP() << "this build has a configured password";
+    const std::string key = Settings::Load({}).savePassword;
+    WriteConfig(R"({"savePassword": ")" + kConfigPassword + R"("})");
+    ::chmod((dir_ / Settings::kConfigFileName).c_str(), 0600);
+    const Settings s = Settings::Load({});
+    EXPECT_EQ(s.savePassword, kConfigPassword);
+    EXPECT_EQ(s.otherSavePasswords, std::vector<std::string>{key});
+    EXPECT_EQ(Settings::Load({{"savePassword", key}}).otherSavePasswords.size(), 0u) << "no duplicates";
+}
+
+TEST_F(SettingsTest, ConfigHoldingThePasswordReadableByOthersIsWarnedAbout) {
+    const auto config = dir_ / Settings::kConfigFileName;
+    struct Case {
+        const char* json;
+        bool warned;
+    };
+    const Case cases[] = {
+        {R"({"savePassword": "PASSWORD"})", true},
+        {R"({"titleId": "ABC"})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        logged_.clear();
+        std::string json = c.json;
+        const auto at = json.find("PASSWORD");
+        if (at != std::string::npos) json.replace(at, 8, kConfigPassword);
+        WriteConfig(json);
+        ::chmod(config.c_str(), 0644);
+        Settings::Load({});
+        EXPECT_EQ(LogMentions("readable by others"), c.warned);
+        struct stat st {};
+        ASSERT_EQ(stat(config.c_str(), &st), 0);
+        EXPECT_EQ((st.st_mode & 077) == 0, c.warned) << "made owner-only when it holds the password";
+        EXPECT_FALSE(LogMentions(kConfigPassword));
+    }
+}
+
+TEST_F(SettingsTest, ReadOnlyRunMakesNoKeyAndNoFolder) {
+    const auto missing = dir_ / "absent";
+    Paths::SetDataDir(missing);
+    Paths::SetReadOnly(true);
+    const Settings s = Settings::Load({});
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    if (Settings::BuildDefaults().savePassword.empty()) {
+        EXPECT_TRUE(s.savePassword.empty());
+    }
 }
 
 }  // namespace

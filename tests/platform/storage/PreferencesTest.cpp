@@ -85,5 +85,36 @@ TEST_F(PreferencesTest, ForeignMembersAreKeptAndDamagedFileIsMovedAside) {
     EXPECT_EQ(damagedCopies, 1);
 }
 
+TEST_F(PreferencesTest, AWriteErrorIsLoggedOnceUntilAWriteSucceeds) {
+    int errors = 0;
+    const int receiver = Log::AddReceiver([&](const std::string& text, const std::string&, LogKind) {
+        errors += text.find("cannot save preferences") != std::string::npos;
+    });
+    // A folder where the temporary file goes makes every write fail.
+    const auto blocker = dir_ / (std::string(Preferences::kFileName) + ".tmp");
+    std::filesystem::create_directory(blocker);
+    Preferences::SetInt("consentSet", 1);
+    for (int save = 0; save < 5; ++save) EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(errors, 1);
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(Preferences::Save());
+    std::filesystem::create_directory(blocker);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(errors, 2) << "a new failure after a success is logged again";
+    Log::RemoveReceiver(receiver);
+}
+
+TEST_F(PreferencesTest, DeeplyNestedFileIsSetAsideNotParsed) {
+    WriteBytes(dir_ / Preferences::kFileName,
+               R"({"consentSet": 1, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(Preferences::GetInt("consentSet"), 0);
+    EXPECT_TRUE(Preferences::Save());
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        keptAside |= entry.path().filename().string().find(".damaged-") != std::string::npos;
+    }
+    EXPECT_TRUE(keptAside);
+}
+
 }  // namespace
 }  // namespace pw

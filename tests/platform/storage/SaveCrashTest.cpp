@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -47,8 +48,19 @@ TEST(SaveCrashTest, KilledWhileSavingAlwaysLeavesALoadableSave) {
     parent.Set("payload", PayloadFor(0));
     ASSERT_TRUE(parent.Save());
 
+    // A child needs one load (key derivation) and one save before it can complete a save; the
+    // kill window spans several of those, however slow this machine or build (sanitizers) is.
+    const auto started = std::chrono::steady_clock::now();
+    {
+        SecureSaveFile probe(file, kPassword);
+        ASSERT_TRUE(probe.Load().ok());
+        ASSERT_TRUE(probe.Save());
+    }
+    const auto oneCycleMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - started)
+                                .count();
     std::mt19937 rng(20240601u);
-    std::uniform_int_distribution<int> killAfterMs(5, 120);
+    std::uniform_int_distribution<int> killAfterMs(5, std::max(120, static_cast<int>(4 * oneCycleMs)));
     long lastCounter = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);

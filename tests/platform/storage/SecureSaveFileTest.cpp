@@ -296,5 +296,102 @@ TEST(SecureSaveFileTest, SaveFailureReportsErrorAndKeepsOldFile) {
     EXPECT_EQ(ReadBytes(file), before);
 }
 
+// A file the current password cannot open is tried with the other known ones before it counts
+// as damaged, and the next write puts it under the current password.
+TEST(SecureSaveFileTest, OtherKnownPasswordOpensTheFileAndTheWriteUsesTheCurrentOne) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 8);
+    SecureSaveFile save(file, kOtherPassword, {kPassword});
+    const SaveLoadResult result = save.Load();
+    EXPECT_EQ(result.status, SaveLoadStatus::Loaded);
+    EXPECT_TRUE(result.readWithOtherPassword);
+    EXPECT_TRUE(result.movedAside.empty());
+    EXPECT_EQ(LoadedLevel(save), 8);
+    ASSERT_TRUE(save.Save());
+
+    SecureSaveFile current(file, kOtherPassword);
+    EXPECT_EQ(current.Load().status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(current), 8);
+    SecureSaveFile backup(save.BackupPath(), kPassword);
+    EXPECT_EQ(backup.Load().status, SaveLoadStatus::Loaded) << "the old file became the backup as it was";
+}
+
+// Main files that cannot be used, beside a good backup: each is moved aside (so it cannot
+// block the next save) and the backup is read.
+TEST(SecureSaveFileTest, UnusableMainIsMovedAsideAndSavingGoesOn) {
+    struct Case {
+        const char* what;
+        void (*damage)(const std::filesystem::path&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directory(f);
+         },
+         "not a regular file"},
+        {"oversized", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, SecureSaveFile::kMaxFileBytes + 1); },
+         "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto file = dir / "game.ws";
+        SaveState(file, 1);
+        SaveState(file, 2);
+        c.damage(file);
+        SecureSaveFile save(file, kPassword);
+        const SaveLoadResult result = save.Load();
+        EXPECT_EQ(result.status, SaveLoadStatus::RestoredFromBackup);
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+        EXPECT_EQ(result.movedAside.size(), 1u);
+        EXPECT_EQ(LoadedLevel(save), 1);
+        save.Set("level", 3);
+        std::string error;
+        ASSERT_TRUE(save.Save(&error)) << error;
+        ASSERT_EQ(save.MovedAsideCopies(10).size(), c.what == std::string("a folder") ? 0u : 1u)
+            << "only regular files are offered as copies";
+    }
+}
+
+// The caller found the loaded file useless and it could not be moved: it never becomes the
+// backup.
+TEST(SecureSaveFileTest, RejectedMainIsReplacedWithoutBecomingTheBackup) {
+    TempDir dir;
+    const auto file = dir / "game.ws";
+    SaveState(file, 1);
+    SaveState(file, 2);
+    SecureSaveFile save(file, kPassword);
+    ASSERT_EQ(save.Load().status, SaveLoadStatus::Loaded);
+    std::string error;
+    EXPECT_FALSE(save.RejectLoadedFile(file, /*moveAside=*/false, &error).has_value());
+    save.Set("level", 3);
+    ASSERT_TRUE(save.Save());
+    SecureSaveFile backup(save.BackupPath(), kPassword);
+    ASSERT_EQ(backup.Load().status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(backup), 1);
+    SecureSaveFile main(file, kPassword);
+    ASSERT_EQ(main.Load().status, SaveLoadStatus::Loaded);
+    EXPECT_EQ(LoadedLevel(main), 3);
+}
+
+TEST(SecureSaveFileTest, ContentsNestedTooDeeplyAreDamaged) {
+    const std::vector<unsigned char> key(32, 7), salt(SecureSaveFile::kSaltSize, 9);
+    const auto lookup = [&](std::size_t i, const std::vector<unsigned char>&, std::uint32_t) {
+        return i == 0 ? &key : nullptr;
+    };
+    for (int depth : {64, 65, 100000}) {
+        SCOPED_TRACE(depth);
+        const std::string plain = "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+        const std::string bytes = SecureSaveFile::EncodeText(plain, key, salt, SecureSaveFile::kKdfIterations);
+        nlohmann::json out;
+        std::string reason;
+        const auto outcome = SecureSaveFile::Decode(bytes, lookup, &out, &reason);
+        EXPECT_EQ(outcome == SecureSaveFile::ReadOutcome::Read, depth <= SecureSaveFile::kMaxJsonDepth) << reason;
+    }
+}
+
 }  // namespace
 }  // namespace pw

@@ -82,6 +82,29 @@ TEST_F(InputRoutingTest, NonInteractableButtonTakesTheTapButIgnoresIt) {
     EXPECT_EQ(log, (Log{"down", "up", "exit"}));
 }
 
+TEST_F(InputRoutingTest, PointerHandlerSeesEveryPressFirstWhateverTheButtonsState) {
+    struct Recorder : pw::ButtonPointerHandler {
+        std::vector<std::string>* log;
+        void OnPointerDown(const pw::PointerEventData&) override { log->push_back("h-down"); }
+        void OnPointerUp(const pw::PointerEventData&) override { log->push_back("h-up"); }
+        void OnPointerExit(const pw::PointerEventData&) override { log->push_back("h-exit"); }
+    } handler;
+    handler.log = &log;
+    button->pointerHandler = &handler;
+
+    button->setInteractable(false);
+    Down({200, 140});
+    Move({200, 400});
+    Up({200, 400});
+    EXPECT_EQ(log, (Log{"h-down", "h-exit", "h-up"})) << "a dimmed button's listeners hear nothing";
+
+    log.clear();
+    button->setInteractable(true);
+    EXPECT_TRUE(Tap({200, 140}));
+    EXPECT_EQ(log, (Log{"h-down", "down", "h-up", "up", "click", "h-exit", "exit"}));
+    button->pointerHandler = nullptr;
+}
+
 TEST_F(InputRoutingTest, RemovedListenersStayQuietAndPanelsCanClearAll) {
     int extra = 0;
     const auto handle = button->onClick.AddListener([&] { ++extra; });

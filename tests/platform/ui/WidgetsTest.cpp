@@ -1,4 +1,4 @@
-// Text entry, slider, dropdown and toggle driven through the engine's input.
+// Text entry, slider, dropdown, toggle and the cancel key driven through the engine's input.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,9 +6,11 @@
 
 #include "UiFixture.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/WindowToggle.h"
 
 namespace {
 
@@ -144,6 +146,38 @@ TEST_F(WidgetsTest, DropdownOpensChoosesAndCloses) {
     EXPECT_EQ(changes, (std::vector<int>{2, 2}));
     dd->ClearOptions();
     EXPECT_EQ(dd->value(), -1);
+}
+
+TEST_F(WidgetsTest, EscapePressesTheTopmostCancelButtonAndBackLeavesItToTheGame) {
+    // Two windows, each with a cancel button; the later one is drawn on top.
+    std::vector<std::string> closed;
+    pw::WindowToggle* windows[2];
+    pw::Button* cancels[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* rt = pw::ui::CreateRect(root(), "Window" + std::to_string(i));
+        windows[i] = rt->gameObject().AddComponent<pw::WindowToggle>();
+        cancels[i] = pw::ui::CreateButton(*rt, "Close" + std::to_string(i), "x", pw::Color::Hex(0x884444));
+        cancels[i]->cancel = true;
+        cancels[i]->onClick.AddListener([&, i] {
+            closed.push_back("window" + std::to_string(i));
+            windows[i]->Close();
+        });
+        pw::ui::CreateButton(*rt, "Other" + std::to_string(i), "ok", pw::Color::Hex(0x448844));
+    }
+    EXPECT_FALSE(Press(Key::Back)) << "the system back button is the game's business";
+    EXPECT_TRUE(closed.empty());
+
+    EXPECT_TRUE(Press(Key::Escape));
+    EXPECT_EQ(closed, (std::vector<std::string>{"window1"}));
+    EXPECT_TRUE(Press(Key::Escape)) << "the top window is closing: the one below is next";
+    EXPECT_EQ(closed, (std::vector<std::string>{"window1", "window0"}));
+    Frames(30);
+    EXPECT_FALSE(Press(Key::Escape)) << "nothing left to close: the game decides";
+
+    windows[0]->Open();
+    cancels[0]->setInteractable(false);
+    EXPECT_FALSE(Press(Key::Escape)) << "a dimmed cancel button is not pressed";
+    EXPECT_EQ(closed.size(), 2u);
 }
 
 TEST_F(WidgetsTest, ToggleFlipsOnTap) {

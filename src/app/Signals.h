@@ -1,0 +1,20 @@
+#pragma once
+// How the game answers the process signals a desktop sends it.
+//
+// SIGTERM (logout, `kill`, a service manager) and SIGINT (Ctrl+C in the terminal) ask the
+// main loop to stop; it then leaves the way a player does, saving once. A second signal of
+// the same kind takes its default action, so a stuck exit can still be interrupted.
+// SIGXFSZ is ignored: a write beyond the file-size limit (ulimit -f) then fails with EFBIG,
+// which the save reports and survives, instead of killing the game mid-write.
+
+namespace app {
+
+void InstallSignalHandlers();
+
+// The signal that asked the game to stop, or 0 while none has.
+int StopSignal();
+
+// "SIGTERM" or "SIGINT" (for the log).
+const char* SignalName(int signal);
+
+}  // namespace app

@@ -1,0 +1,239 @@
+#include "interface/SettingsPrefab.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "interface/PanelParent.h"
+#include "interface/TextController.h"
+#include "notices/ConsentController.h"
+#include "persistence/SaveGameController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
+#include "playfield/MaterialController.h"
+#include "shell/GameController.h"
+
+namespace game {
+namespace {
+
+void Show(pw::Component* c, bool visible) {
+    if (c) c->gameObject().SetActive(visible);
+}
+
+template <class W, class F>
+void OnClick(W* button, F f) {
+    if (button) button->onClick.AddListener(f);
+}
+
+std::string LocalTimeText() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
+
+}  // namespace
+
+SettingsHooks& SettingsPrefab::Hooks() {
+    static SettingsHooks hooks;
+    return hooks;
+}
+
+std::string SettingsPrefab::EscapeUrl(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
+        if (keep) {
+            out += ch;
+        } else if (c == ' ') {
+            out += "%20";  // the form encoding's "+", replaced at once
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string SettingsPrefab::SupportBody(std::string_view version, std::string_view playFabId,
+                                        std::string_view localTime, std::string_view device,
+                                        std::string_view os) {
+    std::string body = "App Name: Pebblewick, App Version: ";
+    body.append(version);
+    body.append(", Playfab ID: ");
+    body.append(playFabId);
+    body.append(" Local Time: ");
+    body.append(localTime);
+    body.append(", Device: ");
+    body.append(device);
+    body.append(", Operating System: ");
+    body.append(os);
+    body.append(
+        " \r\n \r\n *Please write your message here. If you are reporting a bug, please explain your issue "
+        "as best "
+        "you can.*");
+    return body;
+}
+
+std::string SettingsPrefab::SupportMailUrl(std::string_view address, std::string_view body) {
+    return "mailto:" + EscapeUrl(address) + "?subject=" + EscapeUrl(kSupportSubject) +
+           "&body=" + EscapeUrl(body);
+}
+
+std::string SettingsPrefab::CurrentSupportBody() {
+    std::string id = Hooks().playFabId ? Hooks().playFabId() : std::string();
+    if (id.empty()) id = kNotLoggedIn;
+    // Only what helps to answer: no device identifier, no key, no session.
+    return SupportBody(pw::DeviceInfo::AppVersion(), id, LocalTimeText(), pw::DeviceInfo::DeviceModel(),
+                       pw::DeviceInfo::OperatingSystem());
+}
+
+void SettingsPrefab::Close() {
+    scene().pool().Return(&gameObject());
+}
+
+void SettingsPrefab::OpenAccountPanel() {
+    if (Hooks().accountPanel) SpawnPanel(Hooks().accountPanel, gameObject().transform().parent());
+}
+
+void SettingsPrefab::ForceSave() {
+    SaveGameController::SaveGame();
+    pw::Preferences::Save();
+}
+
+void SettingsPrefab::ClearMaterials() {
+    if (MaterialController::Instance) MaterialController::Instance->ClearMaterials();
+}
+
+void SettingsPrefab::OpenPrivacyConsent() {
+    if (ConsentController::Instance) ConsentController::Instance->ShowConsent();
+}
+
+void SettingsPrefab::OpenDiscordInvite() {
+    const std::string& url = pw::Settings::Current().communityUrl;
+    if (url.empty()) {
+        pw::Log::Warning("No community link is configured (communityUrl)");
+        return;
+    }
+    pw::UrlOpener::Open(url);
+}
+
+void SettingsPrefab::SendSupportEmail() {
+    pw::UrlOpener::Open(SupportMailUrl(pw::Settings::Current().supportEmail, CurrentSupportBody()));
+}
+
+void SettingsPrefab::ShowAchUI() {
+    if (Hooks().showAchUI) Hooks().showAchUI();
+}
+
+void SettingsPrefab::OpenLeaderboardUI() {
+    if (Hooks().openLeaderboardUI) Hooks().openLeaderboardUI();
+}
+
+void SettingsPrefab::ResetTutorial() {
+    if (TutorialModel* tutorial = SaveGameController::GetTutorialModel()) tutorial->MainTutorialDone = false;
+    SaveGameController::SaveGame();
+    pw::SceneManager& scenes = pw::SceneManager::Get();
+    if (scenes.IsRegistered(GameController::GameScene)) scenes.LoadScene(GameController::GameScene);
+}
+
+void SettingsPrefab::ChangeSoundVolume(float volume) {
+    if (GameController::Instance)
+        GameController::Instance->ChangeSoundVolume(volume);
+    else
+        SaveGameController::SetSoundVolume(volume);
+}
+
+void SettingsPrefab::ChangeMusicVolume(float volume) {
+    if (GameController::Instance)
+        GameController::Instance->ChangeMusicVolume(volume);
+    else
+        SaveGameController::SetMusicVolume(volume);
+}
+
+void SettingsPrefab::ToggleScreenAwake(bool state) {
+    SaveGameController::ChangeKeepScreenAwake(state);
+    if (GameController::Instance) GameController::Instance->ToggleKeepAwake(state);
+}
+
+void SettingsPrefab::ToggleBatterySaver(bool state) {
+    SaveGameController::ToggleBatterySaver(state);
+    SaveGameController::ToggleHideParticles(state);
+    if (GameController::Instance) GameController::Instance->ToggleBatterySaver(state);
+}
+
+void SettingsPrefab::ToggleClearMaterialsOnChange(bool state) {
+    SaveGameController::ToggleClearMaterialsOnChange(state);
+}
+
+void SettingsPrefab::ToggleScientificNotation(bool state) {
+    SaveGameController::SetUseScientificNotation(state);
+}
+
+void SettingsPrefab::OnEnable() {
+    OnClick(closeButton, [this] { Close(); });
+    OnClick(accountButton, [this] { OpenAccountPanel(); });
+    OnClick(forceSaveButton, [this] { ForceSave(); });
+    OnClick(clearMaterialsButton, [this] { ClearMaterials(); });
+    OnClick(privacyConsent, [this] { OpenPrivacyConsent(); });
+    OnClick(discordButton, [this] { OpenDiscordInvite(); });
+    OnClick(supportButton, [this] { SendSupportEmail(); });
+    OnClick(achievementButton, [this] { ShowAchUI(); });
+    OnClick(leaderboardButton, [this] { OpenLeaderboardUI(); });
+    OnClick(resetTutorial, [this] { ResetTutorial(); });
+    if (soundSlider) soundSlider->onValueChanged.AddListener([this](float v) { ChangeSoundVolume(v); });
+    if (musicSlider) musicSlider->onValueChanged.AddListener([this](float v) { ChangeMusicVolume(v); });
+    if (keepAwake) keepAwake->onValueChanged.AddListener([this](bool v) { ToggleScreenAwake(v); });
+    if (batterySaver) batterySaver->onValueChanged.AddListener([this](bool v) { ToggleBatterySaver(v); });
+    if (clearMaterialsOnChange)
+        clearMaterialsOnChange->onValueChanged.AddListener(
+            [this](bool v) { ToggleClearMaterialsOnChange(v); });
+    if (scientificNotation)
+        scientificNotation->onValueChanged.AddListener([this](bool v) { ToggleScientificNotation(v); });
+
+    // Doors to screens that are not part of this build stay hidden.
+    Show(accountButton, Hooks().accountPanel != nullptr);
+    Show(achievementButton, static_cast<bool>(Hooks().showAchUI));
+    Show(leaderboardButton, static_cast<bool>(Hooks().openLeaderboardUI));
+    Show(privacyConsent, ConsentController::Instance != nullptr);
+    Show(clearMaterialsButton, MaterialController::Instance != nullptr);
+
+    if (appVersion) appVersion->SetText(TextController::GetAppVersion(pw::DeviceInfo::AppVersion()));
+    if (keepAwake) keepAwake->SetIsOnWithoutNotify(SaveGameController::GetKeepScreenAwake());
+    if (batterySaver) batterySaver->SetIsOnWithoutNotify(SaveGameController::GetBatterySaver());
+    if (clearMaterialsOnChange)
+        clearMaterialsOnChange->SetIsOnWithoutNotify(SaveGameController::GetClearMaterialsOnChange());
+    if (scientificNotation)
+        scientificNotation->SetIsOnWithoutNotify(SaveGameController::GetUseScientificNotation());
+    // Setting a slider applies the same saved level again; nothing changes.
+    if (soundSlider) soundSlider->SetValue(SaveGameController::GetSoundVolume());
+    if (musicSlider) musicSlider->SetValue(SaveGameController::GetMusicVolume());
+}
+
+void SettingsPrefab::OnDisable() {
+    for (pw::Button* b : {closeButton, accountButton, forceSaveButton, clearMaterialsButton, privacyConsent,
+                          discordButton, supportButton, achievementButton, leaderboardButton, resetTutorial})
+        if (b) b->onClick.RemoveAllListeners();
+    for (pw::Slider* s : {soundSlider, musicSlider})
+        if (s) s->onValueChanged.RemoveAllListeners();
+    for (pw::Toggle* t : {keepAwake, batterySaver, clearMaterialsOnChange, scientificNotation})
+        if (t) t->onValueChanged.RemoveAllListeners();
+}
+
+}  // namespace game

@@ -1,0 +1,208 @@
+// The built game as a desktop runs it: stopped by SIGTERM or SIGINT it leaves the way a
+// player does, saving what was played; under a file-size limit a failing save is reported
+// and survived instead of the process dying of SIGXFSZ; the window opens at the size it had
+// when last closed. (Windows here are the dummy video driver's: no display needed.)
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/WindowSize.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/Preferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGame = std::string(PW_TEST_BINARY_DIR) + "/pebblewick";
+
+class GameProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pw-signals-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        data_ = (dir_ / "data").string();
+        // The windowed runs quit as a player does, which schedules the reminder: keep it in the game.
+        fs::create_directories(data_);
+        std::ofstream(fs::path(data_) / "config.json") << R"({"reminderService": "none"})";
+        ASSERT_TRUE(fs::exists(kGame)) << kGame;
+    }
+    void TearDown() override {
+        pw::Preferences::ResetForTests();
+        pw::Paths::ResetForTests();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Starts the game with `args`, stdout and stderr into `output`; with a file-size limit
+    // in bytes when given.
+    pid_t Start(std::vector<std::string> args, const std::string& output,
+                std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+        args.insert(args.begin(), kGame);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            if (fileSizeLimit) {
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // The wait status, or nullopt after killing a game that did not end within `seconds`.
+    static std::optional<int> WaitFor(pid_t pid, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return std::nullopt;
+    }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The play time of the save in the data folder, read by the game itself.
+    double SavedPlayTime() {
+        const std::string out = (dir_ / "print.json").string();
+        const auto status = WaitFor(Start({"--print-save", "--data-dir", data_}, out), 30);
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(out);
+        const auto json = nlohmann::json::parse(Read(out), nullptr, false);
+        if (!json.is_object() || !json.contains("TotalTimePlayed")) {
+            ADD_FAILURE() << "no play time in the save:\n" << Read(out);
+            return -1;
+        }
+        return json["TotalTimePlayed"].get<double>();
+    }
+
+    fs::path dir_;
+    std::string data_;
+};
+
+TEST_F(GameProcess, StopSignalsQuitAsAPlayerDoesAndSaveThePlayTime) {
+    // Headless: no window that could deliver a quit event, and far more frames than the
+    // autosave period before the signal arrives.
+    for (int signal : {SIGTERM, SIGINT}) {
+        const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+        const std::string log = (dir_ / (name + ".log")).string();
+        const pid_t pid = Start({"--headless", "--seconds", "1000000", "--data-dir", data_}, log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_EQ(kill(pid, signal), 0);
+        const auto status = WaitFor(pid, 30);
+        ASSERT_TRUE(status) << name << " did not stop the game:\n" << Read(log);
+        ASSERT_TRUE(WIFEXITED(*status)) << name << ": died of signal " << WTERMSIG(*status) << "\n"
+                                        << Read(log);
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << Read(log);
+
+        std::smatch m;
+        const std::string text = Read(log);
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("Quitting on " + name + " after ([0-9]+) frames")))
+            << text;
+        const double played = std::stod(m[1].str()) / 60.0;
+        ASSERT_GT(played, 5.0) << "the game hardly ran before the signal";
+        // The quit saved the play time up to the last frame, not the last autosave's (up to a
+        // minute earlier). The float play-time sum drifts a little over many frames.
+        EXPECT_NEAR(SavedPlayTime(), played, std::max(0.5, played * 0.005)) << name;
+    }
+}
+
+TEST_F(GameProcess, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
+    const std::string first = (dir_ / "first.log").string();
+    auto status = WaitFor(Start({"--headless", "--seconds", "70", "--data-dir", data_}, first), 60);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(first);
+    const double before = SavedPlayTime();
+    ASSERT_NEAR(before, 70.0, 0.5);
+
+    // A save is larger than 4 KiB: every write of this run fails, the autosave's and the quit's.
+    const std::string limited = (dir_ / "limited.log").string();
+    status = WaitFor(Start({"--headless", "--seconds", "70", "--data-dir", data_}, limited, 4096), 60);
+    ASSERT_TRUE(status) << Read(limited);
+    ASSERT_FALSE(WIFSIGNALED(*status)) << "died of signal " << WTERMSIG(*status) << "\n" << Read(limited);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << Read(limited);
+    EXPECT_NE(Read(limited).find("File too large"), std::string::npos) << Read(limited);
+    // The earlier save is still there and whole.
+    EXPECT_NEAR(SavedPlayTime(), before, 0.01);
+}
+
+TEST(WindowSize, RememberedSizesArePulledIntoTheSaneRange) {
+    struct Case {
+        app::WindowSize stored, used;
+    };
+    const Case cases[] = {
+        {{700, 900}, {700, 900}},        // kept as it was
+        {{135, 240}, {135, 240}},        // the smallest window
+        {{50, 5000}, {135, 5000}},       // too narrow
+        {{600, 100}, {600, 240}},        // too low
+        {{100000, 9000}, {8192, 8192}},  // beyond any display
+        {{0, 900}, {540, 960}},          // broken: the default
+        {{700, -3}, {540, 960}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::SaneWindowSize(c.stored), c.used) << c.stored.width << "x" << c.stored.height;
+}
+
+TEST_F(GameProcess, TheWindowOpensAtTheSizeItHadWhenLastClosed) {
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args{"--data-dir", data_, "--seconds", "0.3"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const std::string log = (dir_ / "window.log").string();
+        const auto status = WaitFor(Start(args, log), 60);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(log);
+    };
+    auto remembered = [&] {
+        pw::Paths::SetDataDir(data_);
+        pw::Preferences::ResetForTests();
+        return app::RememberedWindowSize();
+    };
+    run({"--size", "400x700"});
+    EXPECT_EQ(remembered(), (app::WindowSize{400, 700}));
+    run({});  // opened at 400x700, so closed at 400x700
+    EXPECT_EQ(remembered(), (app::WindowSize{400, 700}));
+    run({"--size", "500x600"});  // the command line wins
+    EXPECT_EQ(remembered(), (app::WindowSize{500, 600}));
+
+    // A size remembered from a larger display shrinks to this one (the dummy display is
+    // 1024x768); a stored size below the minimum grows to it.
+    pw::Preferences::SetInt(app::kWindowWidthKey, 3000);
+    pw::Preferences::SetInt(app::kWindowHeightKey, 20);
+    ASSERT_TRUE(pw::Preferences::Save());
+    run({});
+    EXPECT_EQ(remembered(), (app::WindowSize{1024, 240}));
+}
+
+}  // namespace

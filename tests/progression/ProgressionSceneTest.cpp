@@ -1,0 +1,105 @@
+// The game scene as the game builds it, over two runs on one data folder: overdrive ready after
+// five seconds with the header's button, a quit, and a start an hour later on the game clock that
+// pays the hour with the welcome-back panel, shortens the cooldown and signs in again by itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "balance/ExternalMultipliers.h"
+#include "interface/Header.h"
+#include "persistence/OverDriveModel.h"
+#include "persistence/SaveTestSupport.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/services/Clock.h"
+#include "platform/services/GameService.h"
+#include "platform/services/Random.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/FindWidget.h"
+#include "progression/AchievementController.h"
+#include "progression/FurnanceController.h"
+#include "progression/GeneralUpgradeController.h"
+#include "progression/OverDriveController.h"
+#include "progression/ProgressionLayouts.h"
+#include "shell/GameController.h"
+#include "shell/GameScene.h"
+
+namespace game::testing {
+namespace {
+
+class ProgressionSceneTest : public SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        ExternalMultipliers::ResetAll();
+        pw::GameService::ResetForTests();
+        pw::Preferences::ResetForTests();
+        pw::Time::Reset();
+        pw::Random::Seed(77);
+        pw::Clock::Freeze(start);
+        RegisterGameScenes(engine.scenes());
+    }
+    void TearDown() override {
+        engine.scenes().UnloadAll();
+        ExternalMultipliers::ResetAll();
+        pw::GameService::ResetForTests();
+        pw::Preferences::ResetForTests();
+        pw::Clock::ResetForTests();
+        GameController::Hooks() = {};
+        SaveGameController::Hooks() = {};
+        SaveFolderTest::TearDown();
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.f); ++i) engine.Frame(1.f / 60.f);
+    }
+    pw::Scene& Scene() { return *engine.activeScene(); }
+    bool Visible(const char* name) { return pw::ui::FindWidget(Scene(), name).object != nullptr; }
+
+    const std::chrono::system_clock::time_point start = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1};
+    pw::Engine engine;
+};
+
+TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
+    engine.scenes().LoadScene(GameController::GameScene);
+    Run(1.f);
+    // A new game asks about consent, then offers the tour; the welcome-back panel waits for the tour.
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "FinishConsentButton"));
+    Run(0.5f);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "TutorialNoButton"));
+    Run(0.5f);
+    ASSERT_NE(OverDriveController::Instance, nullptr);
+    ASSERT_NE(GeneralUpgradeController::Instance, nullptr);
+    EXPECT_FALSE(Visible("OverDriveButton"));
+    EXPECT_TRUE(Visible("OverDriveCooldownPill"));  // the time left in the button's place
+    Run(4.f);
+    EXPECT_TRUE(Visible("OverDriveButton"));
+    EXPECT_FALSE(Visible("OverDriveCooldownPill"));
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "OverDriveButton"));
+    Run(0.5f);
+    EXPECT_TRUE(OverDriveController::Instance->IsOverDriveRunning());
+    EXPECT_TRUE(Visible("OverDriveBar"));
+    EXPECT_FALSE(Visible("OverDriveCooldownPill"));
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "AchievementsButton"));  // signs in
+    Run(0.5f);
+    EXPECT_TRUE(pw::GameService::IsInitialised());
+    SaveGameController::GetSaveFile()->MaterialFurnanceTimesUpgraded[ElementType::Sodium] = 2;
+    engine.SendApplicationQuit();
+    engine.scenes().UnloadAll();
+
+    // The next run, an hour later.
+    pw::GameService::ResetForTests();
+    pw::Clock::Freeze(start + std::chrono::hours(1));
+    engine.scenes().LoadScene(GameController::GameScene);
+    Run(0.5f);
+    EXPECT_EQ(Scene().pool().CountTaken(WelcomeBackTemplate()), 1);
+    EXPECT_NEAR(SaveGameController::GetOverDriveModel()->OverdriveCooldownTime, 3600.f - 3600.f, 1.f);
+    EXPECT_TRUE(pw::GameService::IsInitialised());  // remembered sign-in
+    EXPECT_DOUBLE_EQ(MaterialFurnanceController::Effect, 2 * MaterialFurnanceController::GetElementValue(ElementType::Sodium));
+    EXPECT_EQ(SaveGameController::GetLastTimePlayed(), start + std::chrono::hours(1));
+}
+
+}  // namespace
+}  // namespace game::testing
