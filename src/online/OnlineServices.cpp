@@ -24,6 +24,7 @@ namespace {
 struct State {
     std::unique_ptr<PlayfabIntegrationController> controller;
     int logReceiver = -1;
+    bool backendConfigured = false;
     std::string conflictAsked;  // the other device's text the player was last asked about
 };
 
@@ -67,6 +68,7 @@ void OnlineServices::Start(bool connectNow) {
         loading.startAndConnect = nullptr;  // the loading screen then goes on offline at once
         return;
     }
+    S().backendConfigured = true;
     loading.startAndConnect = [] { return S().controller->StartAndConnect(); };
     if (connectNow) {
         loading.hookLog();
@@ -77,8 +79,7 @@ void OnlineServices::Start(bool connectNow) {
 void OnlineServices::Frame(float unscaledDeltaTime) {
     if (!S().controller) return;
     pw::net::PlayFabApi::Instance().Client().Pump();
-    std::string why;
-    if (!pw::net::PlayFabApi::Instance().Client().BaseUrl(&why).empty()) S().controller->Update(unscaledDeltaTime);
+    if (S().backendConfigured) S().controller->Update(unscaledDeltaTime);
     AskAboutConflict();
 }
 
@@ -101,6 +102,7 @@ void OnlineServices::Stop() {
     SettingsPrefab::Hooks().accountPanel = nullptr;
     SettingsPrefab::Hooks().playFabId = nullptr;
     S().controller.reset();
+    S().backendConfigured = false;
 }
 
 bool OnlineServices::IsStarted() {
