@@ -208,7 +208,7 @@ TEST(WireTest, EveryRequestTheGameBuildsMatchesTheCatalogue) {
         covered.insert(call);
         EXPECT_EQ(RequestProblems(call, body), std::vector<std::string>{}) << body.dump();
     }
-    for (const auto& [call, spec] : Catalogue()["calls"].items()) EXPECT_TRUE(covered.count(call)) << call;
+    for (const auto& [call, entry] : Catalogue()["calls"].items()) EXPECT_TRUE(covered.count(call)) << call;
 }
 
 TEST_F(BackendTest, DevServerAnswersMatchTheCatalogueAndParse) {
