@@ -382,7 +382,7 @@ void DevServer::Route(const httplib::Request& req, httplib::Response& res) {
     if (fault) {
         switch (fault->mode) {
             case Fault::Mode::Refuse:
-                // Drop the connection without an answer.
+                // Cut the connection after the status line, before any body arrives.
                 res.set_content_provider(
                     1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
                 return;
