@@ -84,6 +84,7 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
 
 void RenderDevice::Close() {
     Impl& d = *impl_;
+    d.DestroyCaches();
     d.texts.Clear();
     d.fonts.Clear();
     if (d.ttfStarted) TTF_Quit();
@@ -156,6 +157,7 @@ void RenderDevice::RefreshOutputSize() {
     d.windowLb = Letterbox::Fit(canvasSize(), Vec2(ww, wh));
     const Letterbox next = Letterbox::Fit(canvasSize(), Vec2(dw, dh));
     const bool sameTarget = d.target && next.viewport == d.outputLb.viewport;
+    if (next.viewport != d.outputLb.viewport) ++d.outputGeneration;  // every layer is drawn again
     d.outputLb = next;
     if (!sameTarget && !d.CreateTarget(nullptr)) {
         // No frame texture: draw straight into the window's back buffer.

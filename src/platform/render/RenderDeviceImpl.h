@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,23 @@
 #include "platform/render/TextCache.h"
 
 namespace pw {
+
+// The textures of the device's layers. Shared with the RenderLayer handles through weak
+// pointers, so a handle that outlives the device (or the renderer) finds it gone.
+struct LayerStore {
+    struct Slot {
+        SDL_Texture* texture = nullptr;  // the finished picture, straight (not premultiplied) alpha
+        int w = 0, h = 0;
+        std::uint64_t key = 0;
+        std::uint64_t generation = 0;  // output generation it was drawn for
+        bool valid = false;
+        bool used = false;
+    };
+    std::vector<Slot> slots;
+    int Acquire();
+    void Release(int slot);
+    void DestroyTextures();
+};
 
 struct RenderDevice::Impl {
     bool open = false;
@@ -52,6 +70,42 @@ struct RenderDevice::Impl {
     bool fingerUsed[kFingerSlots] = {};
     bool minimized = false;
     bool background = false;
+
+    // ---- cached pictures ----
+    bool cachingOn = true;
+    std::shared_ptr<LayerStore> layers;
+    // Bumped whenever the output size (and so every layer's pixel size) changes.
+    std::uint64_t outputGeneration = 1;
+    std::uint64_t cacheRenders = 0;
+    // Shared drawing surface of the layers, output sized, and the layer being drawn into it.
+    SDL_Texture* layerTarget = nullptr;
+    int layerTargetW = 0, layerTargetH = 0;
+    int recordingSlot = -1;
+    std::vector<SDL_Rect> savedClips;
+    Vec2 savedOffset{0.f, 0.f};
+    std::vector<std::uint8_t> readback;
+    // Coverage masks (white, alpha = coverage) of large upright rounded rects and their
+    // outlines, drawn tinted with the texture's colour and alpha modulation.
+    struct ShapeMask {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::int32_t sizeX = 0, sizeY = 0, radius = 0, stroke = 0, fracX = 0, fracY = 0;  // 1/16 px
+        std::uint64_t lastUsed = 0;
+    };
+    std::vector<ShapeMask> masks;
+    long long maskPixels = 0;
+    std::uint64_t maskClock = 0;
+
+    // The texture drawing goes to outside a mask: the layer being drawn or the frame.
+    SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? layerTarget : target; }
+    void RestoreDrawTarget();
+    void DestroyCaches();
+    // Draws an upright rounded rect (strokePx 0) or its outline band from a kept mask; false
+    // when it is not worth a mask (small) or caching is off. Target pixels.
+    bool MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx, SDL_Color c);
+    // Fills an upright rect with the renderer's rectangle fill, edges on whole pixels; false
+    // when it is thinner than a pixel. Target pixels.
+    bool PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c);
 
     // ---- device ----
     void UpdateFull();

@@ -15,6 +15,19 @@ constexpr size_t kBatchVertices = 60000;
 float Length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
+// Whether `m` maps an axis-aligned shape to an axis-aligned one of the same proportions
+// (no turn other than half turns, mirroring allowed), so it can be drawn as an upright rect.
+bool Upright(const Xform2D& m) {
+    const float sx = std::fabs(m.ax.x), sy = std::fabs(m.ay.y);
+    return sx > 0.f && std::fabs(m.ax.y) <= 1e-5f * sx && std::fabs(m.ay.x) <= 1e-5f * sx &&
+           std::fabs(sx - sy) <= 1e-4f * sx;
+}
+// The target-pixel rect of an upright shape of `size` centred on the local origin.
+void UprightBounds(const Xform2D& m, Vec2 size, Vec2& topLeft, Vec2& pixelSize) {
+    const Vec2 a = m.Apply(size * -0.5f), b = m.Apply(size * 0.5f);
+    topLeft = Vec2(std::min(a.x, b.x), std::min(a.y, b.y));
+    pixelSize = Vec2(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
 Vec2 Centroid(const std::vector<Vec2>& p) {
     Vec2 c(0.f, 0.f);
     for (const Vec2& q : p) c += q;
@@ -152,6 +165,13 @@ void RenderDevice::FillRoundedRect(Vec2 centre, Vec2 size, float cornerRadius, f
     if (!d.open || c.a <= 0.f) return;
     const Xform2D local = Xform2D::TRS(centre, rotationDegrees, Vec2(1.f, 1.f));
     const float scale = d.full.UniformScale();
+    if (const Xform2D up = d.full * local; Upright(up)) {
+        Vec2 topLeft, pixels;
+        UprightBounds(up, Vec2(std::fabs(size.x), std::fabs(size.y)), topLeft, pixels);
+        const float radius = std::clamp(cornerRadius * scale, 0.f, 0.5f * std::min(pixels.x, pixels.y));
+        if (radius < 0.5f && d.PlainRect(topLeft, pixels, Impl::ToSdl(c))) return;
+        if (d.MaskedRoundedRect(topLeft, pixels, radius, 0.f, Impl::ToSdl(c))) return;
+    }
     geometry::RoundedRect(d.pts, Vec2(0.f, 0.f), size * 0.5f, cornerRadius,
                           geometry::CornerSegments(cornerRadius * scale));
     const Xform2D m = d.full * local;
@@ -173,6 +193,12 @@ void RenderDevice::StrokeRoundedRect(Vec2 centre, Vec2 size, float cornerRadius,
         return;
     }
     const float radius = std::clamp(cornerRadius, 0.f, std::min(half.x, half.y));
+    if (const Xform2D up = d.full * Xform2D::TRS(centre, rotationDegrees, Vec2(1.f, 1.f)); Upright(up)) {
+        Vec2 topLeft, pixels;
+        UprightBounds(up, half * 2.f, topLeft, pixels);
+        const float scale = d.full.UniformScale();
+        if (d.MaskedRoundedRect(topLeft, pixels, radius * scale, width * scale, Impl::ToSdl(c))) return;
+    }
     const int segs = geometry::CornerSegments(radius * d.full.UniformScale());
     geometry::RoundedRect(d.pts, Vec2(0.f, 0.f), half, radius, segs);
     // The inner edge keeps the outer's point count: its radius never reaches 0 unless the
