@@ -43,7 +43,7 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         d.outputLb = Letterbox::Fit(canvasSize(), Vec2(w, h));
         d.windowLb = d.outputLb;
         const int sw = static_cast<int>(d.outputLb.viewport.x), sh = static_cast<int>(d.outputLb.viewport.y);
-        d.surface = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+        d.surface = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, kPixelFormat);
         if (!d.surface) return fail(std::string("offscreen surface: ") + SDL_GetError());
         d.renderer = SDL_CreateSoftwareRenderer(d.surface);
         if (!d.renderer) return fail(std::string("software renderer: ") + SDL_GetError());
@@ -176,7 +176,7 @@ bool RenderDevice::Impl::CreateTarget(std::string* error) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
-    target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+    target = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
                                static_cast<int>(outputLb.viewport.x), static_cast<int>(outputLb.viewport.y));
     if (!target) {
         if (error) *error = SDL_GetError();

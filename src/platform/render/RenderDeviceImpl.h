@@ -31,6 +31,10 @@ struct LayerStore {
     void DestroyTextures();
 };
 
+// Pixel format of the frame and of the device's own textures: the one the software
+// renderer's blitters are fastest for (tinted and blended copies included).
+inline constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
 struct RenderDevice::Impl {
     bool open = false;
     bool headless = false;
@@ -52,6 +56,15 @@ struct RenderDevice::Impl {
 
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    // Stretches of `indices` whose triangles are all opaque, drawn without blending: the
+    // software renderer then writes them straight into the target instead of through a
+    // temporary surface per triangle. The rest is blended. Order is kept.
+    struct Run {
+        size_t first;
+        bool opaque;
+    };
+    std::vector<Run> runs;
+    void BeginRun(bool opaque);
     std::vector<Vec2> pts, pts2, normals, normals2;
 
     FontCache fonts;
@@ -117,6 +130,14 @@ struct RenderDevice::Impl {
     int AddVertex(Vec2 p, SDL_Color c);
     void Flush();
     void ReserveBatch(size_t vertices);
+    // Points added along edges longer than a few target pixels, so feathered edges are drawn
+    // as short strips: `pieces` per edge (see EdgePieces), the new points' normals those of
+    // their edge.
+    static void EdgePieces(const std::vector<Vec2>& a, const std::vector<Vec2>* b, std::vector<int>& pieces);
+    static void Densify(const std::vector<Vec2>& p, const std::vector<Vec2>& nrm, const std::vector<int>& pieces,
+                        std::vector<Vec2>& outP, std::vector<Vec2>& outN);
+    std::vector<int> edgePieces;
+    std::vector<Vec2> dense, denseNormals, dense2, denseNormals2;
     // Transforms pts (user units) into target pixels in place.
     void ToTarget(std::vector<Vec2>& points) const;
     // Outward unit normals of a closed outline times the miter factor.

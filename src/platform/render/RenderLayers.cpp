@@ -114,7 +114,7 @@ bool RenderDevice::BeginLayer(RenderLayer& layer, std::uint64_t contentKey) {
     d.Flush();
     if (!d.layerTarget || d.layerTargetW != w || d.layerTargetH != h) {
         if (d.layerTarget) SDL_DestroyTexture(d.layerTarget);
-        d.layerTarget = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        d.layerTarget = SDL_CreateTexture(d.renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         d.layerTargetW = w;
         d.layerTargetH = h;
         if (!d.layerTarget) {
@@ -148,7 +148,7 @@ void RenderDevice::EndLayer(RenderLayer& layer) {
     LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(d.recordingSlot)];
     const int w = d.layerTargetW, h = d.layerTargetH;
     d.readback.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    bool ok = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, d.readback.data(), w * 4) == 0;
+    bool ok = SDL_RenderReadPixels(d.renderer, nullptr, kPixelFormat, d.readback.data(), w * 4) == 0;
     bool opaque = true;
     if (ok) {
         // Premultiplied to straight alpha.
@@ -169,7 +169,7 @@ void RenderDevice::EndLayer(RenderLayer& layer) {
             slot.texture = nullptr;
         }
         if (!slot.texture)
-            slot.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+            slot.texture = SDL_CreateTexture(d.renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, d.readback.data(), w * 4) == 0;
     }
     if (ok) {
@@ -246,7 +246,7 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
             maskPixels -= static_cast<long long>(oldest->w) * oldest->h;
             masks.erase(oldest);
         }
-        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* tex = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!tex) return false;
         Flush();
         SDL_SetRenderTarget(renderer, tex);

@@ -11,6 +11,9 @@ namespace pw {
 namespace {
 constexpr float kFeather = 1.f;  // render-target pixels
 constexpr size_t kBatchVertices = 60000;
+// Longest outline edge, target pixels. The software renderer's cost of a blended triangle is
+// its bounding box, so a feather strip along a long slanted edge is split into short pieces.
+constexpr float kMaxEdge = 12.f;
 
 float Length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -53,12 +56,65 @@ void RenderDevice::Impl::ReserveBatch(size_t vertices) {
     if (verts.size() + vertices > kBatchVertices) Flush();
 }
 
+void RenderDevice::Impl::BeginRun(bool opaque) {
+    if (runs.empty() || runs.back().opaque != opaque) {
+        if (!runs.empty() && runs.back().first == indices.size())
+            runs.back().opaque = opaque;
+        else
+            runs.push_back(Run{indices.size(), opaque});
+    }
+}
+
 void RenderDevice::Impl::Flush() {
-    if (!verts.empty() && renderer)
-        SDL_RenderGeometry(renderer, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+    if (!verts.empty() && renderer) {
+        if (runs.empty()) runs.push_back(Run{0, false});
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const size_t first = runs[r].first;
+            const size_t end = r + 1 < runs.size() ? runs[r + 1].first : indices.size();
+            if (end <= first) continue;
+            if (runs[r].opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(renderer, nullptr, verts.data(), static_cast<int>(verts.size()),
+                               indices.data() + first, static_cast<int>(end - first));
+            if (runs[r].opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
+    }
     verts.clear();
     indices.clear();
+    runs.clear();
+}
+
+void RenderDevice::Impl::EdgePieces(const std::vector<Vec2>& a, const std::vector<Vec2>* b,
+                                    std::vector<int>& pieces) {
+    const size_t n = a.size();
+    pieces.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        float len = Length(a[(i + 1) % n] - a[i]);
+        if (b && b->size() == n) len = std::max(len, Length((*b)[(i + 1) % n] - (*b)[i]));
+        pieces[i] = std::max(1, static_cast<int>(std::ceil(len / kMaxEdge)));
+    }
+}
+
+void RenderDevice::Impl::Densify(const std::vector<Vec2>& p, const std::vector<Vec2>& nrm,
+                                 const std::vector<int>& pieces, std::vector<Vec2>& outP,
+                                 std::vector<Vec2>& outN) {
+    const size_t n = p.size();
+    outP.clear();
+    outN.clear();
+    for (size_t i = 0; i < n; ++i) {
+        outP.push_back(p[i]);
+        outN.push_back(nrm[i]);
+        if (pieces[i] <= 1) continue;
+        const Vec2 a = p[i], e = p[(i + 1) % n] - p[i];
+        const float len = Length(e);
+        // The edge's own normal, on the side the outline's normals point to.
+        Vec2 en = len > 1e-6f ? Vec2(e.y, -e.x) / len : nrm[i];
+        const Vec2 side = nrm[i] + nrm[(i + 1) % n];
+        if (en.x * side.x + en.y * side.y < 0.f) en = en * -1.f;
+        for (int k = 1; k < pieces[i]; ++k) {
+            outP.push_back(a + e * (static_cast<float>(k) / static_cast<float>(pieces[i])));
+            outN.push_back(en);
+        }
+    }
 }
 
 void RenderDevice::Impl::ToTarget(std::vector<Vec2>& points) const {
@@ -104,48 +160,67 @@ void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, 
 
 void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color centreColor,
                                  SDL_Color rimColor) {
-    const size_t n = outline.size();
-    if (n < 3 || (centreColor.a == 0 && rimColor.a == 0)) return;
+    if (outline.size() < 3 || (centreColor.a == 0 && rimColor.a == 0)) return;
+    OutlineNormals(outline, normals);  // of the outline as given: its corners keep their miters
+    EdgePieces(outline, nullptr, edgePieces);
+    Densify(outline, normals, edgePieces, dense, denseNormals);
+    const std::vector<Vec2>& rim = dense;
+    const size_t n = rim.size();
     ReserveBatch(2 * n + 1);
-    OutlineNormals(outline, normals);
     SDL_Color clear = rimColor;
     clear.a = 0;
     const int ci = AddVertex(centre, centreColor);
     const int base = static_cast<int>(verts.size());
     for (size_t i = 0; i < n; ++i) {
-        AddVertex(outline[i], rimColor);
-        AddVertex(outline[i] + normals[i] * kFeather, clear);
+        AddVertex(rim[i], rimColor);
+        AddVertex(rim[i] + denseNormals[i] * kFeather, clear);
     }
     const int count = static_cast<int>(n);
+    BeginRun(centreColor.a == 255 && rimColor.a == 255);
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        indices.insert(indices.end(), {ci, base + 2 * i, base + 2 * j});
+    }
+    BeginRun(false);
     for (int i = 0; i < count; ++i) {
         const int j = (i + 1) % count;
         const int si = base + 2 * i, sj = base + 2 * j;
-        indices.insert(indices.end(), {ci, si, sj, si, sj, sj + 1, si, sj + 1, si + 1});
+        indices.insert(indices.end(), {si, sj, sj + 1, si, sj + 1, si + 1});
     }
 }
 
-void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
+void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outerIn, const std::vector<Vec2>& innerIn,
                                   SDL_Color c) {
+    if (outerIn.size() < 3 || innerIn.size() != outerIn.size() || c.a == 0) return;
+    OutlineNormals(outerIn, normals);
+    OutlineNormals(innerIn, normals2);
+    EdgePieces(outerIn, &innerIn, edgePieces);
+    Densify(outerIn, normals, edgePieces, dense, denseNormals);
+    Densify(innerIn, normals2, edgePieces, dense2, denseNormals2);
+    const std::vector<Vec2>& outer = dense;
+    const std::vector<Vec2>& inner = dense2;
     const size_t n = outer.size();
-    if (n < 3 || inner.size() != n || c.a == 0) return;
     ReserveBatch(4 * n);
-    OutlineNormals(outer, normals);
-    OutlineNormals(inner, normals2);
     SDL_Color clear = c;
     clear.a = 0;
     const int base = static_cast<int>(verts.size());
     for (size_t i = 0; i < n; ++i) {
         AddVertex(outer[i], c);
-        AddVertex(outer[i] + normals[i] * kFeather, clear);
+        AddVertex(outer[i] + denseNormals[i] * kFeather, clear);
         AddVertex(inner[i], c);
-        AddVertex(inner[i] - normals2[i] * kFeather, clear);
+        AddVertex(inner[i] - denseNormals2[i] * kFeather, clear);
     }
     const int count = static_cast<int>(n);
+    BeginRun(c.a == 255);
     for (int i = 0; i < count; ++i) {
         const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
-        // band, outer feather, inner feather
-        indices.insert(indices.end(), {a, b, b + 2, a, b + 2, a + 2, a, b, b + 1, a, b + 1, a + 1, a + 2,
-                                       b + 2, b + 3, a + 2, b + 3, a + 3});
+        indices.insert(indices.end(), {a, b, b + 2, a, b + 2, a + 2});
+    }
+    BeginRun(false);
+    for (int i = 0; i < count; ++i) {
+        const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
+        // outer feather, inner feather
+        indices.insert(indices.end(), {a, b, b + 1, a, b + 1, a + 1, a + 2, b + 2, b + 3, a + 2, b + 3, a + 3});
     }
 }
 
@@ -339,6 +414,7 @@ void RenderDevice::FillVerticalGradient(const RectF& r, Color top, Color bottom)
     d.AddVertex(d.full.Apply(Vec2(r.x + r.w, r.y)), t);
     d.AddVertex(d.full.Apply(Vec2(r.x + r.w, r.y + r.h)), b);
     d.AddVertex(d.full.Apply(Vec2(r.x, r.y + r.h)), b);
+    d.BeginRun(t.a == 255 && b.a == 255);
     d.indices.insert(d.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
