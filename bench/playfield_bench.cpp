@@ -12,11 +12,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchGame.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/SaveGameController.h"
@@ -58,17 +59,13 @@ float PourY(int i) {
     return 3.5f + kPourPitch * static_cast<float>(i / 10);
 }
 
-// A fresh data folder with a new game, shared by every benchmark of this file.
+// A fresh data folder with a new game, shared by every benchmark of this file; the previous
+// one is removed, and the last when the program ends.
 void NewGameFolder() {
-    static int run = 0;
-    const auto dir = std::filesystem::temp_directory_path() / ("pw-field-bench-" + std::to_string(run++));
-    std::filesystem::remove_all(dir);
+    static std::optional<bench::TempDataDir> dir;
+    dir.reset();
+    dir.emplace();
     pw::Log::SetEchoToStderr(false);
-    pw::Paths::SetDataDir(dir);
-    pw::Settings settings = pw::Settings::BuildDefaults();
-    settings.savePassword = std::string(pw::Settings::kSavePasswordLength, 'b');
-    pw::Settings::SetCurrent(settings);
-    game::SaveGameController::ResetForTests();
 }
 
 // The game scene as the game lays it out: the controller first, then the field.
