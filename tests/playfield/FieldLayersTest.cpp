@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "playfield/FieldBackdrop.h"
 #include "playfield/PlayFieldLayout.h"
 
@@ -117,6 +118,55 @@ TEST_F(FieldLayers, LayersAreDrawnAgainOnlyWhenTheirContentChanges) {
     EXPECT_EQ(device.cacheRenderCount(), drawn + 1);
     const std::uint8_t* topRight = &px[(2 * 540 + 537) * 4];  // above the panels, beside the works
     EXPECT_GT(int(topRight[0]), int(topRight[2]));
+}
+
+// A turning sprite is stamped from its kept picture, turned the way the object turns and
+// placed where the shapes would be drawn; a resting one is drawn again at its angle.
+TEST(SpriteStamps, TurnedStampMatchesTheShapesDrawnAtThatAngle) {
+    pw::RenderDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true}, &error)) << error;
+    pw::SceneRenderer renderer{device};
+    pw::Engine engine;
+    pw::SpriteRenderer* bar = nullptr;
+    engine.scenes().RegisterScene("Stamp", [&](pw::Scene& s) {
+        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor = pw::Color::Hex(0x101820);
+        pw::GameObject* go = s.CreateGameObject("Bar");
+        go->transform().setPosition({1.f, 2.f});
+        bar = go->AddComponent<pw::SpriteRenderer>();
+        bar->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
+        bar->color = pw::Color::Hex(0xE05A47);
+        bar->outlineWidth = 0.08f;
+        bar->gloss = 0.6f;
+    });
+    engine.scenes().LoadScene("Stamp");
+    auto frame = [&] {
+        engine.Frame(1.f / 60.f, &renderer);
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
+        return px;
+    };
+    bar->transform().setRotation(10.f);
+    frame();  // drawn at 10 degrees
+    const std::uint64_t drawn = device.cacheRenderCount();
+    bar->transform().setRotation(40.f);
+    const std::vector<std::uint8_t> stamped = frame();
+    EXPECT_EQ(device.cacheRenderCount(), drawn);  // turned, not drawn again
+    device.SetCaching(false);
+    const std::vector<std::uint8_t> direct = frame();
+    device.SetCaching(true);
+    // Turning a picture resamples it and its stamp sits on whole pixels: edges soften and
+    // move by up to half a pixel, a band of about two pixels around the bar's 500 px
+    // outline. Turned the wrong way or placed wrong, thousands of inner pixels would differ.
+    const Difference d = Compare(direct, stamped);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LE(d.pixels, 1300);
+
+    // Resting at 40 degrees: drawn again there after a few frames, then copied as it is.
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(device.cacheRenderCount(), drawn + 1);
+    EXPECT_LE(Compare(direct, frame()).largest, 24);
 }
 
 }  // namespace

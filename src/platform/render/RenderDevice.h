@@ -27,9 +27,10 @@ class Engine;
 class Font;
 struct LayerStore;
 
-// A picture kept in a texture the size of the output: drawn once, composited every frame,
-// drawn again only when its content key or the output size changes (see
-// RenderDevice::BeginLayer). Owned by whoever draws it; it may outlive the device.
+// A picture kept in a texture: a layer the size of the output, drawn once and composited
+// every frame, drawn again only when its content key or the output size changes (see
+// RenderDevice::BeginLayer), or a sprite (RenderDevice::BeginSprite). Owned by whoever draws
+// it; it may outlive the device.
 class RenderLayer {
 public:
     RenderLayer() = default;
@@ -165,6 +166,17 @@ public:
     // drawn as triangles instead of from their kept masks: the picture without any cache,
     // to compare against.
     void SetCaching(bool on);
+    // Sprites: a picture in local units around the current transform's origin, drawn at the
+    // current transform and stamped, moved and turned, by later ones. A sprite whose turn
+    // has held for a few frames at a new angle is drawn again at that angle, so resting
+    // things are copied without turning. BeginSprite: true when it must be drawn now; draw
+    // it with the usual calls in local units, within `localHalfSize` of the origin on either
+    // axis, and finish with EndSprite. DrawSprite stamps it with the current transform; false
+    // when it cannot (caching off, no picture, the transform sheared or rescaled since): then
+    // draw it directly.
+    bool BeginSprite(RenderLayer& sprite, std::uint64_t contentKey, Vec2 localHalfSize);
+    void EndSprite(RenderLayer& sprite);
+    bool DrawSprite(RenderLayer& sprite);
     bool caching() const;
     // Pictures drawn into layers and shape masks so far (cache misses).
     std::uint64_t cacheRenderCount() const;

@@ -23,6 +23,11 @@ struct LayerStore {
         std::uint64_t key = 0;
         std::uint64_t generation = 0;  // output generation it was drawn for
         bool valid = false;
+        // Sprites: the map they were drawn with (local units to target pixels, its origin
+        // in the texture), and how long the current map's turn has held.
+        Xform2D recorded;
+        float lastAngle = 0.f;
+        int steadyFrames = 0;
         bool used = false;
     };
     std::vector<Slot> slots;
@@ -94,6 +99,9 @@ struct RenderDevice::Impl {
     SDL_Texture* layerTarget = nullptr;
     int layerTargetW = 0, layerTargetH = 0;
     int recordingSlot = -1;
+    bool recordingSprite = false;
+    int pictureW = 0, pictureH = 0;
+    Xform2D savedFull;
     std::vector<SDL_Rect> savedClips;
     Vec2 savedOffset{0.f, 0.f};
     std::vector<std::uint8_t> readback;
@@ -109,6 +117,10 @@ struct RenderDevice::Impl {
     long long maskPixels = 0;
     std::uint64_t maskClock = 0;
 
+    // Starts drawing into the top left w x h of the shared layer target for `slot`; Finish
+    // reads it back into the slot's own texture with straight alpha.
+    bool StartPicture(int slot, int w, int h);
+    void FinishPicture();
     // The texture drawing goes to outside a mask: the layer being drawn or the frame.
     SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? layerTarget : target; }
     void RestoreDrawTarget();

@@ -98,93 +98,115 @@ std::uint64_t RenderDevice::cacheRenderCount() const {
     return impl_->cacheRenders;
 }
 
-bool RenderDevice::BeginLayer(RenderLayer& layer, std::uint64_t contentKey) {
-    Impl& d = *impl_;
-    if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return true;
-    if (!d.layers) d.layers = std::make_shared<LayerStore>();
-    auto store = layer.store_.lock();
-    if (store != d.layers) {
-        layer.store_ = d.layers;
-        layer.slot_ = d.layers->Acquire();
-    }
-    LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(layer.slot_)];
-    if (slot.valid && slot.key == contentKey && slot.generation == d.outputGeneration) return false;
-
-    const int w = static_cast<int>(d.outputLb.viewport.x), h = static_cast<int>(d.outputLb.viewport.y);
-    d.Flush();
-    if (!d.layerTarget || d.layerTargetW != w || d.layerTargetH != h) {
-        if (d.layerTarget) SDL_DestroyTexture(d.layerTarget);
-        d.layerTarget = SDL_CreateTexture(d.renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
-        d.layerTargetW = w;
-        d.layerTargetH = h;
-        if (!d.layerTarget) {
-            d.layerTargetW = d.layerTargetH = 0;
-            slot.valid = false;
-            return true;  // no target textures: drawn straight into the frame
+bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
+    const int tw = static_cast<int>(outputLb.viewport.x), th = static_cast<int>(outputLb.viewport.y);
+    Flush();
+    if (!layerTarget || layerTargetW != tw || layerTargetH != th) {
+        if (layerTarget) SDL_DestroyTexture(layerTarget);
+        layerTarget = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, tw, th);
+        layerTargetW = tw;
+        layerTargetH = th;
+        if (!layerTarget) {
+            layerTargetW = layerTargetH = 0;
+            return false;  // no target textures
         }
     }
-    slot.key = contentKey;
-    slot.generation = d.outputGeneration;
-    slot.valid = false;
-    d.recordingSlot = layer.slot_;
-    d.savedClips.swap(d.clips);
-    d.clips.clear();
-    d.savedOffset = d.targetOffset;
-    d.targetOffset = Vec2(0.f, 0.f);
-    d.UpdateFull();
-    SDL_SetRenderTarget(d.renderer, d.layerTarget);
-    SDL_RenderSetClipRect(d.renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 0);
-    SDL_RenderClear(d.renderer);
-    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+    if (w <= 0 || h <= 0 || w > layerTargetW || h > layerTargetH) return false;
+    recordingSlot = slotIndex;
+    savedClips.swap(clips);
+    clips.clear();
+    savedOffset = targetOffset;
+    savedFull = full;
+    targetOffset = Vec2(0.f, 0.f);
+    SDL_SetRenderTarget(renderer, layerTarget);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    const SDL_Rect area{0, 0, w, h};
+    SDL_RenderFillRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    readback.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    pictureW = w;
+    pictureH = h;
     return true;
 }
 
-void RenderDevice::EndLayer(RenderLayer& layer) {
-    Impl& d = *impl_;
-    if (!d.open || d.recordingSlot < 0 || d.recordingSlot != layer.slot_ || !d.layers) return;
-    d.Flush();
-    LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(d.recordingSlot)];
-    const int w = d.layerTargetW, h = d.layerTargetH;
-    d.readback.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    bool ok = SDL_RenderReadPixels(d.renderer, nullptr, kPixelFormat, d.readback.data(), w * 4) == 0;
+void RenderDevice::Impl::FinishPicture() {
+    Flush();
+    LayerStore::Slot& slot = layers->slots[static_cast<size_t>(recordingSlot)];
+    const int w = pictureW, h = pictureH;
+    const SDL_Rect area{0, 0, w, h};
+    bool ok = SDL_RenderReadPixels(renderer, &area, kPixelFormat, readback.data(), w * 4) == 0;
     bool opaque = true;
     if (ok) {
         // Premultiplied to straight alpha.
-        for (size_t i = 0; i < d.readback.size(); i += 4) {
-            const unsigned a = d.readback[i + 3];
+        for (size_t i = 0; i < readback.size(); i += 4) {
+            const unsigned a = readback[i + 3];
             if (a == 255) continue;
             opaque = false;
             if (a == 0) {
-                d.readback[i] = d.readback[i + 1] = d.readback[i + 2] = 0;
+                readback[i] = readback[i + 1] = readback[i + 2] = 0;
                 continue;
             }
             for (size_t k = 0; k < 3; ++k)
-                d.readback[i + k] =
-                    static_cast<std::uint8_t>(std::min(255u, (d.readback[i + k] * 255u + a / 2) / a));
+                readback[i + k] = static_cast<std::uint8_t>(std::min(255u, (readback[i + k] * 255u + a / 2) / a));
         }
         if (slot.texture && (slot.w != w || slot.h != h)) {
             SDL_DestroyTexture(slot.texture);
             slot.texture = nullptr;
         }
-        if (!slot.texture)
-            slot.texture = SDL_CreateTexture(d.renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, d.readback.data(), w * 4) == 0;
+        if (!slot.texture) slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, readback.data(), w * 4) == 0;
     }
     if (ok) {
         slot.w = w;
         slot.h = h;
         SDL_SetTextureBlendMode(slot.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         slot.valid = true;
-        ++d.cacheRenders;
+        ++cacheRenders;
     }
-    d.recordingSlot = -1;
-    d.clips.swap(d.savedClips);
-    d.savedClips.clear();
-    d.targetOffset = d.savedOffset;
+    recordingSlot = -1;
+    recordingSprite = false;
+    clips.swap(savedClips);
+    savedClips.clear();
+    targetOffset = savedOffset;
+    full = savedFull;
+    RestoreDrawTarget();
+}
+
+namespace {
+// The device's slot for a picture handle, taken on first use (again after the device was
+// reopened).
+int SlotOf(std::weak_ptr<LayerStore>& handleStore, int& handleSlot, std::shared_ptr<LayerStore>& deviceStore) {
+    if (!deviceStore) deviceStore = std::make_shared<LayerStore>();
+    if (handleStore.lock() != deviceStore) {
+        handleStore = deviceStore;
+        handleSlot = deviceStore->Acquire();
+    }
+    return handleSlot;
+}
+}  // namespace
+
+bool RenderDevice::BeginLayer(RenderLayer& layer, std::uint64_t contentKey) {
+    Impl& d = *impl_;
+    if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return true;
+    const int index = SlotOf(layer.store_, layer.slot_, d.layers);
+    LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(index)];
+    if (slot.valid && slot.key == contentKey && slot.generation == d.outputGeneration) return false;
+    slot.valid = false;
+    if (!d.StartPicture(index, static_cast<int>(d.outputLb.viewport.x), static_cast<int>(d.outputLb.viewport.y)))
+        return true;  // drawn straight into the frame
+    slot.key = contentKey;
+    slot.generation = d.outputGeneration;
     d.UpdateFull();
-    d.RestoreDrawTarget();
+    return true;
+}
+
+void RenderDevice::EndLayer(RenderLayer& layer) {
+    Impl& d = *impl_;
+    if (!d.open || d.recordingSlot < 0 || d.recordingSprite || d.recordingSlot != layer.slot_ || !d.layers) return;
+    d.FinishPicture();
+    d.UpdateFull();
 }
 
 void RenderDevice::DrawLayer(RenderLayer& layer) {
@@ -195,6 +217,94 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
     d.Flush();
     const SDL_Rect dst{static_cast<int>(d.targetOffset.x), static_cast<int>(d.targetOffset.y), slot.w, slot.h};
     SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+}
+
+namespace {
+constexpr float kRadToDeg = 57.29577951308232f;
+constexpr float kSameAngle = 1e-4f;  // radians
+constexpr int kSteadyFrames = 3;     // frames at one angle before a sprite is drawn again at it
+
+float Scale(const Xform2D& m) {
+    return std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y);
+}
+float Angle(const Xform2D& m) {
+    return std::atan2(m.ax.y, m.ax.x);
+}
+float AngleBetween(float a, float b) {
+    float d = b - a;
+    while (d > 3.14159265f) d -= 6.2831853f;
+    while (d < -3.14159265f) d += 6.2831853f;
+    return d;
+}
+// Whether `now` is `then` turned (about any point): same scale and handedness, no shear.
+bool IsTurned(const Xform2D& then, const Xform2D& now, float turn) {
+    const float c = std::cos(turn), s = std::sin(turn);
+    const Vec2 ax(c * then.ax.x - s * then.ax.y, s * then.ax.x + c * then.ax.y);
+    const Vec2 ay(c * then.ay.x - s * then.ay.y, s * then.ay.x + c * then.ay.y);
+    const float tol = 1e-3f * Scale(then);
+    return std::fabs(ax.x - now.ax.x) <= tol && std::fabs(ax.y - now.ax.y) <= tol && std::fabs(ay.x - now.ay.x) <= tol &&
+           std::fabs(ay.y - now.ay.y) <= tol;
+}
+}  // namespace
+
+bool RenderDevice::BeginSprite(RenderLayer& sprite, std::uint64_t contentKey, Vec2 localHalfSize) {
+    Impl& d = *impl_;
+    if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return false;
+    const Xform2D& m = d.full;
+    if (Scale(m) <= 0.f) return false;
+    const int index = SlotOf(sprite.store_, sprite.slot_, d.layers);
+    LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(index)];
+    const float angle = Angle(m);
+    slot.steadyFrames = std::fabs(AngleBetween(slot.lastAngle, angle)) <= kSameAngle ? slot.steadyFrames + 1 : 0;
+    slot.lastAngle = angle;
+    if (slot.valid && slot.key == contentKey) {
+        const float turn = AngleBetween(Angle(slot.recorded), angle);
+        const bool turned = std::fabs(turn) > kSameAngle;
+        if (IsTurned(slot.recorded, m, turn) && (!turned || slot.steadyFrames < kSteadyFrames)) return false;
+    }
+    slot.valid = false;
+    // The bounding box of the local box as the current map draws it, and a margin of two
+    // pixels for the feathered edges; even sides so the middle is a whole pixel.
+    const float bw = std::fabs(m.ax.x) * localHalfSize.x + std::fabs(m.ay.x) * localHalfSize.y;
+    const float bh = std::fabs(m.ax.y) * localHalfSize.x + std::fabs(m.ay.y) * localHalfSize.y;
+    const int w = 2 * static_cast<int>(std::ceil(bw)) + 4, h = 2 * static_cast<int>(std::ceil(bh)) + 4;
+    if (!d.StartPicture(index, w, h)) return false;
+    d.recordingSprite = true;
+    slot.key = contentKey;
+    // Drawn where the frame would have it, less the whole pixels of the stamp's position.
+    const Vec2 whole(std::round(m.origin.x), std::round(m.origin.y));
+    slot.recorded = m;
+    slot.recorded.origin = m.origin - whole + Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
+    d.full = slot.recorded;
+    return true;
+}
+
+void RenderDevice::EndSprite(RenderLayer& sprite) {
+    Impl& d = *impl_;
+    if (!d.open || d.recordingSlot < 0 || !d.recordingSprite || d.recordingSlot != sprite.slot_ || !d.layers) return;
+    d.FinishPicture();
+}
+
+bool RenderDevice::DrawSprite(RenderLayer& sprite) {
+    Impl& d = *impl_;
+    if (!d.open || !d.cachingOn || !d.layers || sprite.store_.lock() != d.layers) return false;
+    const LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(sprite.slot_)];
+    if (!slot.valid || !slot.texture) return false;
+    const Xform2D& m = d.full;
+    const float turn = AngleBetween(Angle(slot.recorded), Angle(m));
+    if (!IsTurned(slot.recorded, m, turn)) return false;
+    d.Flush();
+    const SDL_Rect dst{static_cast<int>(std::lround(m.origin.x)) - slot.w / 2,
+                       static_cast<int>(std::lround(m.origin.y)) - slot.h / 2, slot.w, slot.h};
+    if (std::fabs(turn) <= kSameAngle) {
+        SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+    } else {
+        // SDL turns clockwise on the screen, as a positive angle does with y down.
+        const SDL_Point centre{slot.w / 2, slot.h / 2};
+        SDL_RenderCopyEx(d.renderer, slot.texture, nullptr, &dst, static_cast<double>(turn * kRadToDeg), &centre,
+                         SDL_FLIP_NONE);
+    }
+    return true;
 }
 
 bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {

@@ -3,11 +3,13 @@
 // world pose (position, rotation, scale). Optional touches give blocks and wheels a
 // finished look without image files: a darker rim, a gloss on the upper part, a soft drop
 // shadow, and a hub on gears.
+#include <cstdint>
 #include <variant>
 #include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/render/Geometry.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer2D.h"
 
 namespace pw {
@@ -57,6 +59,14 @@ public:
 private:
     void DrawShape(RenderDevice& device, float grow, Color c) const;
     void DrawGloss(RenderDevice& device) const;
+    // Rim, shape, gloss and hub: what turns with the object.
+    void DrawBody(RenderDevice& device) const;
+    // What the pictures depend on (the shape, its colours and touches), hashed.
+    std::uint64_t ShapeKey() const;
+
+    // The body and the shadow drawn once at the camera's scale and stamped every frame.
+    RenderLayer body_;
+    RenderLayer shadow_;
 };
 
 }  // namespace pw
