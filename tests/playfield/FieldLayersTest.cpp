@@ -120,24 +120,27 @@ TEST_F(FieldLayers, LayersAreDrawnAgainOnlyWhenTheirContentChanges) {
     EXPECT_GT(int(topRight[0]), int(topRight[2]));
 }
 
-// A turning sprite is stamped from its kept picture, turned the way the object turns and
-// placed where the shapes would be drawn; a resting one is drawn again at its angle.
-TEST(SpriteStamps, TurnedStampMatchesTheShapesDrawnAtThatAngle) {
+// Sprites are copied from pictures kept at evenly spaced turns: a turned one matches the
+// shapes drawn at its turn, and sprites that look alike share the pictures.
+TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
     pw::RenderDevice device;
     std::string error;
     ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true}, &error)) << error;
     pw::SceneRenderer renderer{device};
     pw::Engine engine;
-    pw::SpriteRenderer* bar = nullptr;
+    pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
     engine.scenes().RegisterScene("Stamp", [&](pw::Scene& s) {
         s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor = pw::Color::Hex(0x101820);
-        pw::GameObject* go = s.CreateGameObject("Bar");
-        go->transform().setPosition({1.f, 2.f});
-        bar = go->AddComponent<pw::SpriteRenderer>();
-        bar->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
-        bar->color = pw::Color::Hex(0xE05A47);
-        bar->outlineWidth = 0.08f;
-        bar->gloss = 0.6f;
+        for (int i = 0; i < 2; ++i) {
+            pw::GameObject* go = s.CreateGameObject("Bar");
+            go->transform().setPosition({-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
+            bars[i] = go->AddComponent<pw::SpriteRenderer>();
+            bars[i]->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
+            bars[i]->color = pw::Color::Hex(0xE05A47);
+            bars[i]->outlineWidth = 0.08f;
+            bars[i]->gloss = 0.6f;
+            bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+        }
     });
     engine.scenes().LoadScene("Stamp");
     auto frame = [&] {
@@ -147,26 +150,23 @@ TEST(SpriteStamps, TurnedStampMatchesTheShapesDrawnAtThatAngle) {
         EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
         return px;
     };
-    bar->transform().setRotation(10.f);
-    frame();  // drawn at 10 degrees
-    const std::uint64_t drawn = device.cacheRenderCount();
-    bar->transform().setRotation(40.f);
+    bars[0]->transform().setRotation(37.f);
+    bars[1]->transform().setRotation(37.f);
+    const std::uint64_t before = device.cacheRenderCount();
     const std::vector<std::uint8_t> stamped = frame();
-    EXPECT_EQ(device.cacheRenderCount(), drawn);  // turned, not drawn again
+    EXPECT_EQ(device.cacheRenderCount(), before + 2);  // one body and one shadow for both bars
+    frame();
+    EXPECT_EQ(device.cacheRenderCount(), before + 2);
     device.SetCaching(false);
     const std::vector<std::uint8_t> direct = frame();
     device.SetCaching(true);
-    // Turning a picture resamples it and its stamp sits on whole pixels: edges soften and
-    // move by up to half a pixel, a band of about two pixels around the bar's 500 px
-    // outline. Turned the wrong way or placed wrong, thousands of inner pixels would differ.
+    // The kept turn is within half a step (under a pixel at the bar's ends) of the bar's, and
+    // a stamp sits on whole pixels: edges move by up to a pixel, a band around the outlines
+    // (about 2 x 500 px). Turned the wrong way or placed wrong, thousands of inner pixels
+    // would differ.
     const Difference d = Compare(direct, stamped);
     EXPECT_LT(d.mean, 1.0);
-    EXPECT_LE(d.pixels, 1300);
-
-    // Resting at 40 degrees: drawn again there after a few frames, then copied as it is.
-    for (int i = 0; i < 5; ++i) frame();
-    EXPECT_EQ(device.cacheRenderCount(), drawn + 1);
-    EXPECT_LE(Compare(direct, frame()).largest, 24);
+    EXPECT_LE(d.pixels, 2500);
 }
 
 }  // namespace

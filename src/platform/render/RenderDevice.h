@@ -166,17 +166,17 @@ public:
     // drawn as triangles instead of from their kept masks: the picture without any cache,
     // to compare against.
     void SetCaching(bool on);
-    // Sprites: a picture in local units around the current transform's origin, drawn at the
-    // current transform and stamped, moved and turned, by later ones. A sprite whose turn
-    // has held for a few frames at a new angle is drawn again at that angle, so resting
-    // things are copied without turning. BeginSprite: true when it must be drawn now; draw
-    // it with the usual calls in local units, within `localHalfSize` of the origin on either
-    // axis, and finish with EndSprite. DrawSprite stamps it with the current transform; false
-    // when it cannot (caching off, no picture, the transform sheared or rescaled since): then
-    // draw it directly.
-    bool BeginSprite(RenderLayer& sprite, std::uint64_t contentKey, Vec2 localHalfSize);
-    void EndSprite(RenderLayer& sprite);
-    bool DrawSprite(RenderLayer& sprite);
+    // Sprites: pictures of one content (shape, colours, touches: `contentKey`) in local
+    // units around the current transform's origin, kept at `steps` evenly spaced turns within
+    // `symmetryDegrees` (the turn after which it looks the same; 0: any turn) and shared by
+    // every sprite with the same key. StampSprite copies the nearest turn's picture to the
+    // current transform's origin (Drawn); a picture not kept yet must be drawn now (Record):
+    // draw it with the usual calls in local units, within `localHalfSize` of the origin on
+    // either axis, then call EndStampSprite, which keeps and copies it. Direct: nothing kept
+    // (caching off, a sheared transform); draw it as usual.
+    enum class Stamp { Drawn, Record, Direct };
+    Stamp StampSprite(std::uint64_t contentKey, Vec2 localHalfSize, float symmetryDegrees, int steps);
+    void EndStampSprite();
     bool caching() const;
     // Pictures drawn into layers and shape masks so far (cache misses).
     std::uint64_t cacheRenderCount() const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Font.h"
@@ -27,6 +28,7 @@ struct LayerStore {
         // in the texture), and how long the current map's turn has held.
         Xform2D recorded;
         float lastAngle = 0.f;
+        float symmetry = 6.2831853f;  // radians
         int steadyFrames = 0;
         bool used = false;
     };
@@ -101,6 +103,12 @@ struct RenderDevice::Impl {
     int recordingSlot = -1;
     bool recordingSprite = false;
     int pictureW = 0, pictureH = 0;
+    // Sprite pictures by content, turn step, scale and handedness; their slots' generation
+    // holds the last use, for dropping the oldest beyond the pixel budget.
+    std::unordered_map<std::uint64_t, int> sprites;
+    long long spritePixels = 0;
+    std::uint64_t spriteClock = 0;
+    SDL_Rect stampAt{0, 0, 0, 0};
     Xform2D savedFull;
     std::vector<SDL_Rect> savedClips;
     Vec2 savedOffset{0.f, 0.f};

@@ -72,6 +72,8 @@ void RenderDevice::Impl::DestroyCaches() {
     layerTarget = nullptr;
     layerTargetW = layerTargetH = 0;
     recordingSlot = -1;
+    sprites.clear();
+    spritePixels = 0;
     for (ShapeMask& m : masks)
         if (m.texture) SDL_DestroyTexture(m.texture);
     masks.clear();
@@ -220,91 +222,109 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
 }
 
 namespace {
-constexpr float kRadToDeg = 57.29577951308232f;
-constexpr float kSameAngle = 1e-4f;  // radians
-constexpr int kSteadyFrames = 3;     // frames at one angle before a sprite is drawn again at it
+constexpr long long kMaxSpritePixels = 16LL * 1024 * 1024;  // kept sprite pictures, all steps
 
 float Scale(const Xform2D& m) {
     return std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y);
 }
-float Angle(const Xform2D& m) {
-    return std::atan2(m.ax.y, m.ax.x);
-}
-float AngleBetween(float a, float b) {
-    float d = b - a;
-    while (d > 3.14159265f) d -= 6.2831853f;
-    while (d < -3.14159265f) d += 6.2831853f;
-    return d;
-}
-// Whether `now` is `then` turned (about any point): same scale and handedness, no shear.
-bool IsTurned(const Xform2D& then, const Xform2D& now, float turn) {
-    const float c = std::cos(turn), s = std::sin(turn);
-    const Vec2 ax(c * then.ax.x - s * then.ax.y, s * then.ax.x + c * then.ax.y);
-    const Vec2 ay(c * then.ay.x - s * then.ay.y, s * then.ay.x + c * then.ay.y);
-    const float tol = 1e-3f * Scale(then);
-    return std::fabs(ax.x - now.ax.x) <= tol && std::fabs(ax.y - now.ax.y) <= tol && std::fabs(ay.x - now.ay.x) <= tol &&
-           std::fabs(ay.y - now.ay.y) <= tol;
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
 }
 }  // namespace
 
-bool RenderDevice::BeginSprite(RenderLayer& sprite, std::uint64_t contentKey, Vec2 localHalfSize) {
+RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 localHalfSize, float symmetryDegrees,
+                                              int steps) {
     Impl& d = *impl_;
-    if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return false;
+    if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return Stamp::Direct;
     const Xform2D& m = d.full;
-    if (Scale(m) <= 0.f) return false;
-    const int index = SlotOf(sprite.store_, sprite.slot_, d.layers);
-    LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(index)];
-    const float angle = Angle(m);
-    slot.steadyFrames = std::fabs(AngleBetween(slot.lastAngle, angle)) <= kSameAngle ? slot.steadyFrames + 1 : 0;
-    slot.lastAngle = angle;
-    if (slot.valid && slot.key == contentKey) {
-        const float turn = AngleBetween(Angle(slot.recorded), angle);
-        const bool turned = std::fabs(turn) > kSameAngle;
-        if (IsTurned(slot.recorded, m, turn) && (!turned || slot.steadyFrames < kSteadyFrames)) return false;
-    }
-    slot.valid = false;
-    // The bounding box of the local box as the current map draws it, and a margin of two
-    // pixels for the feathered edges; even sides so the middle is a whole pixel.
-    const float bw = std::fabs(m.ax.x) * localHalfSize.x + std::fabs(m.ay.x) * localHalfSize.y;
-    const float bh = std::fabs(m.ax.y) * localHalfSize.x + std::fabs(m.ay.y) * localHalfSize.y;
-    const int w = 2 * static_cast<int>(std::ceil(bw)) + 4, h = 2 * static_cast<int>(std::ceil(bh)) + 4;
-    if (!d.StartPicture(index, w, h)) return false;
-    d.recordingSprite = true;
-    slot.key = contentKey;
-    // Drawn where the frame would have it, less the whole pixels of the stamp's position.
-    const Vec2 whole(std::round(m.origin.x), std::round(m.origin.y));
-    slot.recorded = m;
-    slot.recorded.origin = m.origin - whole + Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
-    d.full = slot.recorded;
-    return true;
-}
-
-void RenderDevice::EndSprite(RenderLayer& sprite) {
-    Impl& d = *impl_;
-    if (!d.open || d.recordingSlot < 0 || !d.recordingSprite || d.recordingSlot != sprite.slot_ || !d.layers) return;
-    d.FinishPicture();
-}
-
-bool RenderDevice::DrawSprite(RenderLayer& sprite) {
-    Impl& d = *impl_;
-    if (!d.open || !d.cachingOn || !d.layers || sprite.store_.lock() != d.layers) return false;
-    const LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(sprite.slot_)];
-    if (!slot.valid || !slot.texture) return false;
-    const Xform2D& m = d.full;
-    const float turn = AngleBetween(Angle(slot.recorded), Angle(m));
-    if (!IsTurned(slot.recorded, m, turn)) return false;
-    d.Flush();
-    const SDL_Rect dst{static_cast<int>(std::lround(m.origin.x)) - slot.w / 2,
-                       static_cast<int>(std::lround(m.origin.y)) - slot.h / 2, slot.w, slot.h};
-    if (std::fabs(turn) <= kSameAngle) {
-        SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+    const float scale = Scale(m);
+    if (scale <= 0.f || std::fabs(m.Determinant()) <= 0.f) return Stamp::Direct;
+    // No shear, the same scale on both axes: a turned, moved, perhaps mirrored picture.
+    const float scaleY = std::sqrt(m.ay.x * m.ay.x + m.ay.y * m.ay.y);
+    if (std::fabs(scaleY - scale) > 1e-3f * scale || std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) > 1e-3f * scale * scale)
+        return Stamp::Direct;
+    const bool flipped = m.Determinant() < 0.f;
+    // The nearest of the kept turns, within one period of the picture's symmetry.
+    const float angle = std::atan2(m.ax.y, m.ax.x);
+    int index = 0;
+    float snapped = angle;
+    if (symmetryDegrees <= 0.f) {
+        snapped = 0.f;  // looks the same at any turn
     } else {
-        // SDL turns clockwise on the screen, as a positive angle does with y down.
-        const SDL_Point centre{slot.w / 2, slot.h / 2};
-        SDL_RenderCopyEx(d.renderer, slot.texture, nullptr, &dst, static_cast<double>(turn * kRadToDeg), &centre,
-                         SDL_FLIP_NONE);
+        steps = std::max(steps, 1);
+        const float step = symmetryDegrees * 0.017453292f / static_cast<float>(steps);
+        const long q = std::lround(angle / step);
+        index = static_cast<int>(((q % steps) + steps) % steps);
+        snapped = static_cast<float>(index) * step;
     }
-    return true;
+    std::uint64_t key = Mix(contentKey, static_cast<std::uint64_t>(index));
+    key = Mix(key, static_cast<std::uint64_t>(steps));
+    key = Mix(key, static_cast<std::uint64_t>(std::lround(scale * 256.f)));
+    key = Mix(key, flipped ? 1u : 0u);
+    key = Mix(key, d.outputGeneration);
+    if (!d.layers) d.layers = std::make_shared<LayerStore>();
+    const std::uint64_t now = ++d.spriteClock;
+    const Vec2 whole(std::round(m.origin.x), std::round(m.origin.y));
+    if (auto it = d.sprites.find(key); it != d.sprites.end()) {
+        LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(it->second)];
+        if (slot.valid && slot.texture) {
+            slot.generation = now;  // last use
+            d.Flush();
+            const SDL_Rect dst{static_cast<int>(whole.x) - slot.w / 2, static_cast<int>(whole.y) - slot.h / 2, slot.w,
+                               slot.h};
+            SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+            return Stamp::Drawn;
+        }
+    }
+    // A new picture: the local box's bounding box at the kept turn, a margin of two pixels
+    // for the feathered edges, even sides so the middle is a whole pixel.
+    const float c = std::cos(snapped), sn = std::sin(snapped);
+    const Vec2 ax = Vec2(c, sn) * scale;
+    const Vec2 ay = flipped ? Vec2(sn, -c) * scale : Vec2(-sn, c) * scale;
+    const float bw = std::fabs(ax.x) * localHalfSize.x + std::fabs(ay.x) * localHalfSize.y;
+    const float bh = std::fabs(ax.y) * localHalfSize.x + std::fabs(ay.y) * localHalfSize.y;
+    const int w = 2 * static_cast<int>(std::ceil(bw)) + 4, h = 2 * static_cast<int>(std::ceil(bh)) + 4;
+    while (!d.sprites.empty() && d.spritePixels + static_cast<long long>(w) * h > kMaxSpritePixels) {
+        auto oldest = d.sprites.begin();
+        for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
+            if (d.layers->slots[static_cast<size_t>(it->second)].generation <
+                d.layers->slots[static_cast<size_t>(oldest->second)].generation)
+                oldest = it;
+        const LayerStore::Slot& gone = d.layers->slots[static_cast<size_t>(oldest->second)];
+        d.spritePixels -= static_cast<long long>(gone.w) * gone.h;
+        d.layers->Release(oldest->second);
+        d.sprites.erase(oldest);
+    }
+    int slotIndex;
+    if (auto it = d.sprites.find(key); it != d.sprites.end()) {
+        slotIndex = it->second;
+    } else {
+        slotIndex = d.layers->Acquire();
+        d.sprites.emplace(key, slotIndex);
+    }
+    if (!d.StartPicture(slotIndex, w, h)) {
+        d.layers->Release(slotIndex);
+        d.sprites.erase(key);
+        return Stamp::Direct;
+    }
+    d.recordingSprite = true;
+    d.layers->slots[static_cast<size_t>(slotIndex)].generation = now;
+    d.spritePixels += static_cast<long long>(w) * h;
+    d.stampAt = SDL_Rect{static_cast<int>(whole.x) - w / 2, static_cast<int>(whole.y) - h / 2, w, h};
+    // Drawn at the kept turn, where the frame would have it less the whole pixels of the
+    // stamp's position.
+    d.full = Xform2D{ax, ay, m.origin - whole + Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h))};
+    return Stamp::Record;
+}
+
+void RenderDevice::EndStampSprite() {
+    Impl& d = *impl_;
+    if (!d.open || d.recordingSlot < 0 || !d.recordingSprite || !d.layers) return;
+    const int slot = d.recordingSlot;
+    d.FinishPicture();
+    const LayerStore::Slot& s = d.layers->slots[static_cast<size_t>(slot)];
+    if (s.valid && s.texture) SDL_RenderCopy(d.renderer, s.texture, nullptr, &d.stampAt);
 }
 
 bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {

@@ -155,6 +155,28 @@ void SpriteRenderer::DrawGloss(RenderDevice& device) const {
         shape);
 }
 
+void SpriteRenderer::Stamp(RenderDevice& device, bool body, std::uint64_t key, Vec2 half, float symmetry,
+                           int steps) const {
+    const float grow = std::max(outlineWidth, 0.f);
+    switch (device.StampSprite(body ? key : ~key, half, symmetry, steps)) {
+        case RenderDevice::Stamp::Drawn:
+            return;
+        case RenderDevice::Stamp::Record:
+            if (body)
+                DrawBody(device);
+            else
+                DrawShape(device, grow, shadowColor);
+            device.EndStampSprite();
+            return;
+        case RenderDevice::Stamp::Direct:
+            if (body)
+                DrawBody(device);
+            else
+                DrawShape(device, grow, shadowColor);
+            return;
+    }
+}
+
 void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
     const Transform& t = transform();
     const Vec2 scale = t.lossyScale();
@@ -180,21 +202,27 @@ void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
                                  },
                                  shape) +
                       Vec2(1.f, 1.f) * std::max(outlineWidth, 0.f);
-    const float grow = std::max(outlineWidth, 0.f);
+    // The turn after which the picture looks the same, and pictures kept within it: so many
+    // that the farthest point moves by under a pixel from one to the next.
+    const bool glossy = gloss > 0.f;
+    const float symmetry = std::visit(Overloaded{
+                                          [&](const RoundedRectShape& s) {
+                                              return glossy ? 360.f : (std::fabs(std::fabs(s.size.x) - std::fabs(s.size.y)) < 1e-6f ? 90.f : 180.f);
+                                          },
+                                          [&](const CircleShape&) { return glossy ? 360.f : 0.f; },
+                                          [&](const CapsuleShape&) { return glossy ? 360.f : 180.f; },
+                                          [&](const PolygonShape&) { return 360.f; },
+                                          [&](const GearShape& s) { return 360.f / static_cast<float>(std::max(s.teeth, 1)); },
+                                      },
+                                      shape);
+    const float reach = BoundingRadius() * maxScale * world.UniformScale() * device.outputScale();
+    const int steps = std::clamp(static_cast<int>(std::ceil(symmetry * 0.017453292f * reach)), 1, 720);
     if (shadowColor.a > 0.f) {
         device.SetTransform(world * Xform2D::TRS(shadowOffset, 0.f, Vec2(1.f, 1.f)) * pose);
-        if (device.BeginSprite(shadow_, key, half)) {
-            DrawShape(device, grow, shadowColor);
-            device.EndSprite(shadow_);
-        }
-        if (!device.DrawSprite(shadow_)) DrawShape(device, grow, shadowColor);
+        Stamp(device, false, key, half, symmetry, steps);
     }
     device.SetTransform(world * pose);
-    if (device.BeginSprite(body_, key, half)) {
-        DrawBody(device);
-        device.EndSprite(body_);
-    }
-    if (!device.DrawSprite(body_)) DrawBody(device);
+    Stamp(device, true, key, half, symmetry, steps);
     device.SetTransform(world);
 }
 

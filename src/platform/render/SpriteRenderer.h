@@ -64,9 +64,9 @@ private:
     // What the pictures depend on (the shape, its colours and touches), hashed.
     std::uint64_t ShapeKey() const;
 
-    // The body and the shadow drawn once at the camera's scale and stamped every frame.
-    RenderLayer body_;
-    RenderLayer shadow_;
+    // Draws through the device's kept pictures when it can: `body` true for DrawBody, else
+    // the shadow.
+    void Stamp(RenderDevice& device, bool body, std::uint64_t key, Vec2 half, float symmetry, int steps) const;
 };
 
 }  // namespace pw
