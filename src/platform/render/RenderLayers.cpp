@@ -25,7 +25,7 @@
 namespace pw {
 
 namespace {
-constexpr float kMaskMinPixels = 1600.f;  // smaller shapes are cheap as triangles
+constexpr float kMaskMinPixels = 400.f;   // smaller shapes are cheap as triangles
 constexpr size_t kMaxMasks = 96;
 constexpr long long kMaxMaskPixels = 6 * 1024 * 1024;
 constexpr float kMaskGrid = 16.f;  // masks are keyed to 1/16 of a pixel
@@ -342,7 +342,8 @@ bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {
 }
 
 bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx, SDL_Color c) {
-    if (!cachingOn || size.x * size.y < kMaskMinPixels) return false;
+    // Layers and sprites are drawn once: their shapes go straight in as triangles.
+    if (!cachingOn || recordingSlot >= 0 || size.x * size.y < kMaskMinPixels) return false;
     const float fx0 = std::floor(topLeft.x), fy0 = std::floor(topLeft.y);
     const std::int32_t qx = Quantise(size.x), qy = Quantise(size.y), qr = Quantise(radius),
                        qs = Quantise(strokePx);

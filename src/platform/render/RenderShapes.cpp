@@ -25,6 +25,11 @@ bool Upright(const Xform2D& m) {
     return sx > 0.f && std::fabs(m.ax.y) <= 1e-5f * sx && std::fabs(m.ay.x) <= 1e-5f * sx &&
            std::fabs(sx - sy) <= 1e-4f * sx;
 }
+// Whether `m` keeps circles round: the same scale on both axes and no shear.
+bool Similar(const Xform2D& m) {
+    const float sx = std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y), sy = std::sqrt(m.ay.x * m.ay.x + m.ay.y * m.ay.y);
+    return sx > 0.f && std::fabs(sx - sy) <= 1e-4f * sx && std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) <= 1e-4f * sx * sx;
+}
 // The target-pixel rect of an upright shape of `size` centred on the local origin.
 void UprightBounds(const Xform2D& m, Vec2 size, Vec2& topLeft, Vec2& pixelSize) {
     const Vec2 a = m.Apply(size * -0.5f), b = m.Apply(size * 0.5f);
@@ -87,9 +92,11 @@ void RenderDevice::Impl::EdgePieces(const std::vector<Vec2>& a, const std::vecto
                                     std::vector<int>& pieces) {
     const size_t n = a.size();
     pieces.resize(n);
+    // An edge along an axis has a thin bounding box already: left whole.
+    auto slant = [](Vec2 e) { return std::min(std::fabs(e.x), std::fabs(e.y)) >= 2.f ? Length(e) : 0.f; };
     for (size_t i = 0; i < n; ++i) {
-        float len = Length(a[(i + 1) % n] - a[i]);
-        if (b && b->size() == n) len = std::max(len, Length((*b)[(i + 1) % n] - (*b)[i]));
+        float len = slant(a[(i + 1) % n] - a[i]);
+        if (b && b->size() == n) len = std::max(len, slant((*b)[(i + 1) % n] - (*b)[i]));
         pieces[i] = std::max(1, static_cast<int>(std::ceil(len / kMaxEdge)));
     }
 }
@@ -289,6 +296,11 @@ void RenderDevice::StrokeRoundedRect(Vec2 centre, Vec2 size, float cornerRadius,
 void RenderDevice::FillCircle(Vec2 centre, float radius, Color c) {
     Impl& d = *impl_;
     if (!d.open || c.a <= 0.f || radius <= 0.f) return;
+    // A circle is a rounded square whose corners meet: drawn from the same kept masks.
+    if (Similar(d.full)) {
+        const float r = radius * d.full.UniformScale();
+        if (d.MaskedRoundedRect(d.full.Apply(centre) - Vec2(r, r), Vec2(2.f * r, 2.f * r), r, 0.f, Impl::ToSdl(c))) return;
+    }
     geometry::Circle(d.pts, centre, radius, geometry::CircleSegments(radius * d.full.UniformScale()));
     d.ToTarget(d.pts);
     d.FillFan(d.full.Apply(centre), d.pts, Impl::ToSdl(c));
@@ -300,6 +312,12 @@ void RenderDevice::StrokeCircle(Vec2 centre, float radius, float width, Color c)
     if (width >= radius) {
         FillCircle(centre, radius, c);
         return;
+    }
+    if (Similar(d.full)) {
+        const float scale = d.full.UniformScale(), r = radius * scale;
+        if (d.MaskedRoundedRect(d.full.Apply(centre) - Vec2(r, r), Vec2(2.f * r, 2.f * r), r, width * scale,
+                                Impl::ToSdl(c)))
+            return;
     }
     const int segs = geometry::CircleSegments(radius * d.full.UniformScale());
     geometry::Circle(d.pts, centre, radius, segs);
