@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "BuildSettings.h"
 #include "platform/engine/Time.h"
@@ -11,6 +12,26 @@
 #include "platform/render/RenderDeviceImpl.h"
 
 namespace pw {
+
+namespace {
+// Whether an accelerated renderer runs on a graphics library that rasterises on the processor
+// (Mesa's llvmpipe or softpipe when there is no graphics driver, as under a virtual display).
+// Those are slower for this picture than SDL's own software renderer.
+bool RasterisesOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    const std::string_view n(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (n.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+}  // namespace
 
 RenderDevice::RenderDevice() : impl_(std::make_unique<Impl>()) {
     impl_->fonts.SetEvictionListener([t = &impl_->texts](Font* f) { t->PurgeFont(f); });
@@ -60,6 +81,11 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         if (!d.window) return fail(std::string("window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(d.window, 135, 240);
         d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it runs on.
+        if (d.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RasterisesOnProcessor(d.renderer)) {
+            SDL_DestroyRenderer(d.renderer);
+            d.renderer = nullptr;
+        }
         if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
         if (!d.renderer) return fail(std::string("renderer: ") + SDL_GetError());
         d.appliedVsync = 1;
