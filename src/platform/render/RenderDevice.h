@@ -27,10 +27,9 @@ class Engine;
 class Font;
 struct LayerStore;
 
-// A picture kept in a texture: a layer the size of the output, drawn once and composited
+// A layer: a picture kept in a texture the size of the output, drawn once and composited
 // every frame, drawn again only when its content key or the output size changes (see
-// RenderDevice::BeginLayer), or a sprite (RenderDevice::BeginSprite). Owned by whoever draws
-// it; it may outlive the device.
+// RenderDevice::BeginLayer). Owned by whoever draws it; it may outlive the device.
 class RenderLayer {
 public:
     RenderLayer() = default;

@@ -1,5 +1,6 @@
 // Cached pictures of RenderDevice: layers (output-sized pictures drawn once and composited
-// every frame) and coverage masks of large upright rounded rects.
+// every frame), sprites (pictures of one look kept at evenly spaced turns and copied) and
+// coverage masks of upright rounded rects and of circles.
 //
 // Why: the software renderer draws every blended triangle through a temporary surface the
 // size of the triangle's bounding box, so a full-screen layer of translucent shapes costs
@@ -14,6 +15,9 @@
 // result as drawing the shapes into the frame, to within rounding. A picture that covers
 // every pixel (a background) is copied without blending.
 //
+// Sprites are drawn the same way into the top left of the shared drawing surface and kept,
+// one texture per look, turn step and scale; the oldest go first beyond a pixel budget.
+//
 // Masks are white with the coverage in alpha (drawn into a texture cleared to transparent
 // white, so blending keeps the colour white); the texture's colour and alpha modulation give
 // the shape its colour.
@@ -25,7 +29,7 @@
 namespace pw {
 
 namespace {
-constexpr float kMaskMinPixels = 400.f;   // smaller shapes are cheap as triangles
+constexpr float kMaskMinPixels = 400.f;  // smaller shapes are cheap as triangles
 constexpr size_t kMaxMasks = 96;
 constexpr long long kMaxMaskPixels = 6 * 1024 * 1024;
 constexpr float kMaskGrid = 16.f;  // masks are keyed to 1/16 of a pixel
