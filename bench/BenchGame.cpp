@@ -1,9 +1,9 @@
 #include "BenchGame.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "balance/ElementType.h"
 #include "balance/GrinderCalculations.h"

@@ -17,12 +17,12 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
-#include <memory>
-#include <unordered_map>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AllocCounter.h"
@@ -36,8 +36,8 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "playfield/MaterialController.h"
@@ -211,7 +211,8 @@ struct RawWorld {
                 fd.filter = f->GetFilterData();
                 b2Fixture* made = copy->CreateFixture(&fd);
                 const auto* collider = reinterpret_cast<const pw::Collider2D*>(f->GetUserData().pointer);
-                if (collider && collider->gameObject().CompareTag(std::string(game::BaseCalculations::DespawnTag).c_str()))
+                if (collider && collider->gameObject().CompareTag(
+                                    std::string(game::BaseCalculations::DespawnTag).c_str()))
                     listener.collectors.push_back(made);
             }
             b2MassData mass;
@@ -292,7 +293,8 @@ void TimeFrames(benchmark::State& state, pw::Engine& engine, bool raw) {
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames) : 0.0;
     state.counters["bodies"] = copy ? copy->Bodies() : ActiveBodies();
-    state.counters["contacts"] = copy ? copy->world->GetContactCount() : scene.GetSystem<pw::PhysicsWorld>().contactCount();
+    state.counters["contacts"] =
+        copy ? copy->world->GetContactCount() : scene.GetSystem<pw::PhysicsWorld>().contactCount();
 }
 
 void Pour(benchmark::State& state, bool raw) {
@@ -363,7 +365,8 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
             auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kTwoHours; ++i) {
                 if (i == kTenMinutes) {
-                    first = 600.0 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    first = 600.0 /
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 } else if (i == kTwoHours - kTenMinutes) {
                     start = std::chrono::steady_clock::now();
                 }

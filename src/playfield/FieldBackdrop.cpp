@@ -62,7 +62,8 @@ void FieldBackdrop::Render(pw::RenderDevice& device, const pw::Camera& camera) {
         // Canvas pixels for the gradient, then back to the world.
         const pw::Xform2D world = device.transform();
         device.ResetTransform();
-        device.FillVerticalGradient(pw::RectF(0.f, 0.f, camera.canvasSize.x, camera.canvasSize.y), top, bottom);
+        device.FillVerticalGradient(pw::RectF(0.f, 0.f, camera.canvasSize.x, camera.canvasSize.y), top,
+                                    bottom);
         device.SetTransform(world);
         DrawWorks(device);
         device.EndLayer(layer_);

@@ -130,10 +130,12 @@ TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
     pw::Engine engine;
     pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
     engine.scenes().RegisterScene("Stamp", [&](pw::Scene& s) {
-        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor = pw::Color::Hex(0x101820);
+        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
+            pw::Color::Hex(0x101820);
         for (int i = 0; i < 2; ++i) {
             pw::GameObject* go = s.CreateGameObject("Bar");
-            go->transform().setPosition({-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
+            go->transform().setPosition(
+                {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
             bars[i] = go->AddComponent<pw::SpriteRenderer>();
             bars[i]->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
             bars[i]->color = pw::Color::Hex(0xE05A47);

@@ -154,8 +154,8 @@ struct RenderDevice::Impl {
     // as short strips: `pieces` per edge (see EdgePieces), the new points' normals those of
     // their edge.
     static void EdgePieces(const std::vector<Vec2>& a, const std::vector<Vec2>* b, std::vector<int>& pieces);
-    static void Densify(const std::vector<Vec2>& p, const std::vector<Vec2>& nrm, const std::vector<int>& pieces,
-                        std::vector<Vec2>& outP, std::vector<Vec2>& outN);
+    static void Densify(const std::vector<Vec2>& p, const std::vector<Vec2>& nrm,
+                        const std::vector<int>& pieces, std::vector<Vec2>& outP, std::vector<Vec2>& outN);
     std::vector<int> edgePieces;
     std::vector<Vec2> dense, denseNormals, dense2, denseNormals2;
     // Transforms pts (user units) into target pixels in place.

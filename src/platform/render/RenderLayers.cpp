@@ -53,7 +53,8 @@ int LayerStore::Acquire() {
 
 void LayerStore::Release(int slot) {
     if (slot < 0 || slot >= static_cast<int>(slots.size())) return;
-    if (slots[static_cast<size_t>(slot)].texture) SDL_DestroyTexture(slots[static_cast<size_t>(slot)].texture);
+    if (slots[static_cast<size_t>(slot)].texture)
+        SDL_DestroyTexture(slots[static_cast<size_t>(slot)].texture);
     slots[static_cast<size_t>(slot)] = Slot{};
 }
 
@@ -155,13 +156,15 @@ void RenderDevice::Impl::FinishPicture() {
                 continue;
             }
             for (size_t k = 0; k < 3; ++k)
-                readback[i + k] = static_cast<std::uint8_t>(std::min(255u, (readback[i + k] * 255u + a / 2) / a));
+                readback[i + k] =
+                    static_cast<std::uint8_t>(std::min(255u, (readback[i + k] * 255u + a / 2) / a));
         }
         if (slot.texture && (slot.w != w || slot.h != h)) {
             SDL_DestroyTexture(slot.texture);
             slot.texture = nullptr;
         }
-        if (!slot.texture) slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!slot.texture)
+            slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, readback.data(), w * 4) == 0;
     }
     if (ok) {
@@ -183,7 +186,8 @@ void RenderDevice::Impl::FinishPicture() {
 namespace {
 // The device's slot for a picture handle, taken on first use (again after the device was
 // reopened).
-int SlotOf(std::weak_ptr<LayerStore>& handleStore, int& handleSlot, std::shared_ptr<LayerStore>& deviceStore) {
+int SlotOf(std::weak_ptr<LayerStore>& handleStore, int& handleSlot,
+           std::shared_ptr<LayerStore>& deviceStore) {
     if (!deviceStore) deviceStore = std::make_shared<LayerStore>();
     if (handleStore.lock() != deviceStore) {
         handleStore = deviceStore;
@@ -200,7 +204,8 @@ bool RenderDevice::BeginLayer(RenderLayer& layer, std::uint64_t contentKey) {
     LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(index)];
     if (slot.valid && slot.key == contentKey && slot.generation == d.outputGeneration) return false;
     slot.valid = false;
-    if (!d.StartPicture(index, static_cast<int>(d.outputLb.viewport.x), static_cast<int>(d.outputLb.viewport.y)))
+    if (!d.StartPicture(index, static_cast<int>(d.outputLb.viewport.x),
+                        static_cast<int>(d.outputLb.viewport.y)))
         return true;  // drawn straight into the frame
     slot.key = contentKey;
     slot.generation = d.outputGeneration;
@@ -210,7 +215,8 @@ bool RenderDevice::BeginLayer(RenderLayer& layer, std::uint64_t contentKey) {
 
 void RenderDevice::EndLayer(RenderLayer& layer) {
     Impl& d = *impl_;
-    if (!d.open || d.recordingSlot < 0 || d.recordingSprite || d.recordingSlot != layer.slot_ || !d.layers) return;
+    if (!d.open || d.recordingSlot < 0 || d.recordingSprite || d.recordingSlot != layer.slot_ || !d.layers)
+        return;
     d.FinishPicture();
     d.UpdateFull();
 }
@@ -221,7 +227,8 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
     const LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(layer.slot_)];
     if (!slot.valid || !slot.texture || slot.generation != d.outputGeneration) return;
     d.Flush();
-    const SDL_Rect dst{static_cast<int>(d.targetOffset.x), static_cast<int>(d.targetOffset.y), slot.w, slot.h};
+    const SDL_Rect dst{static_cast<int>(d.targetOffset.x), static_cast<int>(d.targetOffset.y), slot.w,
+                       slot.h};
     SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
 }
 
@@ -237,8 +244,8 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 }
 }  // namespace
 
-RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 localHalfSize, float symmetryDegrees,
-                                              int steps) {
+RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 localHalfSize,
+                                              float symmetryDegrees, int steps) {
     Impl& d = *impl_;
     if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return Stamp::Direct;
     const Xform2D& m = d.full;
@@ -246,7 +253,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     if (scale <= 0.f || std::fabs(m.Determinant()) <= 0.f) return Stamp::Direct;
     // No shear, the same scale on both axes: a turned, moved, perhaps mirrored picture.
     const float scaleY = std::sqrt(m.ay.x * m.ay.x + m.ay.y * m.ay.y);
-    if (std::fabs(scaleY - scale) > 1e-3f * scale || std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) > 1e-3f * scale * scale)
+    if (std::fabs(scaleY - scale) > 1e-3f * scale ||
+        std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) > 1e-3f * scale * scale)
         return Stamp::Direct;
     const bool flipped = m.Determinant() < 0.f;
     // The nearest of the kept turns, within one period of the picture's symmetry.
@@ -275,8 +283,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
         if (slot.valid && slot.texture) {
             slot.generation = now;  // last use
             d.Flush();
-            const SDL_Rect dst{static_cast<int>(whole.x) - slot.w / 2, static_cast<int>(whole.y) - slot.h / 2, slot.w,
-                               slot.h};
+            const SDL_Rect dst{static_cast<int>(whole.x) - slot.w / 2, static_cast<int>(whole.y) - slot.h / 2,
+                               slot.w, slot.h};
             SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
             return Stamp::Drawn;
         }
@@ -318,7 +326,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     d.stampAt = SDL_Rect{static_cast<int>(whole.x) - w / 2, static_cast<int>(whole.y) - h / 2, w, h};
     // Drawn at the kept turn, where the frame would have it less the whole pixels of the
     // stamp's position.
-    d.full = Xform2D{ax, ay, m.origin - whole + Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h))};
+    d.full =
+        Xform2D{ax, ay, m.origin - whole + Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h))};
     return Stamp::Record;
 }
 
@@ -345,7 +354,8 @@ bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {
     return true;
 }
 
-bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx, SDL_Color c) {
+bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx,
+                                           SDL_Color c) {
     // Layers and sprites are drawn once: their shapes go straight in as triangles.
     if (!cachingOn || recordingSlot >= 0 || size.x * size.y < kMaskMinPixels) return false;
     const float fx0 = std::floor(topLeft.x), fy0 = std::floor(topLeft.y);
@@ -373,10 +383,11 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         // One pixel of margin on every side for the feathered edge.
         const int w = static_cast<int>(std::ceil(static_cast<float>(fracX) / kMaskGrid + size.x)) + 2;
         const int h = static_cast<int>(std::ceil(static_cast<float>(fracY) / kMaskGrid + size.y)) + 2;
-        while (!masks.empty() && (masks.size() >= kMaxMasks || maskPixels + static_cast<long long>(w) * h > kMaxMaskPixels)) {
-            auto oldest = std::min_element(masks.begin(), masks.end(), [](const ShapeMask& a, const ShapeMask& b) {
-                return a.lastUsed < b.lastUsed;
-            });
+        while (!masks.empty() &&
+               (masks.size() >= kMaxMasks || maskPixels + static_cast<long long>(w) * h > kMaxMaskPixels)) {
+            auto oldest = std::min_element(
+                masks.begin(), masks.end(),
+                [](const ShapeMask& a, const ShapeMask& b) { return a.lastUsed < b.lastUsed; });
             SDL_DestroyTexture(oldest->texture);
             maskPixels -= static_cast<long long>(oldest->w) * oldest->h;
             masks.erase(oldest);
@@ -393,7 +404,9 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         // The shape exactly as the triangles would draw it, its corner at the kept fraction.
         const Vec2 s(static_cast<float>(qx) / kMaskGrid, static_cast<float>(qy) / kMaskGrid);
         const Vec2 half = s * 0.5f;
-        const Vec2 centre = Vec2(1.f + static_cast<float>(fracX) / kMaskGrid, 1.f + static_cast<float>(fracY) / kMaskGrid) + half;
+        const Vec2 centre =
+            Vec2(1.f + static_cast<float>(fracX) / kMaskGrid, 1.f + static_cast<float>(fracY) / kMaskGrid) +
+            half;
         const float r = static_cast<float>(qr) / kMaskGrid;
         const float stroke = static_cast<float>(qs) / kMaskGrid;
         const SDL_Color white{255, 255, 255, 255};

@@ -27,8 +27,10 @@ bool Upright(const Xform2D& m) {
 }
 // Whether `m` keeps circles round: the same scale on both axes and no shear.
 bool Similar(const Xform2D& m) {
-    const float sx = std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y), sy = std::sqrt(m.ay.x * m.ay.x + m.ay.y * m.ay.y);
-    return sx > 0.f && std::fabs(sx - sy) <= 1e-4f * sx && std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) <= 1e-4f * sx * sx;
+    const float sx = std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y),
+                sy = std::sqrt(m.ay.x * m.ay.x + m.ay.y * m.ay.y);
+    return sx > 0.f && std::fabs(sx - sy) <= 1e-4f * sx &&
+           std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) <= 1e-4f * sx * sx;
 }
 // The target-pixel rect of an upright shape of `size` centred on the local origin.
 void UprightBounds(const Xform2D& m, Vec2 size, Vec2& topLeft, Vec2& pixelSize) {
@@ -227,7 +229,8 @@ void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outerIn, const std::v
     for (int i = 0; i < count; ++i) {
         const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
         // outer feather, inner feather
-        indices.insert(indices.end(), {a, b, b + 1, a, b + 1, a + 1, a + 2, b + 2, b + 3, a + 2, b + 3, a + 3});
+        indices.insert(indices.end(),
+                       {a, b, b + 1, a, b + 1, a + 1, a + 2, b + 2, b + 3, a + 2, b + 3, a + 3});
     }
 }
 
@@ -299,7 +302,9 @@ void RenderDevice::FillCircle(Vec2 centre, float radius, Color c) {
     // A circle is a rounded square whose corners meet: drawn from the same kept masks.
     if (Similar(d.full)) {
         const float r = radius * d.full.UniformScale();
-        if (d.MaskedRoundedRect(d.full.Apply(centre) - Vec2(r, r), Vec2(2.f * r, 2.f * r), r, 0.f, Impl::ToSdl(c))) return;
+        if (d.MaskedRoundedRect(d.full.Apply(centre) - Vec2(r, r), Vec2(2.f * r, 2.f * r), r, 0.f,
+                                Impl::ToSdl(c)))
+            return;
     }
     geometry::Circle(d.pts, centre, radius, geometry::CircleSegments(radius * d.full.UniformScale()));
     d.ToTarget(d.pts);

@@ -55,12 +55,23 @@ std::uint64_t SpriteRenderer::ShapeKey() const {
                        for (const Vec2& p : s.points) h.Add(p);
                    },
                    [&](const GearShape& s) {
-                       h.Add(s.outerRadius).Add(s.rootRadius).Add(s.teeth).Add(s.toothWidth).Add(s.tipWidth).Add(
-                           s.holeRadius);
+                       h.Add(s.outerRadius)
+                           .Add(s.rootRadius)
+                           .Add(s.teeth)
+                           .Add(s.toothWidth)
+                           .Add(s.tipWidth)
+                           .Add(s.holeRadius);
                    },
                },
                shape);
-    return h.Add(outlineWidth).Add(outlineColor).Add(gloss).Add(shadowColor).Add(hubRadius).Add(hubColor).Add(color).value();
+    return h.Add(outlineWidth)
+        .Add(outlineColor)
+        .Add(gloss)
+        .Add(shadowColor)
+        .Add(hubRadius)
+        .Add(hubColor)
+        .Add(color)
+        .value();
 }
 
 void SpriteRenderer::DrawBody(RenderDevice& device) const {
@@ -189,32 +200,39 @@ void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
         Xform2D::TRS(pos, t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
     const std::uint64_t key = ShapeKey();
     // Half the local box holding the shape and its rim.
-    const Vec2 half = std::visit(Overloaded{
-                                     [](const RoundedRectShape& s) { return Vec2(std::fabs(s.size.x), std::fabs(s.size.y)) * 0.5f; },
-                                     [](const CircleShape& s) { return Vec2(s.radius, s.radius); },
-                                     [](const CapsuleShape& s) { return Vec2(std::fabs(s.size.x), std::fabs(s.size.y)) * 0.5f; },
-                                     [](const PolygonShape& s) {
-                                         Vec2 m(0.f, 0.f);
-                                         for (const Vec2& p : s.points) m = Vec2(std::max(m.x, std::fabs(p.x)), std::max(m.y, std::fabs(p.y)));
-                                         return m;
-                                     },
-                                     [](const GearShape& s) { return Vec2(s.outerRadius, s.outerRadius); },
-                                 },
-                                 shape) +
-                      Vec2(1.f, 1.f) * std::max(outlineWidth, 0.f);
+    const Vec2 half =
+        std::visit(
+            Overloaded{
+                [](const RoundedRectShape& s) {
+                    return Vec2(std::fabs(s.size.x), std::fabs(s.size.y)) * 0.5f;
+                },
+                [](const CircleShape& s) { return Vec2(s.radius, s.radius); },
+                [](const CapsuleShape& s) { return Vec2(std::fabs(s.size.x), std::fabs(s.size.y)) * 0.5f; },
+                [](const PolygonShape& s) {
+                    Vec2 m(0.f, 0.f);
+                    for (const Vec2& p : s.points)
+                        m = Vec2(std::max(m.x, std::fabs(p.x)), std::max(m.y, std::fabs(p.y)));
+                    return m;
+                },
+                [](const GearShape& s) { return Vec2(s.outerRadius, s.outerRadius); },
+            },
+            shape) +
+        Vec2(1.f, 1.f) * std::max(outlineWidth, 0.f);
     // The turn after which the picture looks the same, and pictures kept within it: so many
     // that the farthest point moves by under a pixel from one to the next.
     const bool glossy = gloss > 0.f;
-    const float symmetry = std::visit(Overloaded{
-                                          [&](const RoundedRectShape& s) {
-                                              return glossy ? 360.f : (std::fabs(std::fabs(s.size.x) - std::fabs(s.size.y)) < 1e-6f ? 90.f : 180.f);
-                                          },
-                                          [&](const CircleShape&) { return glossy ? 360.f : 0.f; },
-                                          [&](const CapsuleShape&) { return glossy ? 360.f : 180.f; },
-                                          [&](const PolygonShape&) { return 360.f; },
-                                          [&](const GearShape& s) { return 360.f / static_cast<float>(std::max(s.teeth, 1)); },
-                                      },
-                                      shape);
+    const float symmetry = std::visit(
+        Overloaded{
+            [&](const RoundedRectShape& s) {
+                return glossy ? 360.f
+                              : (std::fabs(std::fabs(s.size.x) - std::fabs(s.size.y)) < 1e-6f ? 90.f : 180.f);
+            },
+            [&](const CircleShape&) { return glossy ? 360.f : 0.f; },
+            [&](const CapsuleShape&) { return glossy ? 360.f : 180.f; },
+            [&](const PolygonShape&) { return 360.f; },
+            [&](const GearShape& s) { return 360.f / static_cast<float>(std::max(s.teeth, 1)); },
+        },
+        shape);
     const float reach = BoundingRadius() * maxScale * world.UniformScale() * device.outputScale();
     const int steps = std::clamp(static_cast<int>(std::ceil(symmetry * 0.017453292f * reach)), 1, 720);
     if (shadowColor.a > 0.f) {

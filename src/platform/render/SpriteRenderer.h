@@ -66,7 +66,8 @@ private:
 
     // Draws through the device's kept pictures when it can: `body` true for DrawBody, else
     // the shadow.
-    void Stamp(RenderDevice& device, bool body, std::uint64_t key, Vec2 half, float symmetry, int steps) const;
+    void Stamp(RenderDevice& device, bool body, std::uint64_t key, Vec2 half, float symmetry,
+               int steps) const;
 };
 
 }  // namespace pw
