@@ -86,6 +86,9 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         if (d.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RasterisesOnProcessor(d.renderer)) {
             SDL_DestroyRenderer(d.renderer);
             d.renderer = nullptr;
+            // And the software renderer's picture goes to the window the system's own way,
+            // not through that library as a texture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
         if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
         if (!d.renderer) return fail(std::string("renderer: ") + SDL_GetError());
