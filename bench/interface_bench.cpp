@@ -38,7 +38,6 @@ void LoadNewGame() {
 }
 
 void BM_FrameWithInterface(benchmark::State& state) {
-    const bool withInterface = true, draw = true;
     bench::TempDataDir dir;
     pw::RenderDevice device;
     std::string error;
@@ -58,18 +57,16 @@ void BM_FrameWithInterface(benchmark::State& state) {
         pw::Engine engine;
         engine.scenes().RegisterScene("Bench", [&](pw::Scene& s) {
             s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundGradient = true;
-            if (withInterface) game::BuildInterface(s);
+            game::BuildInterface(s);
         });
         engine.scenes().LoadScene("Bench");
         engine.Frame(1 / 60.f, &renderer);
-        if (withInterface) {
-            pw::ui::TapWidget(engine, *engine.activeScene(), "MaterialButton");
-            if (pw::GameObject* go = engine.activeScene()->Find("UpgradeMaterialsPrefab"))
-                panel = go->GetComponent<game::UpgradeMaterialsPrefab>();
-            if (!panel) {
-                state.SkipWithError("material panel did not open");
-                return;
-            }
+        pw::ui::TapWidget(engine, *engine.activeScene(), "MaterialButton");
+        if (pw::GameObject* go = engine.activeScene()->Find("UpgradeMaterialsPrefab"))
+            panel = go->GetComponent<game::UpgradeMaterialsPrefab>();
+        if (!panel) {
+            state.SkipWithError("material panel did not open");
+            return;
         }
         double flip = 1.0;
         auto frame = [&] {
@@ -78,7 +75,7 @@ void BM_FrameWithInterface(benchmark::State& state) {
                 flip = -flip;
                 panel->UpdateText();
             }
-            engine.Frame(1 / 60.f, draw ? &renderer : nullptr);
+            engine.Frame(1 / 60.f, &renderer);
         };
         for (int i = 0; i < 120; ++i) frame();  // caches of numbers, texts and glyphs warm
 
