@@ -129,6 +129,7 @@ void BuildAccountPanel(pw::GameObject& root) {
     panel->forgotPasswordButton = Full(box, "ForgotPasswordButton", 572.f, kFooterButton, kForgotPasswordText);
     panel->promoCodeButton = Full(box, "PromoCodeButton", 648.f, kFooterButton, kPromoButtonText);
     panel->closeButton = Full(box, "CloseAccountPanelButton", 736.f, kClose, kCloseText);
+    panel->closeButton->cancel = true;  // Escape closes the window
     panel->createAccountPrefab = &CreateAccountTemplate();
     panel->loginPrefab = &LoginTemplate();
     panel->recoveryEmailPrefab = &RecoveryEmailTemplate();
@@ -169,6 +170,7 @@ void BuildDetails(pw::GameObject& root) {
     d->localSaveButton = Half(box, "KeepLocalSaveButton", true, 340.f, kFooterButtonOpen, kKeepRunningGameText);
     d->deleteCloudSaveButton = Half(box, "DeleteCloudSaveButton", false, 420.f, kClose, Texts::DeleteCloudSaveText);
     d->closeButton = Half(box, "CloseDetailsButton", true, 420.f, kFooterButton, kCloseText);
+    d->closeButton->cancel = true;  // Escape closes the window
     d->deleteCloudSavePrefab = &DeleteCloudSaveTemplate();
 }
 
@@ -179,6 +181,7 @@ void BuildDelete(pw::GameObject& root) {
     Message(box, "Warning", 84.f, 110.f, kTextDim, kBodyFont)->SetText(Texts::DeleteCloudSaveWarningText);
     d->deleteButton = Half(box, "ConfirmDeleteButton", false, 230.f, kClose, Texts::DeleteText);
     d->closeButton = Half(box, "CloseDeleteButton", true, 230.f, kFooterButton, kCloseText);
+    d->closeButton->cancel = true;  // Escape closes the window
 }
 
 void BuildLogin(pw::GameObject& root) {
@@ -190,6 +193,7 @@ void BuildLogin(pw::GameObject& root) {
     f->validationError = Message(box, "LoginError", 240.f, 70.f, kError);
     f->loginButton = Half(box, "LoginSubmitButton", false, 330.f, kBuy, Texts::LoginText);
     f->closeButton = Half(box, "CloseLoginButton", true, 330.f, kFooterButton, kCloseText);
+    f->closeButton->cancel = true;  // Escape closes the window
 }
 
 void BuildCreateAccount(pw::GameObject& root) {
@@ -202,6 +206,7 @@ void BuildCreateAccount(pw::GameObject& root) {
     f->validationError = Message(box, "CreateError", 320.f, 70.f, kError);
     f->createButton = Half(box, "CreateSubmitButton", false, 410.f, kBuy, Texts::CreateAccountText);
     f->closeButton = Half(box, "CloseCreateButton", true, 410.f, kFooterButton, kCloseText);
+    f->closeButton->cancel = true;  // Escape closes the window
 }
 
 void BuildRecovery(pw::GameObject& root) {
@@ -212,6 +217,7 @@ void BuildRecovery(pw::GameObject& root) {
     f->validationError = Message(box, "RecoveryError", 160.f, 100.f, kError);
     f->sendButton = Half(box, "SendRecoveryButton", false, 280.f, kBuy, Texts::SendRecoveryEmail);
     f->closeButton = Half(box, "CloseRecoveryButton", true, 280.f, kFooterButton, kCloseText);
+    f->closeButton->cancel = true;  // Escape closes the window
 }
 
 void BuildPromoCode(pw::GameObject& root) {
@@ -225,6 +231,7 @@ void BuildPromoCode(pw::GameObject& root) {
     f->errorText = &error->gameObject();
     f->redeemButton = Half(box, "RedeemButton", false, 280.f, kBuy, Texts::Redeem);
     f->closeButton = Half(box, "ClosePromoButton", true, 280.f, kFooterButton, kCloseText);
+    f->closeButton->cancel = true;  // Escape closes the window
 }
 
 void BuildCreatePrompt(pw::GameObject& root) {
@@ -233,6 +240,7 @@ void BuildCreatePrompt(pw::GameObject& root) {
     Message(box, "PromptText", 30.f, 190.f, kText, kBodyFont)->SetText(Texts::CreatePlayFabPrompt);
     p->accountButton = Half(box, "PromptAccountButton", false, 260.f, kBuy, Texts::AccountText);
     p->closeButton = Half(box, "PromptCloseButton", true, 260.f, kFooterButton, kCloseText);
+    p->closeButton->cancel = true;  // Escape closes the window
     p->accountPanel = &AccountPanelTemplate();
 }
 
