@@ -1,7 +1,10 @@
 #pragma once
-// Counts heap allocations made by this process: the benchmark executable replaces the
-// global operator new (BenchMain.cpp), so any benchmark can assert that a steady-state
-// frame allocates nothing. Report with state.counters["allocs/frame"].
+// Counts heap calls made by this process. The benchmark executable defines the C allocator's
+// entry points itself (BenchMain.cpp) and passes them on to the C library, so every malloc,
+// calloc, realloc, aligned allocation and operator new (which calls malloc) is counted,
+// whether it comes from the game's code or from a library it calls (SDL, the font and image
+// libraries, Box2D, the C++ library). free is not counted. Report with
+// state.counters["allocs/frame"].
 #include <atomic>
 #include <cstdint>
 

@@ -1,16 +1,15 @@
 // Cost of the game scene's interface per frame, headless (software renderer, 540 x 960): the header,
-// the footer and the open material panel, with every label given a new text each frame (the wallet
-// flips between two amounts, the panel refreshes its texts), against the same frame without the
-// interface, and the interface's update alone. Target: a steady-state frame with the interface makes no
-// heap allocation ("allocs/frame"): labels take their texts from the shared text buffers and reuse
-// their layout.
+// the footer and the open material panel over a bare camera, with every label given a new text each
+// frame (the wallet flips between two amounts, the panel refreshes its texts). The whole game's frame
+// is in frame_bench.cpp. "allocs/frame" counts every heap call of the frame, the renderer's included
+// (see AllocCounter.h); labels take their texts from the shared text buffers and reuse their layout.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "AllocCounter.h"
+#include "BenchGame.h"
 #include "interface/InterfaceLayout.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "persistence/SaveGameController.h"
@@ -33,19 +32,13 @@ public:
 };
 
 void LoadNewGame() {
-    const auto dir = std::filesystem::temp_directory_path() / "pw-interface-bench";
-    std::filesystem::remove_all(dir);
-    pw::Paths::SetDataDir(dir);
-    pw::Settings settings = pw::Settings::BuildDefaults();
-    settings.savePassword = std::string(pw::Settings::kSavePasswordLength, 'b');
-    pw::Settings::SetCurrent(settings);
-    game::SaveGameController::ResetForTests();
     game::SaveGameController::Setup();
     game::SaveGameController::LoadLocalGame();
     game::SaveGameController::GetSaveFile()->CurrentCash = 1234.5;
 }
 
-void InterfaceFrame(benchmark::State& state, bool withInterface, bool draw) {
+void BM_FrameWithInterface(benchmark::State& state) {
+    bench::TempDataDir dir;
     pw::RenderDevice device;
     std::string error;
     pw::RenderDevice::Options options;
@@ -64,18 +57,16 @@ void InterfaceFrame(benchmark::State& state, bool withInterface, bool draw) {
         pw::Engine engine;
         engine.scenes().RegisterScene("Bench", [&](pw::Scene& s) {
             s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundGradient = true;
-            if (withInterface) game::BuildInterface(s);
+            game::BuildInterface(s);
         });
         engine.scenes().LoadScene("Bench");
         engine.Frame(1 / 60.f, &renderer);
-        if (withInterface) {
-            pw::ui::TapWidget(engine, *engine.activeScene(), "MaterialButton");
-            if (pw::GameObject* go = engine.activeScene()->Find("UpgradeMaterialsPrefab"))
-                panel = go->GetComponent<game::UpgradeMaterialsPrefab>();
-            if (!panel) {
-                state.SkipWithError("material panel did not open");
-                return;
-            }
+        pw::ui::TapWidget(engine, *engine.activeScene(), "MaterialButton");
+        if (pw::GameObject* go = engine.activeScene()->Find("UpgradeMaterialsPrefab"))
+            panel = go->GetComponent<game::UpgradeMaterialsPrefab>();
+        if (!panel) {
+            state.SkipWithError("material panel did not open");
+            return;
         }
         double flip = 1.0;
         auto frame = [&] {
@@ -84,7 +75,7 @@ void InterfaceFrame(benchmark::State& state, bool withInterface, bool draw) {
                 flip = -flip;
                 panel->UpdateText();
             }
-            engine.Frame(1 / 60.f, draw ? &renderer : nullptr);
+            engine.Frame(1 / 60.f, &renderer);
         };
         for (int i = 0; i < 120; ++i) frame();  // caches of numbers, texts and glyphs warm
 
@@ -104,18 +95,6 @@ void InterfaceFrame(benchmark::State& state, bool withInterface, bool draw) {
     game::SaveGameController::ResetForTests();
 }
 
-void BM_FrameWithoutInterface(benchmark::State& state) {
-    InterfaceFrame(state, false, true);
-}
-void BM_FrameWithInterface(benchmark::State& state) {
-    InterfaceFrame(state, true, true);
-}
-// The interface's own work of a frame (events, panels, label texts) without drawing it.
-void BM_InterfaceUpdateOnly(benchmark::State& state) {
-    InterfaceFrame(state, true, false);
-}
-BENCHMARK(BM_FrameWithoutInterface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithInterface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InterfaceUpdateOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,24 +1,33 @@
-// The play field, headless: one frame of the whole game scene (game controller, spawner,
-// grinders with their teeth, motors, cogs, chain, effects and N material bodies) against a raw
-// Box2D world holding the same bodies and shapes, stepped directly with the same iterations
-// and the same per-body forces, in the same run. N = 50, 300, 1000 blocks of all six
-// sizes, poured into the funnel from a tall hopper (bench-only rails above the field) so that
-// they all rest on the grinders. Targets: scene <= 1.3x raw at 300, no heap allocation in a
-// steady-state frame ("allocs/frame"), and a new game's field simulated >= 500x real time
-// ("x_realtime" of BM_PlayFieldNewGame).
+// The play field, headless, as the game lays it out (PlayFieldLayout) and runs it at 60 frames
+// per second: frames of the whole game scene (game controller, spawner, grinders with their
+// teeth, motors, cogs, chain, effects and the material bodies, which split as the teeth wear
+// them down) against a bare Box2D world holding the same bodies, fixtures and joints (copied
+// from the scene's world at the start of the timed frames), stepped with the same fixed steps,
+// iterations and per-body forces, in the same run.
+//   Pour/N: N blocks of all six sizes poured into the funnel from a tall hopper (bench-only
+//     rails above the field), the spawner off; N = 50, 300, 1000.
+//   LateGame: every element unlocked, the last one's grinders at their highest teeth, damage
+//     and spin levels, a block every second, two minutes in.
+//   NewGame: a new game left to itself for two hours of game time.
+// Targets: scene <= 1.3x raw (Pour/300 and LateGame); no heap call in a steady frame of the
+// scene beyond the raw world's ("allocs/frame": Box2D's own step allocates when an island
+// outgrows its stack allocator); a new game simulated >= 500x real time in both its first and
+// its last ten minutes ("x_realtime_first10", "x_realtime_last10": flat once nothing leaks).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AllocCounter.h"
-#include "balance/GrinderCalculations.h"
-#include "balance/MaterialCalculations.h"
+#include "BenchGame.h"
+#include "balance/BaseCalculations.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -26,11 +35,11 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
-#include "platform/services/Settings.h"
-#include "platform/storage/Paths.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
 #include "playfield/PlayFieldLayout.h"
@@ -42,8 +51,8 @@ namespace {
 
 using namespace game::field;
 
-constexpr float kStep = 0.02f;
-constexpr int kWarmupFrames = 400;  // 8 s: the pour has landed
+constexpr float kFrame = 1.f / 60.f;  // the game's frame
+constexpr int kWarmupFrames = 480;    // 8 s: the pour has landed
 constexpr float kDeg = 0.017453292519943295f;
 constexpr float kHopperTop = 140.f;  // m, top of the bench rails
 constexpr float kPourPitch = 0.95f;  // m between poured blocks
@@ -58,17 +67,13 @@ float PourY(int i) {
     return 3.5f + kPourPitch * static_cast<float>(i / 10);
 }
 
-// A fresh data folder with a new game, shared by every benchmark of this file.
+// A fresh data folder with a new game, shared by every benchmark of this file; the previous
+// one is removed, and the last when the program ends.
 void NewGameFolder() {
-    static int run = 0;
-    const auto dir = std::filesystem::temp_directory_path() / ("pw-field-bench-" + std::to_string(run++));
-    std::filesystem::remove_all(dir);
+    static std::optional<bench::TempDataDir> dir;
+    dir.reset();
+    dir.emplace();
     pw::Log::SetEchoToStderr(false);
-    pw::Paths::SetDataDir(dir);
-    pw::Settings settings = pw::Settings::BuildDefaults();
-    settings.savePassword = std::string(pw::Settings::kSavePasswordLength, 'b');
-    pw::Settings::SetCurrent(settings);
-    game::SaveGameController::ResetForTests();
 }
 
 // The game scene as the game lays it out: the controller first, then the field.
@@ -137,7 +142,162 @@ int ActiveBodies() {
     return n;
 }
 
-void BM_PlayFieldScene(benchmark::State& state) {
+// ---- The same world in bare Box2D ----
+
+// What the game does at the collector: a body touching it leaves the world (the pool switches
+// it off), so both worlds carry the same load.
+class CollectorListener : public b2ContactListener {
+public:
+    std::vector<b2Fixture*> collectors;
+    std::vector<b2Body*> collected;
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        for (b2Fixture* c : collectors) {
+            if (a == c && b->GetBody()->GetType() == b2_dynamicBody) collected.push_back(b->GetBody());
+            if (b == c && a->GetBody()->GetType() == b2_dynamicBody) collected.push_back(a->GetBody());
+        }
+    }
+};
+
+// A copy of the scene's Box2D world: every enabled body with its fixtures and state, the
+// hinge joints with their motors, and the per-step forces the material bodies apply.
+struct RawWorld {
+    struct Pull {
+        b2Body* body;
+        b2Vec2 force;
+        bool smallest;
+    };
+    std::unique_ptr<b2World> world;
+    std::vector<Pull> pulls;
+    CollectorListener listener;
+    int velocityIterations = 8, positionIterations = 3;
+    float fixedStep = 0.02f;
+    double pending = 0.0;
+
+    explicit RawWorld(pw::PhysicsWorld& scene) {
+        b2World& from = scene.nativeWorld();
+        world = std::make_unique<b2World>(from.GetGravity());
+        world->SetContinuousPhysics(from.GetContinuousPhysics());
+        velocityIterations = scene.velocityIterations();
+        positionIterations = scene.positionIterations();
+        fixedStep = pw::Time::fixedDeltaTime();
+        std::unordered_map<b2Body*, b2Body*> copies;
+        for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+            if (!b->IsEnabled()) continue;  // pooled
+            b2BodyDef def;
+            def.type = b->GetType();
+            def.position = b->GetPosition();
+            def.angle = b->GetAngle();
+            def.linearVelocity = b->GetLinearVelocity();
+            def.angularVelocity = b->GetAngularVelocity();
+            def.linearDamping = b->GetLinearDamping();
+            def.angularDamping = b->GetAngularDamping();
+            def.gravityScale = b->GetGravityScale();
+            def.fixedRotation = b->IsFixedRotation();
+            def.bullet = b->IsBullet();
+            def.awake = b->IsAwake();
+            def.allowSleep = b->IsSleepingAllowed();
+            b2Body* copy = world->CreateBody(&def);
+            copies[b] = copy;
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();
+                fd.density = f->GetDensity();
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.restitutionThreshold = f->GetRestitutionThreshold();
+                fd.isSensor = f->IsSensor();
+                fd.filter = f->GetFilterData();
+                b2Fixture* made = copy->CreateFixture(&fd);
+                const auto* collider = reinterpret_cast<const pw::Collider2D*>(f->GetUserData().pointer);
+                if (collider && collider->gameObject().CompareTag(
+                                    std::string(game::BaseCalculations::DespawnTag).c_str()))
+                    listener.collectors.push_back(made);
+            }
+            b2MassData mass;
+            b->GetMassData(&mass);
+            copy->SetMassData(&mass);
+            const auto* rb = reinterpret_cast<const pw::Rigidbody2D*>(b->GetUserData().pointer);
+            if (rb && def.type == b2_dynamicBody)
+                if (auto* m = rb->gameObject().GetComponent<game::MaterialPrefab>())
+                    pulls.push_back({copy, b2Vec2(m->gravity.x, m->gravity.y),
+                                     m->materialSize == game::MaterialSize::SizeSmallest});
+        }
+        for (b2Joint* j = from.GetJointList(); j; j = j->GetNext()) {
+            if (j->GetType() != e_revoluteJoint) continue;
+            auto a = copies.find(j->GetBodyA()), b = copies.find(j->GetBodyB());
+            if (a == copies.end() || b == copies.end()) continue;
+            const auto* r = static_cast<const b2RevoluteJoint*>(j);
+            b2RevoluteJointDef jd;
+            jd.bodyA = a->second;
+            jd.bodyB = b->second;
+            jd.localAnchorA = r->GetLocalAnchorA();
+            jd.localAnchorB = r->GetLocalAnchorB();
+            jd.referenceAngle = r->GetReferenceAngle();
+            jd.enableMotor = r->IsMotorEnabled();
+            jd.motorSpeed = r->GetMotorSpeed();
+            jd.maxMotorTorque = r->GetMaxMotorTorque();
+            jd.enableLimit = r->IsLimitEnabled();
+            jd.lowerAngle = r->GetLowerLimit();
+            jd.upperAngle = r->GetUpperLimit();
+            jd.collideConnected = r->GetCollideConnected();
+            world->CreateJoint(&jd);
+        }
+        listener.collected.reserve(pulls.size() + 16);
+        world->SetContactListener(&listener);
+    }
+    RawWorld(const RawWorld&) = delete;
+    RawWorld& operator=(const RawWorld&) = delete;
+
+    // One game frame: as many fixed steps as the engine takes for it.
+    void Frame(float dt) {
+        pending += dt;
+        while (pending >= fixedStep) {
+            pending -= fixedStep;
+            for (const Pull& p : pulls) {
+                if (!p.body->IsEnabled()) continue;
+                if (p.smallest) {
+                    const b2Vec2 at = p.body->GetPosition();
+                    const float len = at.Length();
+                    if (len > 0.f) p.body->ApplyForceToCenter({4.f * (-at.x / len), 0.f}, true);
+                }
+                p.body->ApplyForceToCenter(p.force, true);
+            }
+            world->Step(fixedStep, velocityIterations, positionIterations);
+            for (b2Body* body : listener.collected) body->SetEnabled(false);
+            listener.collected.clear();
+        }
+    }
+    int Bodies() const {
+        int n = 0;
+        for (const Pull& p : pulls) n += p.body->IsEnabled() ? 1 : 0;
+        return n;
+    }
+};
+
+// Times frames of the scene, or of a raw copy of its world made after the warm-up.
+void TimeFrames(benchmark::State& state, pw::Engine& engine, bool raw) {
+    pw::Scene& scene = *engine.activeScene();
+    std::unique_ptr<RawWorld> copy;
+    if (raw) copy = std::make_unique<RawWorld>(scene.GetSystem<pw::PhysicsWorld>());
+    const std::uint64_t before = bench::Allocations();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (copy)
+            copy->Frame(kFrame);
+        else
+            engine.Frame(kFrame);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        frames ? static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames) : 0.0;
+    state.counters["bodies"] = copy ? copy->Bodies() : ActiveBodies();
+    state.counters["contacts"] =
+        copy ? copy->world->GetContactCount() : scene.GetSystem<pw::PhysicsWorld>().contactCount();
+}
+
+void Pour(benchmark::State& state, bool raw) {
     const int n = static_cast<int>(state.range(0));
     NewGameFolder();
     pw::Random::Seed(5);
@@ -151,217 +311,83 @@ void BM_PlayFieldScene(benchmark::State& state) {
         scene.Find("SpawnController")->GetComponent<game::SpawnController>()->setEnabled(false);
         WarmPools(scene, n);
         Pour(scene, n);
-        for (int i = 0; i < kWarmupFrames; ++i) engine.Frame(kStep);
-        const std::uint64_t before = bench::Allocations();
-        std::int64_t frames = 0;
-        for (auto _ : state) {
-            engine.Frame(kStep);
-            ++frames;
-        }
-        state.counters["allocs/frame"] =
-            frames ? static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames) : 0.0;
-        state.counters["bodies"] = ActiveBodies();
-        state.counters["contacts"] = scene.GetSystem<pw::PhysicsWorld>().contactCount();
+        for (int i = 0; i < kWarmupFrames; ++i) engine.Frame(kFrame);
+        TimeFrames(state, engine, raw);
     }
     game::SaveGameController::ResetForTests();
 }
 
-// ---- The same world in bare Box2D ----
-
-b2Body* StaticBox(b2World& w, b2Vec2 centre, b2Vec2 size, float degrees, bool sensor = false) {
-    b2BodyDef def;
-    def.position = centre;
-    def.angle = degrees * kDeg;
-    b2Body* body = w.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(0.5f * size.x, 0.5f * size.y);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.friction = 0.3f;
-    fd.isSensor = sensor;
-    body->CreateFixture(&fd);
-    return body;
+void BM_PlayFieldPour(benchmark::State& state) {
+    Pour(state, false);
+}
+void BM_PlayFieldPourRawBox2D(benchmark::State& state) {
+    Pour(state, true);
 }
 
-void Plate(b2World& w, b2Vec2 a, b2Vec2 b) {
-    const b2Vec2 d = b - a;
-    StaticBox(w, 0.5f * (a + b), {d.Length(), kWallThickness}, std::atan2(d.y, d.x) / kDeg);
-}
-
-b2Body* RawGrinder(b2World& w, float x, bool rotateLeft) {
-    b2BodyDef def;
-    def.type = b2_kinematicBody;
-    def.position.Set(x, kGrinderY);
-    def.angularVelocity = (rotateLeft ? -1.f : 1.f) * game::GrinderCalculations::SpinSpeed() * kDeg;
-    b2Body* body = w.CreateBody(&def);
-    b2CircleShape core;
-    core.m_radius = kGrinderCoreRadius;
-    b2FixtureDef fd;
-    fd.shape = &core;
-    fd.friction = kGrinderFriction;
-    body->CreateFixture(&fd);
-    // One tooth (a new game's tooth count) at angle 0, pointing outwards.
-    const float hb = 0.5f * kToothBaseWidth, ht = 0.5f * kToothTipWidth;
-    const float r0 = kToothRingRadius - kToothSink, r1 = kToothRingRadius + kToothHeight;
-    b2Vec2 pts[4] = {{r0, hb}, {r0, -hb}, {r1, -ht}, {r1, ht}};
-    b2PolygonShape tooth;
-    tooth.Set(pts, 4);
-    fd.shape = &tooth;
-    fd.friction = kToothFriction;
-    body->CreateFixture(&fd);
-    return body;
-}
-
-void RawMotorWheel(b2World& w, float x, float speed) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(x, kMotorWheelY);
-    def.gravityScale = 0.f;
-    b2Body* body = w.CreateBody(&def);
-    b2CircleShape c;
-    c.m_radius = kMotorWheelRadius * 0.8f;
-    b2FixtureDef fd;
-    fd.shape = &c;
-    fd.density = 1.f;
-    fd.filter.maskBits = 0;  // the wheels touch nothing, as in the game
-    body->CreateFixture(&fd);
-    b2BodyDef groundDef;
-    b2Body* ground = w.CreateBody(&groundDef);
-    b2RevoluteJointDef jd;
-    jd.Initialize(ground, body, body->GetPosition());
-    jd.enableMotor = true;
-    jd.motorSpeed = speed * kDeg;
-    jd.maxMotorTorque = kMotorMaxTorque;
-    w.CreateJoint(&jd);
-}
-
-// What the game does at the collector: a body touching it leaves the world (the pool switches
-// it off), so both worlds carry the same load.
-class CollectorListener : public b2ContactListener {
-public:
-    b2Fixture* collector = nullptr;
-    std::vector<b2Body*> collected;
-    void BeginContact(b2Contact* contact) override {
-        b2Fixture* a = contact->GetFixtureA();
-        b2Fixture* b = contact->GetFixtureB();
-        if (a == collector && b->GetBody()->GetType() == b2_dynamicBody) collected.push_back(b->GetBody());
-        if (b == collector && a->GetBody()->GetType() == b2_dynamicBody) collected.push_back(a->GetBody());
-    }
-};
-
-void BM_PlayFieldRawBox2D(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+void LateGame(benchmark::State& state, bool raw) {
     NewGameFolder();
-    game::SaveGameController::Setup();
-    game::SaveGameController::LoadLocalGame();
-    b2World world(b2Vec2(0.f, -9.81f));
-    const float t = kWallThickness;
-    for (float s : {-1.f, 1.f}) {
-        Plate(world, {s * (kSideWallX + 0.5f * t), kCollectorTopY}, {s * (kSideWallX + 0.5f * t), kRailTopY});
-        Plate(world, {s * (kSideWallX + 0.1f), kFunnelTopY}, {s * kFunnelBottomX, kFunnelBottomY});
-        StaticBox(world, {s * (kSideWallX + 0.5f * t), 0.5f * (10.f + kHopperTop)}, {t, kHopperTop - 10.f},
-                  0.f);
-        StaticBox(world, {s * kSpawnAreaX, kSpawnAreaY}, {kSpawnAreaWidth, kSpawnAreaHeight}, 0.f, true);
+    bench::WriteLateGame();
+    pw::Random::Seed(7);
+    {
+        pw::Engine engine;
+        engine.scenes().RegisterScene(game::GameController::GameScene, BuildGameScene);
+        engine.scenes().LoadScene(game::GameController::GameScene);
+        WarmPools(*engine.activeScene(), 60);
+        for (int i = 0; i < static_cast<int>(120.f / kFrame); ++i) engine.Frame(kFrame);
+        TimeFrames(state, engine, raw);
     }
-    CollectorListener listener;
-    listener.collected.reserve(static_cast<size_t>(n));
-    listener.collector =
-        StaticBox(world, {0.f, kCollectorY}, {kCollectorWidth, kCollectorHeight}, 0.f)->GetFixtureList();
-    world.SetContactListener(&listener);
-    RawGrinder(world, -kGrinderX, kLeftGrinderRotatesLeft);
-    RawGrinder(world, kGrinderX, kRightGrinderRotatesLeft);
-    RawMotorWheel(world, -kMotorWheelX, kMotorSpeed);
-    RawMotorWheel(world, kMotorWheelX, -kMotorSpeed);
-
-    struct Block {
-        b2Body* body;
-        b2Vec2 pull;
-        bool smallest;
-    };
-    std::vector<Block> blocks;
-    blocks.reserve(static_cast<size_t>(n));
-    const float gravity =
-        game::MaterialCalculations::GetCurrentGravity(game::MaterialCalculations::ElementType());
-    for (int i = 0; i < n; ++i) {
-        const float side = BlockSide(PourSize(i));
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(PourX(i), PourY(i));
-        def.gravityScale = kBlockGravityScale;
-        def.linearDamping = kBlockDrag;
-        def.angularDamping = kBlockAngularDrag;
-        b2Body* body = world.CreateBody(&def);
-        b2PolygonShape box;
-        box.SetAsBox(0.5f * side, 0.5f * side);
-        b2FixtureDef fd;
-        fd.shape = &box;
-        fd.density = kBlockMass / (side * side);
-        fd.friction = kBlockFriction;
-        fd.restitution = kBlockRestitution;
-        body->CreateFixture(&fd);
-        blocks.push_back({body, {0.f, -gravity}, PourSize(i) == game::MaterialSize::SizeSmallest});
-    }
-    auto step = [&] {
-        for (const Block& b : blocks) {
-            if (!b.body->IsEnabled()) continue;
-            if (b.smallest) {
-                const b2Vec2 p = b.body->GetPosition();
-                const float len = p.Length();
-                if (len > 0.f) b.body->ApplyForceToCenter({4.f * (-p.x / len), 0.f}, true);
-            }
-            b.body->ApplyForceToCenter(b.pull, true);
-        }
-        world.Step(kStep, kVelocityIterations, kPositionIterations);
-        for (b2Body* body : listener.collected) body->SetEnabled(false);
-        listener.collected.clear();
-    };
-    for (int i = 0; i < kWarmupFrames; ++i) step();
-    const std::uint64_t before = bench::Allocations();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        step();
-        ++frames;
-    }
-    state.counters["allocs/frame"] =
-        frames ? static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames) : 0.0;
-    int enabled = 0;
-    for (const Block& b : blocks) enabled += b.body->IsEnabled() ? 1 : 0;
-    state.counters["bodies"] = enabled;
-    state.counters["contacts"] = world.GetContactCount();
     game::SaveGameController::ResetForTests();
 }
 
-// A new game left to itself: ten minutes of game time from the first frame, the spawner on.
+void BM_PlayFieldLateGame(benchmark::State& state) {
+    LateGame(state, false);
+}
+void BM_PlayFieldLateGameRawBox2D(benchmark::State& state) {
+    LateGame(state, true);
+}
+
+// A new game left to itself for two hours of game time at 60 frames per second, the spawner
+// on: the speed of its first and of its last ten minutes.
 void BM_PlayFieldNewGame(benchmark::State& state) {
-    constexpr int kFrames = 600 * 50;
-    double simulated = 0.0, wall = 0.0;
-    double cash = 0.0;
+    constexpr int kTenMinutes = static_cast<int>(600.f / kFrame);
+    constexpr int kTwoHours = 12 * kTenMinutes;
+    double first = 0.0, last = 0.0, cash = 0.0;
     int bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
         NewGameFolder();
         pw::Random::Seed(11);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
         {
             pw::Engine engine;
             engine.scenes().RegisterScene(game::GameController::GameScene, BuildGameScene);
             engine.scenes().LoadScene(game::GameController::GameScene);
-            for (int i = 0; i < kFrames; ++i) engine.Frame(kStep);
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kTwoHours; ++i) {
+                if (i == kTenMinutes) {
+                    first = 600.0 /
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                } else if (i == kTwoHours - kTenMinutes) {
+                    start = std::chrono::steady_clock::now();
+                }
+                engine.Frame(kFrame);
+            }
+            last = 600.0 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             cash = game::SaveGameController::GetCurrentCash();
             bodies = ActiveBodies();
         }
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += kFrames * kStep;
         game::SaveGameController::ResetForTests();
     }
-    state.counters["x_realtime"] = wall > 0.0 ? simulated / wall : 0.0;
+    state.counters["x_realtime_first10"] = first;
+    state.counters["x_realtime_last10"] = last;
     state.counters["cash"] = cash;
     state.counters["bodies_at_end"] = bodies;
 }
 
-BENCHMARK(BM_PlayFieldScene)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFieldRawBox2D)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPour)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPourRawBox2D)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldLateGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldLateGameRawBox2D)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFieldNewGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,7 +45,8 @@ const char* UsageText() {
            "  --size WxH             window size in pixels (default: as it was last closed,\n"
            "                         at first 540x960)\n"
            "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n"
-           "  --clock-offset S       the game's clock runs S seconds ahead (negative: behind)\n";
+           "  --clock-offset S       the game's clock runs S seconds ahead (negative: behind)\n"
+           "  --backend URL          backend address, e.g. http://127.0.0.1:8090 for tools/playfab-devserver\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::string& error) {
@@ -132,6 +133,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
         } else if (arg == "--scene") {
             if (!value(v)) return false;
             out.scene = v;
+        } else if (arg == "--backend") {
+            if (!value(v)) return false;
+            out.settings["backendUrl"] = std::string(v);
         } else {
             error = "unknown option \"" + std::string(arg) + "\" (see --help)";
             return false;

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "app/SandboxScene.h"
+#include "online/OnlineLayouts.h"
+#include "online/OnlineServices.h"
 #include "app/ScriptPlayer.h"
 #include "app/Signals.h"
 #include "app/WindowSize.h"
@@ -189,6 +191,7 @@ int RunGame(const Options& options) {
         pw::Engine engine;
         game::RegisterGameScenes(engine.scenes());
         engine.scenes().RegisterScene(kSandboxScene, BuildSandboxScene);
+        game::RegisterOnlineScenes(engine.scenes());
 
         pw::SceneRenderer renderer(device);
         InterfaceOverlay overlay;
@@ -200,6 +203,8 @@ int RunGame(const Options& options) {
         engine.AddInputHandler(&taps, pw::PhysicsTapRouter::kPriority);
 
         const std::string start = options.scene.empty() ? game::LoadingScreen::LoadingScene : options.scene;
+        // The loading scene connects to the backend; a scene started directly connects at once.
+        game::OnlineServices::Start(start != game::LoadingScreen::LoadingScene);
         if (!engine.scenes().IsRegistered(start)) {
             std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
             exitCode = 2;
@@ -256,6 +261,7 @@ int RunGame(const Options& options) {
                 break;
             }
             for (const std::string& line : requests.printed) std::cout << line << std::endl;
+            game::OnlineServices::Frame(dt);
             ++frame;
             const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
                               (!options.headless && options.seconds && realElapsed >= *options.seconds);
@@ -274,6 +280,7 @@ int RunGame(const Options& options) {
         if (!options.headless) RememberWindow(device);
         // Leave the way a player does: the quit notification saves the game.
         engine.SendApplicationQuit();
+        game::OnlineServices::Stop();
         pw::Preferences::Save();
         engine.RemoveInputHandler(&taps);
     }

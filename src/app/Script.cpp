@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -94,6 +95,9 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
         if (verb == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
             if (!ReadFloat(in, c.seconds) || c.seconds < 0) return fail("wait needs a number of seconds");
+        } else if (verb == "waitreal") {
+            c.kind = ScriptCommand::Kind::WaitReal;
+            if (!ReadFloat(in, c.seconds) || c.seconds < 0) return fail("waitreal needs a number of seconds");
         } else if (verb == "tap" || verb == "hold") {
             const bool hold = verb == "hold";
             std::string first;
@@ -117,6 +121,11 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
                 return fail(
                     "key needs a key name: escape, back, enter, tab, a letter or digit, ?, f1..f12, "
                     "optionally after ctrl+ or shift+");
+        } else if (verb == "type") {
+            c.kind = ScriptCommand::Kind::Type;
+            std::getline(in >> std::ws, c.text);
+            while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back()))) c.text.pop_back();
+            if (c.text.empty()) return fail("type needs the text to type");
         } else if (verb == "screenshot") {
             c.kind = ScriptCommand::Kind::Screenshot;
             if (!(in >> c.text)) return fail("screenshot needs a path");

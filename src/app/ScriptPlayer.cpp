@@ -1,5 +1,7 @@
 #include "app/ScriptPlayer.h"
 
+#include <thread>
+
 #include "platform/engine/Engine.h"
 
 namespace app {
@@ -32,6 +34,11 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
         waitLeft_ -= dt;
         if (waitLeft_ > 0.f) return out;
     }
+    if (std::chrono::steady_clock::now() < waitRealUntil_) {
+        // Frames at their own pace meanwhile, so real time and game time stay in step.
+        std::this_thread::sleep_for(std::chrono::duration<float>(dt));
+        return out;
+    }
     while (next_ < commands_.size()) {
         const ScriptCommand& c = commands_[next_++];
         auto where = [&](pw::Vec2& p) -> bool {
@@ -63,6 +70,11 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
                 waitLeft_ = c.seconds;
                 if (waitLeft_ > 0.f) return out;
                 break;
+            case ScriptCommand::Kind::WaitReal:
+                waitRealUntil_ = std::chrono::steady_clock::now() +
+                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(c.seconds));
+                return out;
             case ScriptCommand::Kind::Tap:
             case ScriptCommand::Kind::TapWorld:
             case ScriptCommand::Kind::TapName:
@@ -86,6 +98,9 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
                 engine.DispatchKey(k);
                 break;
             }
+            case ScriptCommand::Kind::Type:
+                engine.DispatchText(c.text.c_str());
+                break;
             case ScriptCommand::Kind::Locate: {
                 auto found = hooks_.findWidget ? hooks_.findWidget(c.text) : std::nullopt;
                 if (!found) {

@@ -2,6 +2,7 @@
 // Plays a parsed script against the running engine, one frame at a time: taps and holds
 // become pointer events in canvas pixels, waits count game time, screenshots and quit are
 // handed back to the loop.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ private:
     Hooks hooks_;
     size_t next_ = 0;
     float waitLeft_ = 0.f;
+    std::chrono::steady_clock::time_point waitRealUntil_{};
     bool holding_ = false;
     bool releasePending_ = false;
     pw::Vec2 pointer_{0.f, 0.f};

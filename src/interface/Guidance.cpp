@@ -41,7 +41,10 @@ bool AllUpgradesMaxed(UnlockRole role) {
 
 std::optional<NextUnlock> NextToUnlock(UnlockRole role) {
     if (!SaveGameController::GetSaveFile()) return std::nullopt;
-    std::vector<ElementType> listed;
+    // Asked every frame by the footer's dots: one kept list, filled again, allocates nothing after
+    // the first call (main thread only).
+    static std::vector<ElementType> listed;
+    listed.clear();
     BaseCalculations::GetAvailableElements(listed);
     for (ElementType e : listed) {
         if (Owned(role, e)) continue;

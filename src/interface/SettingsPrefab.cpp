@@ -10,6 +10,7 @@
 #include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
+#include "shell/EventsController.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -188,6 +189,10 @@ void SettingsPrefab::ToggleClearMaterialsOnChange(bool state) {
 
 void SettingsPrefab::ToggleScientificNotation(bool state) {
     SaveGameController::SetUseScientificNotation(state);
+    // Every amount on screen is redrawn in the new form now, not at its next change (a field
+    // that earns nothing for a while would keep the old form).
+    EventsController::FireCurrentCashChanged();
+    EventsController::FireCurrentGemsChanged();
 }
 
 void SettingsPrefab::ChangeInterfaceScale(int steps) {

@@ -1,6 +1,8 @@
 #include "playfield/FieldBackdrop.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
@@ -30,9 +32,46 @@ struct Lamp {
 };
 constexpr Lamp kLamps[] = {{-2.9f, 8.6f, 3.2f}, {3.2f, 8.4f, 2.8f}, {0.f, -5.6f, 4.5f}};
 
+// What a layer's picture depends on, hashed (FNV-1a over the values' bits).
+class Key {
+public:
+    Key& Add(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) h_ = (h_ ^ ((bits >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+        return *this;
+    }
+    Key& Add(pw::Vec2 v) { return Add(v.x).Add(v.y); }
+    Key& Add(pw::Color c) { return Add(c.r).Add(c.g).Add(c.b).Add(c.a); }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 14695981039346656037ull;
+};
+
+// The camera's view: where its world map puts things on the canvas.
+Key ViewKey(const pw::Camera& camera) {
+    const pw::Xform2D m = camera.WorldToCanvasXform();
+    return Key().Add(m.ax).Add(m.ay).Add(m.origin);
+}
+
 }  // namespace
 
-void FieldBackdrop::Render(pw::RenderDevice& device, const pw::Camera& /*camera*/) {
+void FieldBackdrop::Render(pw::RenderDevice& device, const pw::Camera& camera) {
+    if (device.BeginLayer(layer_, ViewKey(camera).Add(top).Add(bottom).value())) {
+        // Canvas pixels for the gradient, then back to the world.
+        const pw::Xform2D world = device.transform();
+        device.ResetTransform();
+        device.FillVerticalGradient(pw::RectF(0.f, 0.f, camera.canvasSize.x, camera.canvasSize.y), top,
+                                    bottom);
+        device.SetTransform(world);
+        DrawWorks(device);
+        device.EndLayer(layer_);
+    }
+    device.DrawLayer(layer_);
+}
+
+void FieldBackdrop::DrawWorks(pw::RenderDevice& device) {
     const pw::Color far = pw::Color::Hex(0x26324A, 0.85f);
     const pw::Color farEdge = pw::Color::Hex(0x1A2336, 0.9f);
     // Warm light pooling from lamps high up and from the collector's slot.
@@ -63,6 +102,14 @@ void FieldBackdrop::Render(pw::RenderDevice& device, const pw::Camera& /*camera*
 }
 
 void FieldVignette::Render(pw::RenderDevice& device, const pw::Camera& camera) {
+    if (device.BeginLayer(layer_, ViewKey(camera).value())) {
+        DrawRings(device, camera);
+        device.EndLayer(layer_);
+    }
+    device.DrawLayer(layer_);
+}
+
+void FieldVignette::DrawRings(pw::RenderDevice& device, const pw::Camera& camera) {
     const pw::Vec2 c = camera.transform().position();
     const pw::Vec2 view = camera.viewSize();
     const float outer = 0.5f * std::sqrt(view.x * view.x + view.y * view.y) + 0.5f;

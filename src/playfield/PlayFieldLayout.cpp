@@ -112,10 +112,13 @@ pw::GameObject* Cog(pw::Scene& s, const char* name, pw::Vec2 at, float radius, i
 void BuildCamera(pw::Scene& s) {
     auto* camera = Make(s, "Main Camera", {0.f, 0.f})->AddComponent<pw::Camera>();
     camera->orthographicSize = kCameraHalfHeight;
-    camera->backgroundGradient = true;
-    camera->backgroundTop = pw::Color::Hex(0x33466A);
-    camera->backgroundBottom = pw::Color::Hex(0x10141E);
-    Make(s, "Backdrop", {0.f, 0.f})->AddComponent<FieldBackdrop>()->sortingOrder = kOrderBackdrop;
+    // The backdrop draws the background gradient in its own cached layer.
+    camera->backgroundGradient = false;
+    camera->backgroundColor = pw::Color::Hex(0x10141E);
+    auto* backdrop = Make(s, "Backdrop", {0.f, 0.f})->AddComponent<FieldBackdrop>();
+    backdrop->top = pw::Color::Hex(0x33466A);
+    backdrop->bottom = pw::Color::Hex(0x10141E);
+    backdrop->sortingOrder = kOrderBackdrop;
     Make(s, "Vignette", {0.f, 0.f})->AddComponent<FieldVignette>()->sortingOrder = kOrderVignette;
 }
 

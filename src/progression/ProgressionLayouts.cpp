@@ -51,7 +51,9 @@ pw::RectTransform& Dialog(pw::GameObject& root, pw::Vec2 size) {
 
 pw::Button* CloseCross(pw::RectTransform& panel, std::string name) {
     pw::RectTransform* rt = BoxFromRight(panel, std::move(name), {-kMargin, kMargin}, {kTouch, kTouch});
-    return widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign as the cross
+    pw::Button* close = widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign as the cross
+    close->cancel = true;  // Escape closes the window
+    return close;
 }
 
 void BuildWelcomeBack(pw::GameObject& root) {

@@ -1,5 +1,6 @@
 #include "shell/GameScene.h"
 
+#include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -42,6 +43,7 @@ void BuildGameScene(pw::Scene& scene) {
     controller->safeArea = ui.safeArea;
     BuildProgression(scene, ui);
     controller->askForReviewPrefab = &AskForReviewTemplate();
+    controller->createPromptPrefab = &CreatePromptTemplate();
     BuildNotices(scene, ui.safeArea);
     BuildTutorial(scene, ui);
 

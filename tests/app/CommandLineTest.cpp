@@ -98,6 +98,25 @@ TEST(ScriptTest, ReportsTheLineOfAnError) {
     }
 }
 
+TEST(CommandLineTest, BackendAddressBecomesASetting) {
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(Parse({"--backend", "http://127.0.0.1:8090"}, o, err)) << err;
+    EXPECT_EQ(o.settings.at("backendUrl"), "http://127.0.0.1:8090");
+    EXPECT_FALSE(Parse({"--backend"}, o, err));
+}
+
+TEST(ScriptTest, TypesTheRestOfTheLineAndWaitsRealTime) {
+    std::vector<app::ScriptCommand> cmds;
+    std::string err;
+    ASSERT_TRUE(app::ParseScript("type a b@c.d  # comment\nwaitreal 0.5\n", cmds, err)) << err;
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].kind, app::ScriptCommand::Kind::Type);
+    EXPECT_EQ(cmds[0].text, "a b@c.d");
+    EXPECT_EQ(cmds[1].kind, app::ScriptCommand::Kind::WaitReal);
+    EXPECT_FALSE(app::ParseScript("type\n", cmds, err));
+}
+
 }  // namespace
 
 TEST(CommandLineTest, SaveTransferOptionsTakeAFileAndExcludeEachOther) {

@@ -45,7 +45,9 @@ TEST_F(DesktopInputTest, EscapeClosesTheOpenPanelFirstAndAsksToLeaveOnlyWhenNoth
     };
     const Case panels[] = {{"MaterialButton", "UpgradeMaterialsPrefab"},
                            {"GrinderButton", "UpgradeGrindersPrefab"},
-                           {"GeneralUpgradesButton", "GeneralUpgradesPrefab"}};
+                           {"GeneralUpgradesButton", "GeneralUpgradesPrefab"},
+                           {"FurnanceButton", "Furnance"},
+                           {"SettingsButton", "SettingsPrefab"}};
     for (const Case& c : panels) {
         ASSERT_TRUE(Tap(c.button));
         ASSERT_NE(Find(c.panel), nullptr) << c.panel;

@@ -68,6 +68,10 @@ public:
     // True while Box2D steps; no body may be changed then.
     bool isLocked() const;
 
+    // The Box2D world underneath, to read (benchmarks copy it into a bare world to
+    // compare). Bodies' user data are their Rigidbody2D, fixtures' their Collider2D.
+    b2World& nativeWorld() const { return b2(); }
+
 private:
     friend class Rigidbody2D;
     friend class Collider2D;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "BuildSettings.h"
 #include "platform/engine/Time.h"
@@ -11,6 +12,27 @@
 #include "platform/render/RenderDeviceImpl.h"
 
 namespace pw {
+
+namespace {
+// Whether an accelerated renderer runs on a graphics library that rasterises on the processor
+// (Mesa's llvmpipe or softpipe when there is no graphics driver, as under a virtual display).
+// Those are slower for this picture than SDL's own software renderer.
+bool RasterisesOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    const std::string_view n(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (n.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+}  // namespace
 
 RenderDevice::RenderDevice() : impl_(std::make_unique<Impl>()) {
     impl_->fonts.SetEvictionListener([t = &impl_->texts](Font* f) { t->PurgeFont(f); });
@@ -43,7 +65,7 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         d.outputLb = Letterbox::Fit(canvasSize(), Vec2(w, h));
         d.windowLb = d.outputLb;
         const int sw = static_cast<int>(d.outputLb.viewport.x), sh = static_cast<int>(d.outputLb.viewport.y);
-        d.surface = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+        d.surface = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, kPixelFormat);
         if (!d.surface) return fail(std::string("offscreen surface: ") + SDL_GetError());
         d.renderer = SDL_CreateSoftwareRenderer(d.surface);
         if (!d.renderer) return fail(std::string("software renderer: ") + SDL_GetError());
@@ -68,6 +90,14 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         if (!d.window) return fail(std::string("window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(d.window, kMinWindowWidth, kMinWindowHeight);
         d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it runs on.
+        if (d.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RasterisesOnProcessor(d.renderer)) {
+            SDL_DestroyRenderer(d.renderer);
+            d.renderer = nullptr;
+            // And the software renderer's picture goes to the window the system's own way,
+            // not through that library as a texture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
         if (!d.renderer) return fail(std::string("renderer: ") + SDL_GetError());
         d.appliedVsync = 1;
@@ -92,6 +122,7 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
 
 void RenderDevice::Close() {
     Impl& d = *impl_;
+    d.DestroyCaches();
     d.texts.Clear();
     d.fonts.Clear();
     if (d.ttfStarted) TTF_Quit();
@@ -173,6 +204,7 @@ void RenderDevice::RefreshOutputSize() {
     d.windowLb = Letterbox::Fit(canvasSize(), Vec2(ww, wh));
     const Letterbox next = Letterbox::Fit(canvasSize(), Vec2(dw, dh));
     const bool sameTarget = d.target && next.viewport == d.outputLb.viewport;
+    if (next.viewport != d.outputLb.viewport) ++d.outputGeneration;  // every layer is drawn again
     d.outputLb = next;
     if (!sameTarget && !d.CreateTarget(nullptr)) {
         // No frame texture: draw straight into the window's back buffer.
@@ -206,7 +238,7 @@ bool RenderDevice::Impl::CreateTarget(std::string* error) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
-    target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+    target = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
                                static_cast<int>(outputLb.viewport.x), static_cast<int>(outputLb.viewport.y));
     if (!target) {
         if (error) *error = SDL_GetError();

@@ -25,6 +25,23 @@ namespace pw {
 
 class Engine;
 class Font;
+struct LayerStore;
+
+// A layer: a picture kept in a texture the size of the output, drawn once and composited
+// every frame, drawn again only when its content key or the output size changes (see
+// RenderDevice::BeginLayer). Owned by whoever draws it; it may outlive the device.
+class RenderLayer {
+public:
+    RenderLayer() = default;
+    ~RenderLayer();
+    RenderLayer(const RenderLayer&) = delete;
+    RenderLayer& operator=(const RenderLayer&) = delete;
+
+private:
+    friend class RenderDevice;
+    std::weak_ptr<LayerStore> store_;
+    int slot_ = -1;
+};
 
 // What happened to the app while events were pumped; the loop forwards these to the
 // engine (SendApplicationFocus / Pause / Quit).
@@ -147,6 +164,35 @@ public:
     void DrawPolyline(const Vec2* points, int count, float width, Color c, bool closed = false);
     // Vertical gradient from `top` (smaller y in canvas space) to `bottom`.
     void FillVerticalGradient(const RectF& r, Color top, Color bottom);
+
+    // ---- cached pictures ----
+    // Static layers: call BeginLayer with a key that changes whenever what the layer shows
+    // changes. True: the layer must be drawn again; draw it with the usual calls (the
+    // transform is kept, clips are lifted) and finish with EndLayer. False: the kept picture
+    // is still good. Either way, DrawLayer then composites it at the current point of the
+    // frame. Layers do not nest.
+    bool BeginLayer(RenderLayer& layer, std::uint64_t contentKey);
+    void EndLayer(RenderLayer& layer);
+    void DrawLayer(RenderLayer& layer);
+    // With caching off, BeginLayer always answers true and the content goes straight into
+    // the frame (EndLayer and DrawLayer do nothing), and large upright rounded rects are
+    // drawn as triangles instead of from their kept masks: the picture without any cache,
+    // to compare against.
+    void SetCaching(bool on);
+    // Sprites: pictures of one content (shape, colours, touches: `contentKey`) in local
+    // units around the current transform's origin, kept at `steps` evenly spaced turns within
+    // `symmetryDegrees` (the turn after which it looks the same; 0: any turn) and shared by
+    // every sprite with the same key. StampSprite copies the nearest turn's picture to the
+    // current transform's origin (Drawn); a picture not kept yet must be drawn now (Record):
+    // draw it with the usual calls in local units, within `localHalfSize` of the origin on
+    // either axis, then call EndStampSprite, which keeps and copies it. Direct: nothing kept
+    // (caching off, a sheared transform); draw it as usual.
+    enum class Stamp { Drawn, Record, Direct };
+    Stamp StampSprite(std::uint64_t contentKey, Vec2 localHalfSize, float symmetryDegrees, int steps);
+    void EndStampSprite();
+    bool caching() const;
+    // Pictures drawn into layers and shape masks so far (cache misses).
+    std::uint64_t cacheRenderCount() const;
 
     // ---- text (UTF-8, one line) ----
     // Draws at `position` (user units; the size is scaled by the transform). Returns the

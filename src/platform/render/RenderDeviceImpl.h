@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Font.h"
@@ -12,6 +14,33 @@
 #include "platform/render/TextCache.h"
 
 namespace pw {
+
+// The textures of the device's layers. Shared with the RenderLayer handles through weak
+// pointers, so a handle that outlives the device (or the renderer) finds it gone.
+struct LayerStore {
+    struct Slot {
+        SDL_Texture* texture = nullptr;  // the finished picture, straight (not premultiplied) alpha
+        int w = 0, h = 0;
+        std::uint64_t key = 0;
+        std::uint64_t generation = 0;  // output generation it was drawn for
+        bool valid = false;
+        // Sprites: the map they were drawn with (local units to target pixels, its origin
+        // in the texture), and how long the current map's turn has held.
+        Xform2D recorded;
+        float lastAngle = 0.f;
+        float symmetry = 6.2831853f;  // radians
+        int steadyFrames = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots;
+    int Acquire();
+    void Release(int slot);
+    void DestroyTextures();
+};
+
+// Pixel format of the frame and of the device's own textures: the one the software
+// renderer's blitters are fastest for (tinted and blended copies included).
+inline constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
 struct RenderDevice::Impl {
     bool open = false;
@@ -34,6 +63,15 @@ struct RenderDevice::Impl {
 
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    // Stretches of `indices` whose triangles are all opaque, drawn without blending: the
+    // software renderer then writes them straight into the target instead of through a
+    // temporary surface per triangle. The rest is blended. Order is kept.
+    struct Run {
+        size_t first;
+        bool opaque;
+    };
+    std::vector<Run> runs;
+    void BeginRun(bool opaque);
     std::vector<Vec2> pts, pts2, normals, normals2;
 
     FontCache fonts;
@@ -54,6 +92,55 @@ struct RenderDevice::Impl {
     bool minimized = false;
     bool background = false;
 
+    // ---- cached pictures ----
+    bool cachingOn = true;
+    std::shared_ptr<LayerStore> layers;
+    // Bumped whenever the output size (and so every layer's pixel size) changes.
+    std::uint64_t outputGeneration = 1;
+    std::uint64_t cacheRenders = 0;
+    // Shared drawing surface of the layers, output sized, and the layer being drawn into it.
+    SDL_Texture* layerTarget = nullptr;
+    int layerTargetW = 0, layerTargetH = 0;
+    int recordingSlot = -1;
+    bool recordingSprite = false;
+    int pictureW = 0, pictureH = 0;
+    // Sprite pictures by content, turn step, scale and handedness; their slots' generation
+    // holds the last use, for dropping the oldest beyond the pixel budget.
+    std::unordered_map<std::uint64_t, int> sprites;
+    long long spritePixels = 0;
+    std::uint64_t spriteClock = 0;
+    SDL_Rect stampAt{0, 0, 0, 0};
+    Xform2D savedFull;
+    std::vector<SDL_Rect> savedClips;
+    Vec2 savedOffset{0.f, 0.f};
+    std::vector<std::uint8_t> readback;
+    // Coverage masks (white, alpha = coverage) of large upright rounded rects and their
+    // outlines, drawn tinted with the texture's colour and alpha modulation.
+    struct ShapeMask {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::int32_t sizeX = 0, sizeY = 0, radius = 0, stroke = 0, fracX = 0, fracY = 0;  // 1/16 px
+        std::uint64_t lastUsed = 0;
+    };
+    std::vector<ShapeMask> masks;
+    long long maskPixels = 0;
+    std::uint64_t maskClock = 0;
+
+    // Starts drawing into the top left w x h of the shared layer target for `slot`; Finish
+    // reads it back into the slot's own texture with straight alpha.
+    bool StartPicture(int slot, int w, int h);
+    void FinishPicture();
+    // The texture drawing goes to outside a mask: the layer being drawn or the frame.
+    SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? layerTarget : target; }
+    void RestoreDrawTarget();
+    void DestroyCaches();
+    // Draws an upright rounded rect (strokePx 0) or its outline band from a kept mask; false
+    // when it is not worth a mask (small) or caching is off. Target pixels.
+    bool MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx, SDL_Color c);
+    // Fills an upright rect with the renderer's rectangle fill, edges on whole pixels; false
+    // when it is thinner than a pixel. Target pixels.
+    bool PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c);
+
     // ---- device ----
     void UpdateFull();
     bool CreateTarget(std::string* error);
@@ -64,6 +151,14 @@ struct RenderDevice::Impl {
     int AddVertex(Vec2 p, SDL_Color c);
     void Flush();
     void ReserveBatch(size_t vertices);
+    // Points added along edges longer than a few target pixels, so feathered edges are drawn
+    // as short strips: `pieces` per edge (see EdgePieces), the new points' normals those of
+    // their edge.
+    static void EdgePieces(const std::vector<Vec2>& a, const std::vector<Vec2>* b, std::vector<int>& pieces);
+    static void Densify(const std::vector<Vec2>& p, const std::vector<Vec2>& nrm,
+                        const std::vector<int>& pieces, std::vector<Vec2>& outP, std::vector<Vec2>& outN);
+    std::vector<int> edgePieces;
+    std::vector<Vec2> dense, denseNormals, dense2, denseNormals2;
     // Transforms pts (user units) into target pixels in place.
     void ToTarget(std::vector<Vec2>& points) const;
     // Outward unit normals of a closed outline times the miter factor.

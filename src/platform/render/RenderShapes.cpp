@@ -11,9 +11,32 @@ namespace pw {
 namespace {
 constexpr float kFeather = 1.f;  // render-target pixels
 constexpr size_t kBatchVertices = 60000;
+// Longest outline edge, target pixels. The software renderer's cost of a blended triangle is
+// its bounding box, so a feather strip along a long slanted edge is split into short pieces.
+constexpr float kMaxEdge = 12.f;
 
 float Length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
+}
+// Whether `m` maps an axis-aligned shape to an axis-aligned one of the same proportions
+// (no turn other than half turns, mirroring allowed), so it can be drawn as an upright rect.
+bool Upright(const Xform2D& m) {
+    const float sx = std::fabs(m.ax.x), sy = std::fabs(m.ay.y);
+    return sx > 0.f && std::fabs(m.ax.y) <= 1e-5f * sx && std::fabs(m.ay.x) <= 1e-5f * sx &&
+           std::fabs(sx - sy) <= 1e-4f * sx;
+}
+// Whether `m` keeps circles round: the same scale on both axes and no shear.
+bool Similar(const Xform2D& m) {
+    const float sx = std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y),
+                sy = std::sqrt(m.ay.x * m.ay.x + m.ay.y * m.ay.y);
+    return sx > 0.f && std::fabs(sx - sy) <= 1e-4f * sx &&
+           std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) <= 1e-4f * sx * sx;
+}
+// The target-pixel rect of an upright shape of `size` centred on the local origin.
+void UprightBounds(const Xform2D& m, Vec2 size, Vec2& topLeft, Vec2& pixelSize) {
+    const Vec2 a = m.Apply(size * -0.5f), b = m.Apply(size * 0.5f);
+    topLeft = Vec2(std::min(a.x, b.x), std::min(a.y, b.y));
+    pixelSize = Vec2(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 Vec2 Centroid(const std::vector<Vec2>& p) {
     Vec2 c(0.f, 0.f);
@@ -40,12 +63,67 @@ void RenderDevice::Impl::ReserveBatch(size_t vertices) {
     if (verts.size() + vertices > kBatchVertices) Flush();
 }
 
+void RenderDevice::Impl::BeginRun(bool opaque) {
+    if (runs.empty() || runs.back().opaque != opaque) {
+        if (!runs.empty() && runs.back().first == indices.size())
+            runs.back().opaque = opaque;
+        else
+            runs.push_back(Run{indices.size(), opaque});
+    }
+}
+
 void RenderDevice::Impl::Flush() {
-    if (!verts.empty() && renderer)
-        SDL_RenderGeometry(renderer, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+    if (!verts.empty() && renderer) {
+        if (runs.empty()) runs.push_back(Run{0, false});
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const size_t first = runs[r].first;
+            const size_t end = r + 1 < runs.size() ? runs[r + 1].first : indices.size();
+            if (end <= first) continue;
+            if (runs[r].opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(renderer, nullptr, verts.data(), static_cast<int>(verts.size()),
+                               indices.data() + first, static_cast<int>(end - first));
+            if (runs[r].opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
+    }
     verts.clear();
     indices.clear();
+    runs.clear();
+}
+
+void RenderDevice::Impl::EdgePieces(const std::vector<Vec2>& a, const std::vector<Vec2>* b,
+                                    std::vector<int>& pieces) {
+    const size_t n = a.size();
+    pieces.resize(n);
+    // An edge along an axis has a thin bounding box already: left whole.
+    auto slant = [](Vec2 e) { return std::min(std::fabs(e.x), std::fabs(e.y)) >= 2.f ? Length(e) : 0.f; };
+    for (size_t i = 0; i < n; ++i) {
+        float len = slant(a[(i + 1) % n] - a[i]);
+        if (b && b->size() == n) len = std::max(len, slant((*b)[(i + 1) % n] - (*b)[i]));
+        pieces[i] = std::max(1, static_cast<int>(std::ceil(len / kMaxEdge)));
+    }
+}
+
+void RenderDevice::Impl::Densify(const std::vector<Vec2>& p, const std::vector<Vec2>& nrm,
+                                 const std::vector<int>& pieces, std::vector<Vec2>& outP,
+                                 std::vector<Vec2>& outN) {
+    const size_t n = p.size();
+    outP.clear();
+    outN.clear();
+    for (size_t i = 0; i < n; ++i) {
+        outP.push_back(p[i]);
+        outN.push_back(nrm[i]);
+        if (pieces[i] <= 1) continue;
+        const Vec2 a = p[i], e = p[(i + 1) % n] - p[i];
+        const float len = Length(e);
+        // The edge's own normal, on the side the outline's normals point to.
+        Vec2 en = len > 1e-6f ? Vec2(e.y, -e.x) / len : nrm[i];
+        const Vec2 side = nrm[i] + nrm[(i + 1) % n];
+        if (en.x * side.x + en.y * side.y < 0.f) en = en * -1.f;
+        for (int k = 1; k < pieces[i]; ++k) {
+            outP.push_back(a + e * (static_cast<float>(k) / static_cast<float>(pieces[i])));
+            outN.push_back(en);
+        }
+    }
 }
 
 void RenderDevice::Impl::ToTarget(std::vector<Vec2>& points) const {
@@ -91,48 +169,68 @@ void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, 
 
 void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color centreColor,
                                  SDL_Color rimColor) {
-    const size_t n = outline.size();
-    if (n < 3 || (centreColor.a == 0 && rimColor.a == 0)) return;
+    if (outline.size() < 3 || (centreColor.a == 0 && rimColor.a == 0)) return;
+    OutlineNormals(outline, normals);  // of the outline as given: its corners keep their miters
+    EdgePieces(outline, nullptr, edgePieces);
+    Densify(outline, normals, edgePieces, dense, denseNormals);
+    const std::vector<Vec2>& rim = dense;
+    const size_t n = rim.size();
     ReserveBatch(2 * n + 1);
-    OutlineNormals(outline, normals);
     SDL_Color clear = rimColor;
     clear.a = 0;
     const int ci = AddVertex(centre, centreColor);
     const int base = static_cast<int>(verts.size());
     for (size_t i = 0; i < n; ++i) {
-        AddVertex(outline[i], rimColor);
-        AddVertex(outline[i] + normals[i] * kFeather, clear);
+        AddVertex(rim[i], rimColor);
+        AddVertex(rim[i] + denseNormals[i] * kFeather, clear);
     }
     const int count = static_cast<int>(n);
+    BeginRun(centreColor.a == 255 && rimColor.a == 255);
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        indices.insert(indices.end(), {ci, base + 2 * i, base + 2 * j});
+    }
+    BeginRun(false);
     for (int i = 0; i < count; ++i) {
         const int j = (i + 1) % count;
         const int si = base + 2 * i, sj = base + 2 * j;
-        indices.insert(indices.end(), {ci, si, sj, si, sj, sj + 1, si, sj + 1, si + 1});
+        indices.insert(indices.end(), {si, sj, sj + 1, si, sj + 1, si + 1});
     }
 }
 
-void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
+void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outerIn, const std::vector<Vec2>& innerIn,
                                   SDL_Color c) {
+    if (outerIn.size() < 3 || innerIn.size() != outerIn.size() || c.a == 0) return;
+    OutlineNormals(outerIn, normals);
+    OutlineNormals(innerIn, normals2);
+    EdgePieces(outerIn, &innerIn, edgePieces);
+    Densify(outerIn, normals, edgePieces, dense, denseNormals);
+    Densify(innerIn, normals2, edgePieces, dense2, denseNormals2);
+    const std::vector<Vec2>& outer = dense;
+    const std::vector<Vec2>& inner = dense2;
     const size_t n = outer.size();
-    if (n < 3 || inner.size() != n || c.a == 0) return;
     ReserveBatch(4 * n);
-    OutlineNormals(outer, normals);
-    OutlineNormals(inner, normals2);
     SDL_Color clear = c;
     clear.a = 0;
     const int base = static_cast<int>(verts.size());
     for (size_t i = 0; i < n; ++i) {
         AddVertex(outer[i], c);
-        AddVertex(outer[i] + normals[i] * kFeather, clear);
+        AddVertex(outer[i] + denseNormals[i] * kFeather, clear);
         AddVertex(inner[i], c);
-        AddVertex(inner[i] - normals2[i] * kFeather, clear);
+        AddVertex(inner[i] - denseNormals2[i] * kFeather, clear);
     }
     const int count = static_cast<int>(n);
+    BeginRun(c.a == 255);
     for (int i = 0; i < count; ++i) {
         const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
-        // band, outer feather, inner feather
-        indices.insert(indices.end(), {a, b, b + 2, a, b + 2, a + 2, a, b, b + 1, a, b + 1, a + 1, a + 2,
-                                       b + 2, b + 3, a + 2, b + 3, a + 3});
+        indices.insert(indices.end(), {a, b, b + 2, a, b + 2, a + 2});
+    }
+    BeginRun(false);
+    for (int i = 0; i < count; ++i) {
+        const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
+        // outer feather, inner feather
+        indices.insert(indices.end(),
+                       {a, b, b + 1, a, b + 1, a + 1, a + 2, b + 2, b + 3, a + 2, b + 3, a + 3});
     }
 }
 
@@ -152,6 +250,13 @@ void RenderDevice::FillRoundedRect(Vec2 centre, Vec2 size, float cornerRadius, f
     if (!d.open || c.a <= 0.f) return;
     const Xform2D local = Xform2D::TRS(centre, rotationDegrees, Vec2(1.f, 1.f));
     const float scale = d.full.UniformScale();
+    if (const Xform2D up = d.full * local; Upright(up)) {
+        Vec2 topLeft, pixels;
+        UprightBounds(up, Vec2(std::fabs(size.x), std::fabs(size.y)), topLeft, pixels);
+        const float radius = std::clamp(cornerRadius * scale, 0.f, 0.5f * std::min(pixels.x, pixels.y));
+        if (radius < 0.5f && d.PlainRect(topLeft, pixels, Impl::ToSdl(c))) return;
+        if (d.MaskedRoundedRect(topLeft, pixels, radius, 0.f, Impl::ToSdl(c))) return;
+    }
     geometry::RoundedRect(d.pts, Vec2(0.f, 0.f), size * 0.5f, cornerRadius,
                           geometry::CornerSegments(cornerRadius * scale));
     const Xform2D m = d.full * local;
@@ -173,6 +278,12 @@ void RenderDevice::StrokeRoundedRect(Vec2 centre, Vec2 size, float cornerRadius,
         return;
     }
     const float radius = std::clamp(cornerRadius, 0.f, std::min(half.x, half.y));
+    if (const Xform2D up = d.full * Xform2D::TRS(centre, rotationDegrees, Vec2(1.f, 1.f)); Upright(up)) {
+        Vec2 topLeft, pixels;
+        UprightBounds(up, half * 2.f, topLeft, pixels);
+        const float scale = d.full.UniformScale();
+        if (d.MaskedRoundedRect(topLeft, pixels, radius * scale, width * scale, Impl::ToSdl(c))) return;
+    }
     const int segs = geometry::CornerSegments(radius * d.full.UniformScale());
     geometry::RoundedRect(d.pts, Vec2(0.f, 0.f), half, radius, segs);
     // The inner edge keeps the outer's point count: its radius never reaches 0 unless the
@@ -188,6 +299,13 @@ void RenderDevice::StrokeRoundedRect(Vec2 centre, Vec2 size, float cornerRadius,
 void RenderDevice::FillCircle(Vec2 centre, float radius, Color c) {
     Impl& d = *impl_;
     if (!d.open || c.a <= 0.f || radius <= 0.f) return;
+    // A circle is a rounded square whose corners meet: drawn from the same kept masks.
+    if (Similar(d.full)) {
+        const float r = radius * d.full.UniformScale();
+        if (d.MaskedRoundedRect(d.full.Apply(centre) - Vec2(r, r), Vec2(2.f * r, 2.f * r), r, 0.f,
+                                Impl::ToSdl(c)))
+            return;
+    }
     geometry::Circle(d.pts, centre, radius, geometry::CircleSegments(radius * d.full.UniformScale()));
     d.ToTarget(d.pts);
     d.FillFan(d.full.Apply(centre), d.pts, Impl::ToSdl(c));
@@ -199,6 +317,12 @@ void RenderDevice::StrokeCircle(Vec2 centre, float radius, float width, Color c)
     if (width >= radius) {
         FillCircle(centre, radius, c);
         return;
+    }
+    if (Similar(d.full)) {
+        const float scale = d.full.UniformScale(), r = radius * scale;
+        if (d.MaskedRoundedRect(d.full.Apply(centre) - Vec2(r, r), Vec2(2.f * r, 2.f * r), r, width * scale,
+                                Impl::ToSdl(c)))
+            return;
     }
     const int segs = geometry::CircleSegments(radius * d.full.UniformScale());
     geometry::Circle(d.pts, centre, radius, segs);
@@ -313,6 +437,7 @@ void RenderDevice::FillVerticalGradient(const RectF& r, Color top, Color bottom)
     d.AddVertex(d.full.Apply(Vec2(r.x + r.w, r.y)), t);
     d.AddVertex(d.full.Apply(Vec2(r.x + r.w, r.y + r.h)), b);
     d.AddVertex(d.full.Apply(Vec2(r.x, r.y + r.h)), b);
+    d.BeginRun(t.a == 255 && b.a == 255);
     d.indices.insert(d.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 

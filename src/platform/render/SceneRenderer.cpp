@@ -1,6 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
@@ -35,9 +36,18 @@ void SceneRenderer::DrawFrame(Scene& scene) {
     d.BeginFrame(camera ? camera->backgroundColor : clearColor);
     if (camera) {
         camera->canvasSize = d.canvasSize();
-        if (camera->backgroundGradient)
-            d.FillVerticalGradient(RectF(0.f, 0.f, camera->canvasSize.x, camera->canvasSize.y),
-                                   camera->backgroundTop, camera->backgroundBottom);
+        if (camera->backgroundGradient) {
+            const Color& t = camera->backgroundTop;
+            const Color& b = camera->backgroundBottom;
+            auto byte = [](float v) { return static_cast<std::uint64_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+            const std::uint64_t key = byte(t.r) | byte(t.g) << 8 | byte(t.b) << 16 | byte(t.a) << 24 |
+                                      byte(b.r) << 32 | byte(b.g) << 40 | byte(b.b) << 48 | byte(b.a) << 56;
+            if (d.BeginLayer(background_, key)) {
+                d.FillVerticalGradient(RectF(0.f, 0.f, camera->canvasSize.x, camera->canvasSize.y), t, b);
+                d.EndLayer(background_);
+            }
+            d.DrawLayer(background_);
+        }
         list->Sort();
         d.SetTransform(camera->WorldToCanvasXform());
         for (Renderer2D* r : list->renderers()) r->Render(d, *camera);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderDevice.h"
 
 namespace pw {
 
@@ -40,6 +41,7 @@ private:
         unsigned seq;
     };
     RenderDevice& device_;
+    RenderLayer background_;  // the camera's gradient, drawn again when its colours change
     std::vector<OverlayEntry> overlays_;
     unsigned seq_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
@@ -20,7 +21,68 @@ Overloaded(F...) -> Overloaded<F...>;
 float Len(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
+
+// FNV-1a over the bits of the values.
+class Hash {
+public:
+    Hash& Add(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return AddBits(bits);
+    }
+    Hash& Add(int v) { return AddBits(static_cast<std::uint32_t>(v)); }
+    Hash& Add(Vec2 v) { return Add(v.x).Add(v.y); }
+    Hash& Add(Color c) { return Add(c.r).Add(c.g).Add(c.b).Add(c.a); }
+    std::uint64_t value() const { return h_; }
+
+private:
+    Hash& AddBits(std::uint32_t bits) {
+        for (int i = 0; i < 4; ++i) h_ = (h_ ^ ((bits >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+        return *this;
+    }
+    std::uint64_t h_ = 14695981039346656037ull;
+};
 }  // namespace
+
+std::uint64_t SpriteRenderer::ShapeKey() const {
+    Hash h;
+    h.Add(static_cast<int>(shape.index()));
+    std::visit(Overloaded{
+                   [&](const RoundedRectShape& s) { h.Add(s.size).Add(s.cornerRadius); },
+                   [&](const CircleShape& s) { h.Add(s.radius); },
+                   [&](const CapsuleShape& s) { h.Add(s.size); },
+                   [&](const PolygonShape& s) {
+                       for (const Vec2& p : s.points) h.Add(p);
+                   },
+                   [&](const GearShape& s) {
+                       h.Add(s.outerRadius)
+                           .Add(s.rootRadius)
+                           .Add(s.teeth)
+                           .Add(s.toothWidth)
+                           .Add(s.tipWidth)
+                           .Add(s.holeRadius);
+                   },
+               },
+               shape);
+    return h.Add(outlineWidth)
+        .Add(outlineColor)
+        .Add(gloss)
+        .Add(shadowColor)
+        .Add(hubRadius)
+        .Add(hubColor)
+        .Add(color)
+        .value();
+}
+
+void SpriteRenderer::DrawBody(RenderDevice& device) const {
+    if (outlineWidth > 0.f && outlineColor.a > 0.f) DrawShape(device, outlineWidth, outlineColor);
+    DrawShape(device, 0.f, color);
+    if (gloss > 0.f) DrawGloss(device);
+    if (hubRadius > 0.f && hubColor.a > 0.f && std::holds_alternative<GearShape>(shape)) {
+        device.FillCircle(Vec2(0.f, 0.f), hubRadius, hubColor);
+        device.FillCircle(Vec2(0.f, 0.f), hubRadius * 0.35f, hubColor * Color(0.6f, 0.6f, 0.6f, 1.f));
+    }
+}
 
 float SpriteRenderer::BoundingRadius() const {
     const float r = std::visit(Overloaded{
@@ -104,6 +166,28 @@ void SpriteRenderer::DrawGloss(RenderDevice& device) const {
         shape);
 }
 
+void SpriteRenderer::Stamp(RenderDevice& device, bool body, std::uint64_t key, Vec2 half, float symmetry,
+                           int steps) const {
+    const float grow = std::max(outlineWidth, 0.f);
+    switch (device.StampSprite(body ? key : ~key, half, symmetry, steps)) {
+        case RenderDevice::Stamp::Drawn:
+            return;
+        case RenderDevice::Stamp::Record:
+            if (body)
+                DrawBody(device);
+            else
+                DrawShape(device, grow, shadowColor);
+            device.EndStampSprite();
+            return;
+        case RenderDevice::Stamp::Direct:
+            if (body)
+                DrawBody(device);
+            else
+                DrawShape(device, grow, shadowColor);
+            return;
+    }
+}
+
 void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
     const Transform& t = transform();
     const Vec2 scale = t.lossyScale();
@@ -114,18 +198,49 @@ void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
     const Xform2D world = camera.WorldToCanvasXform();
     const Xform2D pose =
         Xform2D::TRS(pos, t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
+    const std::uint64_t key = ShapeKey();
+    // Half the local box holding the shape and its rim.
+    const Vec2 half =
+        std::visit(
+            Overloaded{
+                [](const RoundedRectShape& s) {
+                    return Vec2(std::fabs(s.size.x), std::fabs(s.size.y)) * 0.5f;
+                },
+                [](const CircleShape& s) { return Vec2(s.radius, s.radius); },
+                [](const CapsuleShape& s) { return Vec2(std::fabs(s.size.x), std::fabs(s.size.y)) * 0.5f; },
+                [](const PolygonShape& s) {
+                    Vec2 m(0.f, 0.f);
+                    for (const Vec2& p : s.points)
+                        m = Vec2(std::max(m.x, std::fabs(p.x)), std::max(m.y, std::fabs(p.y)));
+                    return m;
+                },
+                [](const GearShape& s) { return Vec2(s.outerRadius, s.outerRadius); },
+            },
+            shape) +
+        Vec2(1.f, 1.f) * std::max(outlineWidth, 0.f);
+    // The turn after which the picture looks the same, and pictures kept within it: so many
+    // that the farthest point moves by under a pixel from one to the next.
+    const bool glossy = gloss > 0.f;
+    const float symmetry = std::visit(
+        Overloaded{
+            [&](const RoundedRectShape& s) {
+                return glossy ? 360.f
+                              : (std::fabs(std::fabs(s.size.x) - std::fabs(s.size.y)) < 1e-6f ? 90.f : 180.f);
+            },
+            [&](const CircleShape&) { return glossy ? 360.f : 0.f; },
+            [&](const CapsuleShape&) { return glossy ? 360.f : 180.f; },
+            [&](const PolygonShape&) { return 360.f; },
+            [&](const GearShape& s) { return 360.f / static_cast<float>(std::max(s.teeth, 1)); },
+        },
+        shape);
+    const float reach = BoundingRadius() * maxScale * world.UniformScale() * device.outputScale();
+    const int steps = std::clamp(static_cast<int>(std::ceil(symmetry * 0.017453292f * reach)), 1, 720);
     if (shadowColor.a > 0.f) {
         device.SetTransform(world * Xform2D::TRS(shadowOffset, 0.f, Vec2(1.f, 1.f)) * pose);
-        DrawShape(device, std::max(outlineWidth, 0.f), shadowColor);
+        Stamp(device, false, key, half, symmetry, steps);
     }
     device.SetTransform(world * pose);
-    if (outlineWidth > 0.f && outlineColor.a > 0.f) DrawShape(device, outlineWidth, outlineColor);
-    DrawShape(device, 0.f, color);
-    if (gloss > 0.f) DrawGloss(device);
-    if (hubRadius > 0.f && hubColor.a > 0.f && std::holds_alternative<GearShape>(shape)) {
-        device.FillCircle(Vec2(0.f, 0.f), hubRadius, hubColor);
-        device.FillCircle(Vec2(0.f, 0.f), hubRadius * 0.35f, hubColor * Color(0.6f, 0.6f, 0.6f, 1.f));
-    }
+    Stamp(device, true, key, half, symmetry, steps);
     device.SetTransform(world);
 }
 

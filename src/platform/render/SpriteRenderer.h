@@ -3,11 +3,13 @@
 // world pose (position, rotation, scale). Optional touches give blocks and wheels a
 // finished look without image files: a darker rim, a gloss on the upper part, a soft drop
 // shadow, and a hub on gears.
+#include <cstdint>
 #include <variant>
 #include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/render/Geometry.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer2D.h"
 
 namespace pw {
@@ -57,6 +59,15 @@ public:
 private:
     void DrawShape(RenderDevice& device, float grow, Color c) const;
     void DrawGloss(RenderDevice& device) const;
+    // Rim, shape, gloss and hub: what turns with the object.
+    void DrawBody(RenderDevice& device) const;
+    // What the pictures depend on (the shape, its colours and touches), hashed.
+    std::uint64_t ShapeKey() const;
+
+    // Draws through the device's kept pictures when it can: `body` true for DrawBody, else
+    // the shadow.
+    void Stamp(RenderDevice& device, bool body, std::uint64_t key, Vec2 half, float symmetry,
+               int steps) const;
 };
 
 }  // namespace pw

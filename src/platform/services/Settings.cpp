@@ -64,13 +64,28 @@ void ApplyPassword(Settings& s, const std::string& candidate, const std::string&
                std::to_string(candidate.size()) + " characters); ignoring it");
 }
 
-void ApplyTimeout(Settings& s, long long value, const std::string& source) {
+struct TimeoutField {
+    const char* name;
+    int Settings::*member;
+};
+const TimeoutField kTimeoutFields[] = {
+    {"httpTimeoutSeconds", &Settings::httpTimeoutSeconds},
+    {"httpConnectTimeoutSeconds", &Settings::httpConnectTimeoutSeconds},
+};
+
+const TimeoutField* FindTimeoutField(const std::string& name) {
+    for (const auto& field : kTimeoutFields)
+        if (name == field.name) return &field;
+    return nullptr;
+}
+
+void ApplyTimeout(Settings& s, const TimeoutField& field, long long value, const std::string& source) {
     if (value < 1 || value > Settings::kMaxHttpTimeoutSeconds) {
-        Log::Error("httpTimeoutSeconds from " + source + " must be between 1 and " +
+        Log::Error(std::string(field.name) + " from " + source + " must be between 1 and " +
                    std::to_string(Settings::kMaxHttpTimeoutSeconds) + "; ignoring it");
         return;
     }
-    s.httpTimeoutSeconds = static_cast<int>(value);
+    s.*field.member = static_cast<int>(value);
 }
 
 void ApplyClockOffset(Settings& s, double value, const std::string& source) {
@@ -108,11 +123,11 @@ void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
             } else {
                 Log::Error("savePassword in " + source + " must be a string; ignoring it");
             }
-        } else if (name == "httpTimeoutSeconds") {
+        } else if (const TimeoutField* timeout = FindTimeoutField(name)) {
             if (value.is_number_integer()) {
-                ApplyTimeout(s, value.get<long long>(), source);
+                ApplyTimeout(s, *timeout, value.get<long long>(), source);
             } else {
-                Log::Error("httpTimeoutSeconds in " + source + " must be an integer; ignoring it");
+                Log::Error(name + " in " + source + " must be an integer; ignoring it");
             }
         } else if (name == "clockOffsetSeconds") {
             if (value.is_number()) {
@@ -137,13 +152,13 @@ void ApplyOverrides(Settings& s, const std::map<std::string, std::string>& overr
     for (const auto& [name, value] : overrides) {
         if (name == "savePassword") {
             ApplyPassword(s, value, source);
-        } else if (name == "httpTimeoutSeconds") {
+        } else if (const TimeoutField* timeout = FindTimeoutField(name)) {
             long long seconds = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
             if (ec != std::errc() || end != value.data() + value.size()) {
-                Log::Error("httpTimeoutSeconds from " + source + " is not a whole number; ignoring it");
+                Log::Error(name + " from " + source + " is not a whole number; ignoring it");
             } else {
-                ApplyTimeout(s, seconds, source);
+                ApplyTimeout(s, *timeout, seconds, source);
             }
         } else if (name == "clockOffsetSeconds") {
             double seconds = 0.0;
@@ -372,7 +387,8 @@ std::string Settings::Describe() const {
         text += std::string(field.name) + "=" + this->*field.member + "\n";
     }
     text += "savePassword=" + std::string(savePassword.empty() ? "(none)" : "(set, hidden)") + "\n";
-    text += "httpTimeoutSeconds=" + std::to_string(httpTimeoutSeconds) + "\n";
+    for (const auto& field : kTimeoutFields)
+        text += std::string(field.name) + "=" + std::to_string(this->*field.member) + "\n";
     text += "clockOffsetSeconds=" + std::to_string(clockOffsetSeconds) + "\n";
     return text;
 }

@@ -34,7 +34,9 @@ struct Settings {
     std::string fontBoldPath;
     // Empty: https://{titleId}.playfabapi.com.
     std::string backendUrl;
+    // Backend requests: whole request, and the connection alone.
     int httpTimeoutSeconds = 10;
+    int httpConnectTimeoutSeconds = 5;
     // Added to the system clock for the game's "now" (pw::Clock): a run that starts an hour later
     // without touching the machine's clock. Seconds, may be negative; SetCurrent applies it.
     double clockOffsetSeconds = 0.0;

@@ -1,0 +1,69 @@
+#include "BenchGame.h"
+
+#include <unistd.h>
+#include <atomic>
+#include <string>
+#include <system_error>
+
+#include "balance/ElementType.h"
+#include "balance/GrinderCalculations.h"
+#include "balance/MaterialCalculations.h"
+#include "persistence/SaveGameController.h"
+#include "platform/services/Settings.h"
+#include "platform/storage/Paths.h"
+#include "shell/GameController.h"
+
+namespace bench {
+
+TempDataDir::TempDataDir() {
+    static std::atomic<int> run{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("pw-bench-" + std::to_string(::getpid()) + "-" + std::to_string(run++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    pw::Paths::SetDataDir(path_);
+    pw::Settings settings = pw::Settings::BuildDefaults();
+    settings.savePassword = std::string(pw::Settings::kSavePasswordLength, 'b');
+    pw::Settings::SetCurrent(settings);
+    game::SaveGameController::ResetForTests();
+}
+
+TempDataDir::~TempDataDir() {
+    game::SaveGameController::ResetForTests();
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteLateGame() {
+    using game::SaveGameController;
+    SaveGameController::Setup();
+    SaveGameController::LoadLocalGame();
+    const auto last = static_cast<game::ElementType>(game::kElementTypeCount - 1);
+    for (int i = 0; i < game::kElementTypeCount; ++i) {
+        const auto e = static_cast<game::ElementType>(i);
+        SaveGameController::GetMaterialSaveData(e)->Unlocked = true;
+        SaveGameController::GetGrinderSaveData(e)->Unlocked = true;
+    }
+    SaveGameController::SetSelectedMaterialType(last);
+    SaveGameController::SetSelectedTeethType(last);
+    game::MaterialSaveData* material = SaveGameController::GetMaterialSaveData(last);
+    material->SpawnTimeLevel = game::MaterialCalculations::MaxSpawnTimeLevel();
+    material->GravityLevel = game::MaterialCalculations::MaxGravityLevel();
+    material->CashValueLevel = game::MaterialCalculations::MaxCashValueLevel();
+    game::GrinderSaveData* grinder = SaveGameController::GetGrinderSaveData(last);
+    grinder->CurrentTeethCountLevel = game::GrinderCalculations::MaxToothLevel();
+    grinder->CurrentTeethDamageLevel = game::GrinderCalculations::MaxToothDamageLevel();
+    grinder->SpinLevel = game::GrinderCalculations::MaxSpinLevel();
+    SaveGameController::GetSaveFile()->CurrentCash = 1e40;
+    SaveGameController::SaveGame();
+    SaveGameController::ResetForTests();
+}
+
+void HoldAutosave() {
+    if (game::GameController* gc = game::GameController::Instance) {
+        gc->saveCooldown = 1e9f;
+        gc->currentSaveCooldown = 1e9f;
+    }
+}
+
+}  // namespace bench

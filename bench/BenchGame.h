@@ -1,0 +1,36 @@
+#pragma once
+// What the game benchmarks share: a data folder of their own that is removed when they finish,
+// a new or a late game in it, and the game scene as the game builds it.
+#include <filesystem>
+
+namespace pw {
+class Engine;
+class Scene;
+}  // namespace pw
+
+namespace bench {
+
+// A fresh, empty data folder with the game's settings pointed at it for its lifetime; the
+// folder and everything in it is removed when this goes away.
+class TempDataDir {
+public:
+    TempDataDir();
+    ~TempDataDir();
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes a late game into the current data folder: every element unlocked in both roles, the
+// last one selected, its grinders at their highest teeth, damage and spin levels and its
+// material at the highest spawn level (a block every second). The next scene load reads it.
+void WriteLateGame();
+
+// Keeps the game controller's autosave (disk writes) out of timed frames; the save benchmarks
+// measure it. Call after the game scene has loaded.
+void HoldAutosave();
+
+}  // namespace bench

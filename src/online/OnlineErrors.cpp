@@ -1,0 +1,42 @@
+#include "online/OnlineErrors.h"
+
+namespace game {
+
+std::string ReadableBackendError(const pw::net::PlayFabError& error) {
+    namespace e = pw::net::errors;
+    if (error.errorCode >= 1 && error.errorCode <= 4) {
+        if (error.error == "NoBackend") return "Online play is not set up in this build";
+        return "No network connection";
+    }
+    if (e::IsThrottling(error)) return "Too many requests, try again in a moment";
+    if (e::IsSessionLost(error)) return "The sign-in has expired, try again in a moment";
+    switch (error.errorCode) {
+        case e::kInvalidEmailOrPassword:
+        case e::kAccountNotFound:
+            return "Wrong email or password";
+        case e::kEmailAddressNotAvailable:
+            return "This email is already used by another account";
+        case e::kUsernameNotAvailable:
+            return "This username is already taken";
+        case e::kInvalidEmailAddress:
+            return "This email address is not valid";
+        case e::kInvalidPassword:
+            return "Password must be between 6 and 100 characters";
+        case e::kInvalidUsername:
+            return "Username must be between 3 and 20 letters or digits";
+        case e::kAccountAlreadyLinked:
+            return "This account already has an email and password";
+        case 1325:  // NoContactEmailAddressFound
+            return "No account uses this email address";
+        case e::kCouponCodeNotFound:
+            return "This code does not exist";
+        case e::kCouponAlreadyRedeemed:
+            return "This code has already been used";
+        default:
+            break;
+    }
+    if (error.httpCode >= 500) return "The server is not available, try again later";
+    return "Something went wrong (" + (error.error.empty() ? std::to_string(error.errorCode) : error.error) + ")";
+}
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#include "online/OnlineServices.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "interface/PanelParent.h"
+#include "online/OnlineLayouts.h"
+#include "online/PlayFabLogging.h"
+#include "online/PlayfabCloudSave.h"
+#include "online/PlayfabIntegrationController.h"
+#include "persistence/SaveGameController.h"
+#include "platform/net/PlayFabApi.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+#include "interface/SettingsPrefab.h"
+#include "online/PlayFabLogin.h"
+#include "shell/GameController.h"
+#include "shell/LoadingScreen.h"
+
+namespace game {
+namespace {
+
+struct State {
+    std::unique_ptr<PlayfabIntegrationController> controller;
+    int logReceiver = -1;
+    bool backendConfigured = false;
+    std::string conflictAsked;  // the other device's text the player was last asked about
+};
+
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// Asks the player about a slot another device saved into, once per such save, as soon as the
+// game scene can show the question.
+void AskAboutConflict() {
+    const auto& conflict = PlayfabCloudSave::GetConflict();
+    if (!conflict || conflict->otherText == S().conflictAsked || !GameController::Instance) return;
+    S().conflictAsked = conflict->otherText;
+    SpawnPanel(&SlotConflictTemplate(), nullptr);
+}
+
+}  // namespace
+
+void OnlineServices::Start(bool connectNow) {
+    if (S().controller) return;
+    auto& client = pw::net::PlayFabApi::Instance().Client();
+    client.Configure(pw::net::PlayFabClient::ConfigFrom(pw::Settings::Current()));
+    S().controller = std::make_unique<PlayfabIntegrationController>();
+    SaveGameController::Hooks().saveCloudSave = [] {
+        if (const SaveFileModel* record = SaveGameController::GetSaveFile()) PlayfabCloudSave::SaveCloudSave(*record);
+    };
+    auto& loading = LoadingScreen::Hooks();
+    loading.hookLog = [] {
+        if (S().logReceiver < 0) S().logReceiver = pw::Log::AddReceiver(&PlayFabLogging::SaveToLocalLog);
+    };
+    auto& settings = SettingsPrefab::Hooks();
+    settings.accountPanel = &AccountPanelTemplate();
+    settings.playFabId = [] {
+        return PlayFabLogin::IsConnectedToPlayfab() ? PlayFabLogin::GetPlayfabId() : std::string();
+    };
+    std::string why;
+    if (client.BaseUrl(&why).empty()) {
+        pw::Log::Info("online play is off: " + why);
+        loading.startAndConnect = nullptr;  // the loading screen then goes on offline at once
+        return;
+    }
+    S().backendConfigured = true;
+    loading.startAndConnect = [] { return S().controller->StartAndConnect(); };
+    if (connectNow) {
+        loading.hookLog();
+        S().controller->StartAndConnect();
+    }
+}
+
+void OnlineServices::Frame(float unscaledDeltaTime) {
+    if (!S().controller) return;
+    pw::net::PlayFabApi::Instance().Client().Pump();
+    if (S().backendConfigured) S().controller->Update(unscaledDeltaTime);
+    AskAboutConflict();
+}
+
+void OnlineServices::Stop() {
+    if (!S().controller) return;
+    // The quit save's upload gets a short while to finish; the window is already gone, so
+    // no frame waits for it.
+    auto& client = pw::net::PlayFabApi::Instance().Client();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitFlushMilliseconds);
+    while (client.Pending() > 0 && std::chrono::steady_clock::now() < until) {
+        client.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    client.CancelAll();
+    SaveGameController::Hooks().saveCloudSave = nullptr;
+    if (S().logReceiver >= 0) pw::Log::RemoveReceiver(S().logReceiver);
+    S().logReceiver = -1;
+    LoadingScreen::Hooks().hookLog = nullptr;
+    LoadingScreen::Hooks().startAndConnect = nullptr;
+    SettingsPrefab::Hooks().accountPanel = nullptr;
+    SettingsPrefab::Hooks().playFabId = nullptr;
+    S().controller.reset();
+    S().backendConfigured = false;
+}
+
+bool OnlineServices::IsStarted() {
+    return S().controller != nullptr;
+}
+
+}  // namespace game

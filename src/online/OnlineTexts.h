@@ -1,0 +1,26 @@
+#pragma once
+// Texts of the online screens that the shared text table does not hold.
+#include <string>
+#include <string_view>
+
+namespace game {
+
+inline constexpr std::string_view kUnreadableSlotText = "(cannot be read)";
+inline constexpr std::string_view kUnreadableOtherSaveText = "The other device's save cannot be read";
+inline constexpr std::string_view kSlotConflictTitle = "Cloud save changed";
+inline constexpr std::string_view kKeepThisGameText = "Keep this game";
+inline constexpr std::string_view kLoadOtherGameText = "Load other save";
+inline constexpr std::string_view kRecommendedText = "Recommended";
+inline constexpr std::string_view kCloudColumnText = "Cloud";
+inline constexpr std::string_view kLocalColumnText = "This device";
+inline constexpr std::string_view kKeepRunningGameText = "Keep current";
+inline constexpr std::string_view kCloseText = "Close";
+inline constexpr std::string_view kPromoButtonText = "Promo Code";
+inline constexpr std::string_view kForgotPasswordText = "Forgot password";
+
+inline std::string SlotConflictText(const std::string& slot) {
+    return "Another device has saved to " + slot +
+           " since this device last loaded it. Keep this device's game there, or load the other save?";
+}
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+// Runs the start-up connection to the backend and keeps the sign-in fresh: a silent device
+// login every loginExpirationTimer seconds, a new one soon after the backend reports the
+// sign-in lost, and, while offline after a failed start, further attempts with growing
+// pauses. One object for the whole run (it outlives scene loads), reachable through
+// Instance; its Update runs once per frame.
+#include "online/PlayfabConnectionStateEnum.h"
+#include "platform/engine/Task.h"
+
+namespace game {
+
+class PlayfabIntegrationController {
+public:
+    static inline PlayfabIntegrationController* Instance = nullptr;
+
+    PlayfabIntegrationController();
+    ~PlayfabIntegrationController();
+    PlayfabIntegrationController(const PlayfabIntegrationController&) = delete;
+    PlayfabIntegrationController& operator=(const PlayfabIntegrationController&) = delete;
+
+    // Seconds between silent re-logins (ten hours).
+    float loginExpirationTimer = 36000.f;
+    float currentloginExpirationTimer = 36000.f;
+    // Pauses between connection attempts after a failed start: doubling from the first, up to
+    // the last.
+    float firstRetrySeconds = 30.f;
+    float maxRetrySeconds = 1800.f;
+
+    // Device login, account check, error log, cloud slot cache. A failed step ends it as
+    // ConnectionFailed (the game plays offline) and schedules another attempt.
+    pw::Task<PlayfabConnectionStateEnum> StartAndConnect();
+    // Reloads the cloud slot cache (on every AccountLinked).
+    void LoadCloudSaves();
+    void Update(float deltaTime);
+
+    bool IsConnecting() const { return connecting_; }
+    // Seconds to the next connection attempt; 0 when none is scheduled.
+    float RetryIn() const { return retryIn_; }
+
+private:
+    pw::Task<bool> ReloadCloudSaves();
+    void ScheduleRetry();
+
+    bool connecting_ = false;
+    float retryIn_ = 0.f;
+    float nextRetryDelay_ = 0.f;
+};
+
+}  // namespace game

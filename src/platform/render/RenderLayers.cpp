@@ -1,0 +1,441 @@
+// Cached pictures of RenderDevice: layers (output-sized pictures drawn once and composited
+// every frame), sprites (pictures of one look kept at evenly spaced turns and copied) and
+// coverage masks of upright rounded rects and of circles.
+//
+// Why: the software renderer draws every blended triangle through a temporary surface the
+// size of the triangle's bounding box, so a full-screen layer of translucent shapes costs
+// milliseconds and hundreds of heap calls per frame, while copying a texture costs one pass
+// over its pixels and no heap call.
+//
+// Layers are drawn with the usual calls into a transparent target texture. Blending a shape
+// of colour c and alpha a over that texture leaves c·a + dst·(1 − a) in its colour channels
+// and a + A·(1 − a) in alpha: the picture with premultiplied alpha. The renderers' common
+// blend mode expects straight alpha, so the picture is read back once, divided by its alpha
+// and kept in a static texture; composited with ordinary blending it then gives the same
+// result as drawing the shapes into the frame, to within rounding. A picture that covers
+// every pixel (a background) is copied without blending.
+//
+// Sprites are drawn the same way into the top left of the shared drawing surface and kept,
+// one texture per look, turn step and scale; the oldest go first beyond a pixel budget.
+//
+// Masks are white with the coverage in alpha (drawn into a texture cleared to transparent
+// white, so blending keeps the colour white); the texture's colour and alpha modulation give
+// the shape its colour.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/RenderDeviceImpl.h"
+
+namespace pw {
+
+namespace {
+constexpr float kMaskMinPixels = 400.f;  // smaller shapes are cheap as triangles
+constexpr size_t kMaxMasks = 96;
+constexpr long long kMaxMaskPixels = 6 * 1024 * 1024;
+constexpr float kMaskGrid = 16.f;  // masks are keyed to 1/16 of a pixel
+
+std::int32_t Quantise(float v) {
+    return static_cast<std::int32_t>(std::lround(v * kMaskGrid));
+}
+}  // namespace
+
+int LayerStore::Acquire() {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (!slots[i].used) {
+            slots[i] = Slot{};
+            slots[i].used = true;
+            return static_cast<int>(i);
+        }
+    slots.emplace_back();
+    slots.back().used = true;
+    return static_cast<int>(slots.size()) - 1;
+}
+
+void LayerStore::Release(int slot) {
+    if (slot < 0 || slot >= static_cast<int>(slots.size())) return;
+    if (slots[static_cast<size_t>(slot)].texture)
+        SDL_DestroyTexture(slots[static_cast<size_t>(slot)].texture);
+    slots[static_cast<size_t>(slot)] = Slot{};
+}
+
+void LayerStore::DestroyTextures() {
+    for (Slot& s : slots) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        s.texture = nullptr;
+        s.valid = false;
+    }
+}
+
+RenderLayer::~RenderLayer() {
+    if (auto store = store_.lock()) store->Release(slot_);
+}
+
+void RenderDevice::Impl::DestroyCaches() {
+    if (layers) layers->DestroyTextures();
+    layers.reset();  // handles still holding a slot find the store gone
+    if (layerTarget) SDL_DestroyTexture(layerTarget);
+    layerTarget = nullptr;
+    layerTargetW = layerTargetH = 0;
+    recordingSlot = -1;
+    sprites.clear();
+    spritePixels = 0;
+    for (ShapeMask& m : masks)
+        if (m.texture) SDL_DestroyTexture(m.texture);
+    masks.clear();
+    maskPixels = 0;
+}
+
+void RenderDevice::Impl::RestoreDrawTarget() {
+    SDL_SetRenderTarget(renderer, DrawTarget());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    ApplyClip();
+}
+
+void RenderDevice::SetCaching(bool on) {
+    Impl& d = *impl_;
+    d.Flush();
+    d.cachingOn = on;
+}
+
+bool RenderDevice::caching() const {
+    return impl_->cachingOn;
+}
+
+std::uint64_t RenderDevice::cacheRenderCount() const {
+    return impl_->cacheRenders;
+}
+
+bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
+    const int tw = static_cast<int>(outputLb.viewport.x), th = static_cast<int>(outputLb.viewport.y);
+    Flush();
+    if (!layerTarget || layerTargetW != tw || layerTargetH != th) {
+        if (layerTarget) SDL_DestroyTexture(layerTarget);
+        layerTarget = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, tw, th);
+        layerTargetW = tw;
+        layerTargetH = th;
+        if (!layerTarget) {
+            layerTargetW = layerTargetH = 0;
+            return false;  // no target textures
+        }
+    }
+    if (w <= 0 || h <= 0 || w > layerTargetW || h > layerTargetH) return false;
+    recordingSlot = slotIndex;
+    savedClips.swap(clips);
+    clips.clear();
+    savedOffset = targetOffset;
+    savedFull = full;
+    targetOffset = Vec2(0.f, 0.f);
+    SDL_SetRenderTarget(renderer, layerTarget);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    const SDL_Rect area{0, 0, w, h};
+    SDL_RenderFillRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    readback.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    pictureW = w;
+    pictureH = h;
+    return true;
+}
+
+void RenderDevice::Impl::FinishPicture() {
+    Flush();
+    LayerStore::Slot& slot = layers->slots[static_cast<size_t>(recordingSlot)];
+    const int w = pictureW, h = pictureH;
+    const SDL_Rect area{0, 0, w, h};
+    bool ok = SDL_RenderReadPixels(renderer, &area, kPixelFormat, readback.data(), w * 4) == 0;
+    bool opaque = true;
+    if (ok) {
+        // Premultiplied to straight alpha.
+        for (size_t i = 0; i < readback.size(); i += 4) {
+            const unsigned a = readback[i + 3];
+            if (a == 255) continue;
+            opaque = false;
+            if (a == 0) {
+                readback[i] = readback[i + 1] = readback[i + 2] = 0;
+                continue;
+            }
+            for (size_t k = 0; k < 3; ++k)
+                readback[i + k] =
+                    static_cast<std::uint8_t>(std::min(255u, (readback[i + k] * 255u + a / 2) / a));
+        }
+        if (slot.texture && (slot.w != w || slot.h != h)) {
+            SDL_DestroyTexture(slot.texture);
+            slot.texture = nullptr;
+        }
+        if (!slot.texture)
+            slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, readback.data(), w * 4) == 0;
+    }
+    if (ok) {
+        slot.w = w;
+        slot.h = h;
+        SDL_SetTextureBlendMode(slot.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        slot.valid = true;
+        ++cacheRenders;
+    }
+    recordingSlot = -1;
+    recordingSprite = false;
+    clips.swap(savedClips);
+    savedClips.clear();
+    targetOffset = savedOffset;
+    full = savedFull;
+    RestoreDrawTarget();
+}
+
+namespace {
+// The device's slot for a picture handle, taken on first use (again after the device was
+// reopened).
+int SlotOf(std::weak_ptr<LayerStore>& handleStore, int& handleSlot,
+           std::shared_ptr<LayerStore>& deviceStore) {
+    if (!deviceStore) deviceStore = std::make_shared<LayerStore>();
+    if (handleStore.lock() != deviceStore) {
+        handleStore = deviceStore;
+        handleSlot = deviceStore->Acquire();
+    }
+    return handleSlot;
+}
+}  // namespace
+
+bool RenderDevice::BeginLayer(RenderLayer& layer, std::uint64_t contentKey) {
+    Impl& d = *impl_;
+    if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return true;
+    const int index = SlotOf(layer.store_, layer.slot_, d.layers);
+    LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(index)];
+    if (slot.valid && slot.key == contentKey && slot.generation == d.outputGeneration) return false;
+    slot.valid = false;
+    if (!d.StartPicture(index, static_cast<int>(d.outputLb.viewport.x),
+                        static_cast<int>(d.outputLb.viewport.y)))
+        return true;  // drawn straight into the frame
+    slot.key = contentKey;
+    slot.generation = d.outputGeneration;
+    d.UpdateFull();
+    return true;
+}
+
+void RenderDevice::EndLayer(RenderLayer& layer) {
+    Impl& d = *impl_;
+    if (!d.open || d.recordingSlot < 0 || d.recordingSprite || d.recordingSlot != layer.slot_ || !d.layers)
+        return;
+    d.FinishPicture();
+    d.UpdateFull();
+}
+
+void RenderDevice::DrawLayer(RenderLayer& layer) {
+    Impl& d = *impl_;
+    if (!d.open || !d.cachingOn || !d.layers || layer.store_.lock() != d.layers) return;
+    const LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(layer.slot_)];
+    if (!slot.valid || !slot.texture || slot.generation != d.outputGeneration) return;
+    d.Flush();
+    const SDL_Rect dst{static_cast<int>(d.targetOffset.x), static_cast<int>(d.targetOffset.y), slot.w,
+                       slot.h};
+    SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+}
+
+namespace {
+constexpr long long kMaxSpritePixels = 16LL * 1024 * 1024;  // kept sprite pictures, all steps
+
+float Scale(const Xform2D& m) {
+    return std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y);
+}
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+}  // namespace
+
+RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 localHalfSize,
+                                              float symmetryDegrees, int steps) {
+    Impl& d = *impl_;
+    if (!d.open || !d.cachingOn || d.recordingSlot >= 0) return Stamp::Direct;
+    const Xform2D& m = d.full;
+    const float scale = Scale(m);
+    if (scale <= 0.f || std::fabs(m.Determinant()) <= 0.f) return Stamp::Direct;
+    // No shear, the same scale on both axes: a turned, moved, perhaps mirrored picture.
+    const float scaleY = std::sqrt(m.ay.x * m.ay.x + m.ay.y * m.ay.y);
+    if (std::fabs(scaleY - scale) > 1e-3f * scale ||
+        std::fabs(m.ax.x * m.ay.x + m.ax.y * m.ay.y) > 1e-3f * scale * scale)
+        return Stamp::Direct;
+    const bool flipped = m.Determinant() < 0.f;
+    // The nearest of the kept turns, within one period of the picture's symmetry.
+    const float angle = std::atan2(m.ax.y, m.ax.x);
+    int index = 0;
+    float snapped = angle;
+    if (symmetryDegrees <= 0.f) {
+        snapped = 0.f;  // looks the same at any turn
+    } else {
+        steps = std::max(steps, 1);
+        const float step = symmetryDegrees * 0.017453292f / static_cast<float>(steps);
+        const long q = std::lround(angle / step);
+        index = static_cast<int>(((q % steps) + steps) % steps);
+        snapped = static_cast<float>(index) * step;
+    }
+    std::uint64_t key = Mix(contentKey, static_cast<std::uint64_t>(index));
+    key = Mix(key, static_cast<std::uint64_t>(steps));
+    key = Mix(key, static_cast<std::uint64_t>(std::lround(scale * 256.f)));
+    key = Mix(key, flipped ? 1u : 0u);
+    key = Mix(key, d.outputGeneration);
+    if (!d.layers) d.layers = std::make_shared<LayerStore>();
+    const std::uint64_t now = ++d.spriteClock;
+    const Vec2 whole(std::round(m.origin.x), std::round(m.origin.y));
+    if (auto it = d.sprites.find(key); it != d.sprites.end()) {
+        LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(it->second)];
+        if (slot.valid && slot.texture) {
+            slot.generation = now;  // last use
+            d.Flush();
+            const SDL_Rect dst{static_cast<int>(whole.x) - slot.w / 2, static_cast<int>(whole.y) - slot.h / 2,
+                               slot.w, slot.h};
+            SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+            return Stamp::Drawn;
+        }
+    }
+    // A new picture: the local box's bounding box at the kept turn, a margin of two pixels
+    // for the feathered edges, even sides so the middle is a whole pixel.
+    const float c = std::cos(snapped), sn = std::sin(snapped);
+    const Vec2 ax = Vec2(c, sn) * scale;
+    const Vec2 ay = flipped ? Vec2(sn, -c) * scale : Vec2(-sn, c) * scale;
+    const float bw = std::fabs(ax.x) * localHalfSize.x + std::fabs(ay.x) * localHalfSize.y;
+    const float bh = std::fabs(ax.y) * localHalfSize.x + std::fabs(ay.y) * localHalfSize.y;
+    const int w = 2 * static_cast<int>(std::ceil(bw)) + 4, h = 2 * static_cast<int>(std::ceil(bh)) + 4;
+    while (!d.sprites.empty() && d.spritePixels + static_cast<long long>(w) * h > kMaxSpritePixels) {
+        auto oldest = d.sprites.begin();
+        for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
+            if (d.layers->slots[static_cast<size_t>(it->second)].generation <
+                d.layers->slots[static_cast<size_t>(oldest->second)].generation)
+                oldest = it;
+        const LayerStore::Slot& gone = d.layers->slots[static_cast<size_t>(oldest->second)];
+        d.spritePixels -= static_cast<long long>(gone.w) * gone.h;
+        d.layers->Release(oldest->second);
+        d.sprites.erase(oldest);
+    }
+    int slotIndex;
+    if (auto it = d.sprites.find(key); it != d.sprites.end()) {
+        slotIndex = it->second;
+    } else {
+        slotIndex = d.layers->Acquire();
+        d.sprites.emplace(key, slotIndex);
+    }
+    if (!d.StartPicture(slotIndex, w, h)) {
+        d.layers->Release(slotIndex);
+        d.sprites.erase(key);
+        return Stamp::Direct;
+    }
+    d.recordingSprite = true;
+    d.layers->slots[static_cast<size_t>(slotIndex)].generation = now;
+    d.spritePixels += static_cast<long long>(w) * h;
+    d.stampAt = SDL_Rect{static_cast<int>(whole.x) - w / 2, static_cast<int>(whole.y) - h / 2, w, h};
+    // Drawn at the kept turn, where the frame would have it less the whole pixels of the
+    // stamp's position.
+    d.full =
+        Xform2D{ax, ay, m.origin - whole + Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h))};
+    return Stamp::Record;
+}
+
+void RenderDevice::EndStampSprite() {
+    Impl& d = *impl_;
+    if (!d.open || d.recordingSlot < 0 || !d.recordingSprite || !d.layers) return;
+    const int slot = d.recordingSlot;
+    d.FinishPicture();
+    const LayerStore::Slot& s = d.layers->slots[static_cast<size_t>(slot)];
+    if (s.valid && s.texture) SDL_RenderCopy(d.renderer, s.texture, nullptr, &d.stampAt);
+}
+
+bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {
+    if (size.x < 1.f || size.y < 1.f) return false;
+    const int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
+    const int x1 = static_cast<int>(std::lround(topLeft.x + size.x));
+    const int y1 = static_cast<int>(std::lround(topLeft.y + size.y));
+    Flush();
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRect(renderer, &r);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx,
+                                           SDL_Color c) {
+    // Layers and sprites are drawn once: their shapes go straight in as triangles.
+    if (!cachingOn || recordingSlot >= 0 || size.x * size.y < kMaskMinPixels) return false;
+    const float fx0 = std::floor(topLeft.x), fy0 = std::floor(topLeft.y);
+    const std::int32_t qx = Quantise(size.x), qy = Quantise(size.y), qr = Quantise(radius),
+                       qs = Quantise(strokePx);
+    std::int32_t fracX = Quantise(topLeft.x - fx0), fracY = Quantise(topLeft.y - fy0);
+    float ox = fx0, oy = fy0;
+    if (fracX >= static_cast<std::int32_t>(kMaskGrid)) {
+        fracX = 0;
+        ox += 1.f;
+    }
+    if (fracY >= static_cast<std::int32_t>(kMaskGrid)) {
+        fracY = 0;
+        oy += 1.f;
+    }
+    const std::uint64_t useClock = ++maskClock;
+    ShapeMask* mask = nullptr;
+    for (ShapeMask& m : masks)
+        if (m.sizeX == qx && m.sizeY == qy && m.radius == qr && m.stroke == qs && m.fracX == fracX &&
+            m.fracY == fracY) {
+            mask = &m;
+            break;
+        }
+    if (!mask) {
+        // One pixel of margin on every side for the feathered edge.
+        const int w = static_cast<int>(std::ceil(static_cast<float>(fracX) / kMaskGrid + size.x)) + 2;
+        const int h = static_cast<int>(std::ceil(static_cast<float>(fracY) / kMaskGrid + size.y)) + 2;
+        while (!masks.empty() &&
+               (masks.size() >= kMaxMasks || maskPixels + static_cast<long long>(w) * h > kMaxMaskPixels)) {
+            auto oldest = std::min_element(
+                masks.begin(), masks.end(),
+                [](const ShapeMask& a, const ShapeMask& b) { return a.lastUsed < b.lastUsed; });
+            SDL_DestroyTexture(oldest->texture);
+            maskPixels -= static_cast<long long>(oldest->w) * oldest->h;
+            masks.erase(oldest);
+        }
+        SDL_Texture* tex = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!tex) return false;
+        Flush();
+        SDL_SetRenderTarget(renderer, tex);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        // The shape exactly as the triangles would draw it, its corner at the kept fraction.
+        const Vec2 s(static_cast<float>(qx) / kMaskGrid, static_cast<float>(qy) / kMaskGrid);
+        const Vec2 half = s * 0.5f;
+        const Vec2 centre =
+            Vec2(1.f + static_cast<float>(fracX) / kMaskGrid, 1.f + static_cast<float>(fracY) / kMaskGrid) +
+            half;
+        const float r = static_cast<float>(qr) / kMaskGrid;
+        const float stroke = static_cast<float>(qs) / kMaskGrid;
+        const SDL_Color white{255, 255, 255, 255};
+        if (stroke <= 0.f) {
+            geometry::RoundedRect(pts, centre, half, r, geometry::CornerSegments(r));
+            FillFan(centre, pts, white);
+        } else {
+            const float rr = std::clamp(r, 0.f, std::min(half.x, half.y));
+            const int segs = geometry::CornerSegments(rr);
+            geometry::RoundedRect(pts, centre, half, rr, segs);
+            const float innerRadius = rr > 0.f ? std::max(rr - stroke, rr * 1e-3f) : 0.f;
+            geometry::RoundedRect(pts2, centre, half - Vec2(stroke, stroke), innerRadius, segs);
+            FillBand(pts, pts2, white);
+        }
+        Flush();
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        masks.push_back(ShapeMask{tex, w, h, qx, qy, qr, qs, fracX, fracY, useClock});
+        maskPixels += static_cast<long long>(w) * h;
+        mask = &masks.back();
+        ++cacheRenders;
+        RestoreDrawTarget();
+    }
+    mask->lastUsed = useClock;
+    Flush();
+    SDL_SetTextureColorMod(mask->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(mask->texture, c.a);
+    const SDL_Rect dst{static_cast<int>(ox) - 1, static_cast<int>(oy) - 1, mask->w, mask->h};
+    SDL_RenderCopy(renderer, mask->texture, nullptr, &dst);
+    return true;
+}
+
+}  // namespace pw

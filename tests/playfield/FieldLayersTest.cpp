@@ -1,0 +1,174 @@
+// The field's static layers (background gradient with the works behind the field, the
+// vignette over it) and large interface panels drawn from the render device's caches must
+// look as they do drawn shape by shape, and the caches must be drawn again exactly when what
+// they show changes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "playfield/FieldBackdrop.h"
+#include "playfield/PlayFieldLayout.h"
+
+namespace {
+
+// Panel backgrounds and frames as the interface draws them: large upright rounded rects,
+// translucent and opaque, at whole and fractional positions, over the field.
+class Panels : public pw::OverlayDrawer {
+public:
+    void DrawOverlay(pw::RenderDevice& d) override {
+        d.FillRoundedRect(pw::RectF(10.f, 340.f, 520.f, 470.f), 18.f, pw::Color(0.1f, 0.13f, 0.2f, 0.92f));
+        d.StrokeRoundedRect(pw::RectF(10.f, 340.f, 520.f, 470.f), 18.f, 2.f, pw::Color::Hex(0x3A4A6A));
+        d.FillRoundedRect(pw::RectF(20.5f, 462.25f, 499.f, 108.5f), 12.f, pw::Color::Hex(0x252E44));
+        d.FillRoundedRect(pw::RectF(357.f, 477.f, 151.f, 81.f), 10.f, pw::Color(0.3f, 0.35f, 0.45f, 0.5f));
+        d.FillRect(pw::RectF(0.f, 120.f, 540.f, 8.f), pw::Color(0.f, 0.f, 0.f, 0.4f));
+    }
+};
+
+class FieldLayers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true}, &error)) << error;
+        renderer.AddOverlay(&panels, 0);
+        engine.scenes().RegisterScene("Field", [this](pw::Scene& s) {
+            auto* camera = s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>();
+            camera->orthographicSize = game::field::kCameraHalfHeight;
+            backdrop = s.CreateGameObject("Backdrop")->AddComponent<game::FieldBackdrop>();
+            backdrop->sortingOrder = -100;
+            s.CreateGameObject("Vignette")->AddComponent<game::FieldVignette>()->sortingOrder = 100;
+        });
+        engine.scenes().LoadScene("Field");
+    }
+    std::vector<std::uint8_t> Frame() {
+        engine.Frame(1.f / 60.f, &renderer);
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
+        return px;
+    }
+
+    pw::RenderDevice device;
+    pw::SceneRenderer renderer{device};
+    Panels panels;
+    pw::Engine engine;
+    game::FieldBackdrop* backdrop = nullptr;
+};
+
+struct Difference {
+    int largest = 0;    // of any channel, 0..255
+    int pixels = 0;     // pixels with a channel off by more than 10
+    double mean = 0.0;  // of every pixel's largest channel difference
+};
+
+Difference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    Difference d;
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4, ++n) {
+        int worst = 0;
+        for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(a[i + k]) - int(b[i + k])));
+        d.largest = std::max(d.largest, worst);
+        if (worst > 10) ++d.pixels;
+        sum += worst;
+    }
+    d.mean = n ? sum / static_cast<double>(n) : 0.0;
+    return d;
+}
+
+TEST_F(FieldLayers, CachedPictureMatchesTheShapesDrawnOneByOne) {
+    device.SetCaching(false);
+    const std::vector<std::uint8_t> direct = Frame();
+    device.SetCaching(true);
+    const std::vector<std::uint8_t> first = Frame();  // layers and masks drawn
+    const std::vector<std::uint8_t> kept = Frame();   // everything from the caches
+    ASSERT_EQ(direct.size(), size_t{540 * 960 * 4});
+    // Shape by shape, every translucent shape rounds the frame down by up to a level (nine
+    // vignette rings over the works: up to about 8); a layer rounds once. Masks snap sizes to
+    // 1/16 px, which moves a few corner pixels of a feathered edge further.
+    for (const auto* cached : {&first, &kept}) {
+        const Difference d = Compare(direct, *cached);
+        EXPECT_LT(d.mean, 2.0);
+        EXPECT_LE(d.pixels, 40);
+        EXPECT_LE(d.largest, 24);
+    }
+    EXPECT_EQ(Compare(first, kept).largest, 0);
+}
+
+TEST_F(FieldLayers, LayersAreDrawnAgainOnlyWhenTheirContentChanges) {
+    Frame();
+    const std::uint64_t drawn = device.cacheRenderCount();
+    EXPECT_GE(drawn, 2u);  // two layers, and the panels' masks
+    Frame();
+    Frame();
+    EXPECT_EQ(device.cacheRenderCount(), drawn);
+
+    // A new background colour: only the backdrop's layer is drawn again, and shows it.
+    backdrop->top = pw::Color::Hex(0xA04020);
+    const std::vector<std::uint8_t> px = Frame();
+    EXPECT_EQ(device.cacheRenderCount(), drawn + 1);
+    const std::uint8_t* topRight = &px[(2 * 540 + 537) * 4];  // above the panels, beside the works
+    EXPECT_GT(int(topRight[0]), int(topRight[2]));
+}
+
+// Sprites are copied from pictures kept at evenly spaced turns: a turned one matches the
+// shapes drawn at its turn, and sprites that look alike share the pictures.
+TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
+    pw::RenderDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true}, &error)) << error;
+    pw::SceneRenderer renderer{device};
+    pw::Engine engine;
+    pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
+    engine.scenes().RegisterScene("Stamp", [&](pw::Scene& s) {
+        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
+            pw::Color::Hex(0x101820);
+        for (int i = 0; i < 2; ++i) {
+            pw::GameObject* go = s.CreateGameObject("Bar");
+            go->transform().setPosition(
+                {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
+            bars[i] = go->AddComponent<pw::SpriteRenderer>();
+            bars[i]->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
+            bars[i]->color = pw::Color::Hex(0xE05A47);
+            bars[i]->outlineWidth = 0.08f;
+            bars[i]->gloss = 0.6f;
+            bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+        }
+    });
+    engine.scenes().LoadScene("Stamp");
+    auto frame = [&] {
+        engine.Frame(1.f / 60.f, &renderer);
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
+        return px;
+    };
+    bars[0]->transform().setRotation(37.f);
+    bars[1]->transform().setRotation(37.f);
+    const std::uint64_t before = device.cacheRenderCount();
+    const std::vector<std::uint8_t> stamped = frame();
+    EXPECT_EQ(device.cacheRenderCount(), before + 2);  // one body and one shadow for both bars
+    frame();
+    EXPECT_EQ(device.cacheRenderCount(), before + 2);
+    device.SetCaching(false);
+    const std::vector<std::uint8_t> direct = frame();
+    device.SetCaching(true);
+    // The kept turn is within half a step (under a pixel at the bar's ends) of the bar's, and
+    // a stamp sits on whole pixels: edges move by up to a pixel, a band around the outlines
+    // (about 2 x 500 px). Turned the wrong way or placed wrong, thousands of inner pixels
+    // would differ.
+    const Difference d = Compare(direct, stamped);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LE(d.pixels, 2500);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// playfab-devserver: a local backend for playing and testing the game without the real
+// service. See --help.
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "DevServer.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: playfab-devserver [options]\n"
+    "\n"
+    "A local stand-in for the PlayFab backend: the calls the game makes, on the same wire.\n"
+    "Accounts, player data, coupons, trades and entity files are kept in SQLite.\n"
+    "\n"
+    "  --port N          listen on port N (default 8090; 0 picks a free port)\n"
+    "  --bind ADDR       listen address (default 127.0.0.1, this machine only)\n"
+    "  --db FILE         keep the data in FILE across restarts (default: in memory)\n"
+    "  --title-id ID     accept only this title id in logins (default: any)\n"
+    "  --coupons FILE    coupon codes: a JSON object, code -> list of granted item ids,\n"
+    "                    e.g. {\"WELCOME\": [\"promo1mil\"]}; each code can be redeemed once\n"
+    "  --print-port      print \"port N\" on the first line of stdout once listening\n"
+    "  --write-window S  player data takes 10 updates per S seconds (default 15)\n"
+    "  --help            show this text\n"
+    "\n"
+    "Play against it: pebblewick --backend http://127.0.0.1:8090\n"
+    "\n"
+    "Development calls (POST JSON, from this machine only):\n"
+    "  /Dev/Fault          {\"Path\": \"/Client/GetUserData\" or \"*\", \"Mode\": M, \"Count\": N, \"Seconds\": S}\n"
+    "                      M: refuse (cut the connection before the answer's body),\n"
+    "                      hang (answer after S seconds), 5xx (503), garbage (a non-JSON\n"
+    "                      answer), error-as-success (HTTP 200 and code 200 carrying an\n"
+    "                      error), throttle (429, retry after S seconds),\n"
+    "                      expire (the caller's ticket ends), none (clear). Count: how many\n"
+    "                      requests it applies to (default: until cleared).\n"
+    "  /Dev/Coupon         {\"Code\": C, \"Items\": [...]} adds or renews a coupon\n"
+    "  /Dev/RecoveryMails  the recovery mails recorded\n"
+    "  /Dev/UserData       {\"PlayFabId\": ID} every player-data key of that player\n"
+    "  /Dev/Stats          requests received per path\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    devserver::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "playfab-devserver: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--port") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long port = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || port < 0 || port > 65535) {
+                std::cerr << "playfab-devserver: --port needs a number from 0 to 65535\n";
+                return 2;
+            }
+            options.port = static_cast<int>(port);
+        } else if (arg == "--bind") {
+            options.bind = value();
+        } else if (arg == "--db") {
+            options.dbPath = value();
+        } else if (arg == "--title-id") {
+            options.titleId = value();
+        } else if (arg == "--coupons") {
+            options.couponsFile = value();
+        } else if (arg == "--write-window") {
+            const std::string v = value();
+            char* end = nullptr;
+            const double seconds = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(seconds > 0)) {
+                std::cerr << "playfab-devserver: --write-window needs a positive number of seconds\n";
+                return 2;
+            }
+            options.writeWindowSeconds = seconds;
+        } else if (arg == "--print-port") {
+            options.printPort = true;
+        } else {
+            std::cerr << "playfab-devserver: unknown option " << arg << " (see --help)\n";
+            return 2;
+        }
+    }
+    // SIGINT and SIGTERM are taken by one waiting thread (every other thread blocks them), so
+    // stopping runs as ordinary code rather than inside a signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        devserver::DevServer server(options);
+        std::string error;
+        const int port = server.Bind(&error);
+        if (port < 0) {
+            std::cerr << "playfab-devserver: " << error << "\n";
+            return 1;
+        }
+        std::thread stopper([&server, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.Stop();
+        });
+        stopper.detach();
+        if (options.printPort) {
+            std::cout << "port " << port << std::endl;
+        } else {
+            std::cout << "playfab-devserver listening on http://" << options.bind << ":" << port
+                      << (options.dbPath == ":memory:" ? " (data in memory)" : " (data in " + options.dbPath + ")")
+                      << std::endl;
+        }
+        server.Serve();
+    } catch (const std::exception& e) {
+        std::cerr << "playfab-devserver: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
