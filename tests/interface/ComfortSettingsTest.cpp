@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "interface/AffordabilityMark.h"
+#include "interface/ShortfallFeedback.h"
 #include "interface/SaveTransferDialog.h"
 #include "interface/SettingsPrefab.h"
 #include "notices/NoticesSceneFixture.h"
@@ -121,6 +122,22 @@ TEST_F(ComfortTest, TheSettingsPanelStoresEachComfortSettingAndAppliesItAtOnce) 
     EXPECT_EQ(ComfortSettings::InterfaceScalePercent(), 75);
     EXPECT_TRUE(ComfortSettings::ReducedMotion());
     EXPECT_TRUE(ComfortSettings::AffordabilityShapes());
+}
+
+TEST_F(ComfortTest, ReducedMotionKeepsAShortfallStillButStillSaysWhatIsMissing) {
+    ComfortSettings::SetReducedMotion(true);
+    SaveGameController::AdjustCurrentCash(-SaveGameController::GetCurrentCash());
+    ASSERT_TRUE(Tap("MaterialButton"));
+    Frames(16);
+    auto* rt = Find("BuyCashValueButton")->GetComponent<pw::RectTransform>();
+    const pw::Vec2 rest = rt->anchoredPosition;
+    ASSERT_TRUE(Tap("BuyCashValueButton"));
+    auto* feedback = FindComponent<ShortfallFeedback>("BuyCashValueButton");
+    ASSERT_TRUE(feedback->IsShowing());
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        EXPECT_EQ(rt->anchoredPosition.x, rest.x) << "frame " << i;
+    }
 }
 
 TEST(ComfortScaleTest, StoredScalesSnapToAStepInsideTheRange) {

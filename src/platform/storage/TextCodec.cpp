@@ -125,6 +125,11 @@ std::optional<std::string> TextCodec::Base64Decode(std::string_view text, std::s
             }
             v = v << 6 | static_cast<std::uint32_t>(s);
         }
+        // Bits under the padding must be zero: every byte string has exactly one encoding.
+        if ((pad == 1 && (v & 0xFF) != 0) || (pad == 2 && (v & 0xFFFF) != 0)) {
+            if (error) *error = "its last characters before the padding are not a valid ending";
+            return std::nullopt;
+        }
         out += static_cast<char>(v >> 16 & 0xFF);
         if (pad < 2) out += static_cast<char>(v >> 8 & 0xFF);
         if (pad < 1) out += static_cast<char>(v & 0xFF);
