@@ -57,7 +57,7 @@ std::optional<SaveTransfer::Decoded> SaveTransfer::Decode(std::string_view input
         return fail(std::string(kDamaged) + ": its version number cannot be read.");
     if (version != kVersion)
         return fail("This save text has version " + std::string(versionText) + "; this game reads version " +
-                    std::to_string(kVersion) + ". Nothing was changed.");
+                    std::to_string(kVersion) + ".");
 
     const std::size_t lastDot = line.rfind('.');
     if (firstDot == std::string::npos || lastDot == firstDot || line.size() - lastDot - 1 != 8)
