@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "interface/HelpOverlay.h"
 #include "interface/PanelParent.h"
 #include "interface/TextController.h"
 #include "notices/ConsentController.h"
@@ -114,8 +115,9 @@ void SettingsPrefab::OpenAccountPanel() {
 }
 
 void SettingsPrefab::ForceSave() {
-    SaveGameController::SaveGame();
+    const bool saved = SaveGameController::SaveGame();
     pw::Preferences::Save();
+    if (ShortcutToast::Instance) ShortcutToast::Instance->Show(saved ? "Game saved" : "Could not save");
 }
 
 void SettingsPrefab::ClearMaterials() {
