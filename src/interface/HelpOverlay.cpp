@@ -71,6 +71,7 @@ void HelpOverlay::OnDisable() {
 void ShortcutToast::Show(std::string_view text) {
     if (!pill || !label) return;
     label->SetText(text);
+    gameObject().transform().SetAsLastSibling();  // over a panel opened since it was laid out
     pill->SetActive(true);
     left_ = kSeconds;
     if (group) group->alpha = 1.f;

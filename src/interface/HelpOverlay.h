@@ -52,6 +52,7 @@ private:
 
 class ShortcutToast : public pw::Component {
 public:
+    static inline ShortcutToast* Instance = nullptr;
     static constexpr float kSeconds = 1.4f;
 
     pw::GameObject* pill = nullptr;
@@ -60,6 +61,10 @@ public:
 
     void Show(std::string_view text);
     bool IsShowing() const { return left_ > 0.f; }
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void Update() override;
 
 private:

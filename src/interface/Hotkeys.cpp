@@ -114,6 +114,15 @@ void ToggleFullScreen() {
 
 }  // namespace hotkey_actions
 
+namespace {
+// A screen's key does what its button does, and only while the button is on screen: the guided
+// tour hides the buttons it has not reached yet, and a key must not open those screens early.
+template <class F>
+void IfShown(const pw::Button* button, F&& open) {
+    if (button == nullptr || button->gameObject().activeInHierarchy()) open();
+}
+}  // namespace
+
 void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOverlay& help,
                     ShortcutToast* toast) {
     using K = KeyChord;
@@ -121,16 +130,16 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
         if (toast) toast->Show(text);
     };
     table.Add(
-        {K::Char('1')}, "Material upgrades", [&footer] { footer.OpenUpgradeMaterialsPrefab(); },
+        {K::Char('1')}, "Material upgrades", [&footer] { IfShown(footer.upgradeMaterial, [&footer] { footer.OpenUpgradeMaterialsPrefab(); }); },
         [&footer] { return footer.upgradeMaterialsPrefab != nullptr; });
     table.Add(
-        {K::Char('2')}, "Grinder upgrades", [&footer] { footer.OpenUpgradeGrindersPrefab(); },
+        {K::Char('2')}, "Grinder upgrades", [&footer] { IfShown(footer.upgradeGrinder, [&footer] { footer.OpenUpgradeGrindersPrefab(); }); },
         [&footer] { return footer.upgradeGrindersPrefab != nullptr; });
     table.Add(
-        {K::Char('3')}, "General upgrades", [&footer] { footer.OpenGeneralUpgrades(); },
+        {K::Char('3')}, "General upgrades", [&footer] { IfShown(footer.generalUpgrades, [&footer] { footer.OpenGeneralUpgrades(); }); },
         [&footer] { return footer.generalUpgradesPrefab != nullptr; });
     table.Add(
-        {K::Char('4'), K::Char('f')}, "Furnaces", [&footer] { footer.OpenFurnancePrefab(); },
+        {K::Char('4'), K::Char('f')}, "Furnaces", [&footer] { IfShown(footer.furnanceUpgrades, [&footer] { footer.OpenFurnancePrefab(); }); },
         [&footer] { return footer.furnancePrefab != nullptr; });
     table.Add(
         {K::Char('o')}, "Overdrive, when ready",
@@ -140,7 +149,7 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
         },
         [&header] { return header.overDriveReadyButton && Header::Hooks().startOverDrive; });
     table.Add(
-        {K::Char('s')}, "Settings", [&header] { header.OpenSettingsPrefab(); },
+        {K::Char('s')}, "Settings", [&header] { IfShown(header.settingsButton, [&header] { header.OpenSettingsPrefab(); }); },
         [&header] { return header.settingsPrefab != nullptr; });
     table.Add({K::Char('s', true)}, "Save now",
               [note] { note(hotkey_actions::SaveNow() ? "Game saved" : "Could not save"); });

@@ -10,7 +10,7 @@ using pw::Color;
 // ---- colours ----
 inline constexpr Color kBar = Color::Hex(0x121829, 0.96f);  // header and footer
 inline constexpr Color kBarEdge = Color::Hex(0x3C4A73);
-inline constexpr Color kPanel = Color::Hex(0x1A2133, 0.98f);  // work panels
+inline constexpr Color kPanel = Color::Hex(0x1A2133);  // work panels: opaque, so nothing behind shows through
 inline constexpr Color kPanelEdge = Color::Hex(0x3C4A73);
 inline constexpr Color kRow = Color::Hex(0x252E45);   // option rows
 inline constexpr Color kPill = Color::Hex(0x0B101C);  // wallet pills

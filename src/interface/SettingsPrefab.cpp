@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "interface/HelpOverlay.h"
 #include "interface/PanelParent.h"
 #include "interface/SaveTransferDialog.h"
 #include "interface/TextController.h"
@@ -118,8 +119,9 @@ void SettingsPrefab::OpenAccountPanel() {
 }
 
 void SettingsPrefab::ForceSave() {
-    SaveGameController::SaveGame();
+    const bool saved = SaveGameController::SaveGame();
     pw::Preferences::Save();
+    if (ShortcutToast::Instance) ShortcutToast::Instance->Show(saved ? "Game saved" : "Could not save");
 }
 
 void SettingsPrefab::ClearMaterials() {

@@ -144,6 +144,16 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_FALSE(Visible("TutorialPrompt"));
     EXPECT_EQ(SlideShown(), "ClickOnOverDriveSlide");
     EXPECT_TRUE(MainButtonsShown().empty());
+    // The screens' keys wait for their buttons too: the tour has not reached them yet.
+    for (char32_t key : {U'1', U'3', U'4', U's'}) {
+        pw::KeyEvent e;
+        e.character = key;
+        engine.DispatchKey(e);
+        Run(0.5f);
+    }
+    for (const char* screen : {"UpgradeMaterialsPrefab", "GeneralUpgradesPrefab", "Furnance", "SettingsPrefab"})
+        EXPECT_FALSE(Visible(screen)) << screen;
+    EXPECT_EQ(SlideShown(), "ClickOnOverDriveSlide");
     Tap("OverDriveButton");
     ASSERT_TRUE(OverDriveController::Instance->IsOverDriveRunning());
     EXPECT_EQ(SlideShown(), "WaitForOverdriveSlide");
