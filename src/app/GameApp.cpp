@@ -11,6 +11,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/Signals.h"
 #include "app/WindowSize.h"
+#include "interface/StatisticsPrefab.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSystem.h"
@@ -115,6 +116,7 @@ int RunGame(const Options& options) {
         pw::Engine engine;
         game::RegisterGameScenes(engine.scenes());
         engine.scenes().RegisterScene(kSandboxScene, BuildSandboxScene);
+        engine.scenes().RegisterScene(game::kStatisticsPreviewScene, game::BuildStatisticsPreviewScene);
 
         pw::SceneRenderer renderer(device);
         InterfaceOverlay overlay;

@@ -14,6 +14,7 @@
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/PanelLayouts.h"
+#include "interface/StatisticsHistory.h"
 #include "interface/ViewportHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -229,6 +230,9 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     auto* back = canvas->gameObject().AddComponent<BackButtonBinding>();
     back->exitPromptPrefab = &ExitPromptTemplate();
     back->panelParent = &safe.transform();
+
+    // The cash-per-second history of the statistics screen: a point every minute of play.
+    scene.CreateGameObject("StatisticsRecorder")->AddComponent<StatisticsRecorder>()->panelParent = &safe.transform();
 
     // The field's camera reports the visible area to anchored objects; keep the size it was given.
     if (pw::Camera* camera = pw::Camera::main()) {

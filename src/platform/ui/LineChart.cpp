@@ -207,7 +207,8 @@ std::vector<double> ChartTicks(double lo, double hi, ChartScale scale, int maxTi
         const int a = static_cast<int>(std::ceil(std::log10(lo) - 1e-9));
         const int b = static_cast<int>(std::floor(std::log10(hi) + 1e-9));
         if (b < a) return ticks;
-        const int every = std::max(1, static_cast<int>(std::ceil((b - a + 1) / static_cast<double>(maxTicks))));
+        const int every =
+            std::max(1, static_cast<int>(std::ceil((b - a + 1) / static_cast<double>(maxTicks))));
         for (int e = a; e <= b; ++e)
             if ((e - a) % every == 0) ticks.push_back(std::pow(10.0, e));
         return ticks;
@@ -258,7 +259,8 @@ void DrawLineChart(UiPainter& p, TextMeasurer& m, const Rect& rect, const LineCh
     const float lineH = m.LineHeight(fs);
     if (style.showBackground) {
         p.FillRect(rect, style.corner * s, C(style.background));
-        if (style.frameWidth > 0.f) p.StrokeRect(rect, style.corner * s, style.frameWidth * s, C(style.frame));
+        if (style.frameWidth > 0.f)
+            p.StrokeRect(rect, style.corner * s, style.frameWidth * s, C(style.frame));
     }
     float y = rect.y + pad;
     const float left = rect.x + pad, right = rect.xMax() - pad;
@@ -293,7 +295,8 @@ void DrawLineChart(UiPainter& p, TextMeasurer& m, const Rect& rect, const LineCh
         for (const ChartSeries& series : data.series) {
             const std::optional<double> last = Latest(series, data.y.scale);
             const std::string value = last ? TickText(data.y, *last, std::fabs(*last)) : std::string("-");
-            const float w = swatch + 6.f * s + m.Width(series.name, fs, false) + 6.f * s + m.Width(value, fs, true);
+            const float w =
+                swatch + 6.f * s + m.Width(series.name, fs, false) + 6.f * s + m.Width(value, fs, true);
             if (x > left && x + w > right) {
                 x = left;
                 y += lineH + 2.f * s;
@@ -365,7 +368,8 @@ void DrawLineChart(UiPainter& p, TextMeasurer& m, const Rect& rect, const LineCh
     std::vector<double> xTicks;
     if (data.x.format == ChartFormat::Duration && data.x.scale == ChartScale::Linear) {
         const double unit = DurationUnit(xh - xl);
-        for (double t : ChartTicks(xl / unit, xh / unit, ChartScale::Linear, xTickCount)) xTicks.push_back(t * unit);
+        for (double t : ChartTicks(xl / unit, xh / unit, ChartScale::Linear, xTickCount))
+            xTicks.push_back(t * unit);
     } else {
         xTicks = ChartTicks(xl, xh, data.x.scale, xTickCount);
     }
@@ -460,7 +464,9 @@ bool WriteLineChartsPng(const std::string& path, const std::vector<LineChartData
             for (int row = 0; row < ch; ++row) {
                 const std::uint8_t* src = tile.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 4;
                 std::uint8_t* dst =
-                    image.data() + (static_cast<size_t>(ty + row) * static_cast<size_t>(imageW) + static_cast<size_t>(tx)) * 4;
+                    image.data() +
+                    (static_cast<size_t>(ty + row) * static_cast<size_t>(imageW) + static_cast<size_t>(tx)) *
+                        4;
                 std::copy(src, src + static_cast<size_t>(cw) * 4, dst);
             }
         }

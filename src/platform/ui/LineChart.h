@@ -100,7 +100,7 @@ public:
 // pixels between them on `background`, offscreen with the game's renderer and fonts, and
 // writes them as one PNG (atomically). False with the reason in `error`.
 bool WriteLineChartsPng(const std::string& path, const std::vector<LineChartData>& charts,
-                        const ChartStyle& style, int width, int chartHeight, std::string* error,
-                        int gap = 16, Color background = Color::Hex(0x0B101C));
+                        const ChartStyle& style, int width, int chartHeight, std::string* error, int gap = 16,
+                        Color background = Color::Hex(0x0B101C));
 
 }  // namespace pw

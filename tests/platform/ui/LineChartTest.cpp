@@ -38,7 +38,8 @@ TEST(LineChartTicks, LinearAndLogTicksAreRoundAndCoverTheRange) {
     for (const Case& c : cases) {
         const std::vector<double> got = pw::ChartTicks(c.lo, c.hi, c.scale, 5);
         ASSERT_EQ(got.size(), c.want.size()) << c.lo << ".." << c.hi;
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], std::fabs(c.want[i]) * 1e-9 + 1e-12);
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.want[i], std::fabs(c.want[i]) * 1e-9 + 1e-12);
     }
 }
 
