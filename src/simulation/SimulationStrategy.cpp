@@ -137,6 +137,7 @@ void AddUnlocks(std::vector<Purchase>& out) {
                            return true;
                        }};
             p.unlock = true;
+            p.materialElement = static_cast<int>(*e);
             out.push_back(std::move(p));
         }
     }
@@ -154,6 +155,7 @@ void AddUnlocks(std::vector<Purchase>& out) {
                            return true;
                        }};
             p.unlock = true;
+            p.teethElement = static_cast<int>(*e);
             out.push_back(std::move(p));
         }
     }
@@ -233,14 +235,24 @@ double EstimatedIncome() {
     return blocksPerSecond * M::CashValue() * kPiecesOfAGroundBlock;
 }
 
-double EstimatedIncomeAfter(const Purchase& p) {
+double MeasureAfter(const Purchase& p, const std::function<double()>& measure) {
     SaveFileModel* live = game::SaveGameController::GetSaveFile();
-    if (!live || !p.preview) return EstimatedIncome();
+    if (!live || !p.preview) return measure();
     const SaveFileModel saved = *live;
     p.preview(*live);
-    const double after = EstimatedIncome();
+    const double after = measure();
     *live = saved;
     return after;
+}
+
+double EstimatedIncomeAfter(const Purchase& p) {
+    return MeasureAfter(p, &EstimatedIncome);
+}
+
+double GrindingPower() {
+    using G = game::GrinderCalculations;
+    return G::ToothDamage() * static_cast<double>(G::CurrentToothCount()) *
+           static_cast<double>(G::SpinSpeed());
 }
 
 Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const std::vector<double>& gains,
@@ -289,10 +301,12 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
     return best;
 }
 
-int MakePurchases(Strategy s, int limit, double measuredIncome) {
+int MakePurchases(Strategy s, int limit, double measuredIncome,
+                  const std::function<bool(const Purchase&)>& allow) {
     int made = 0;
     while (made < limit) {
-        const std::vector<Purchase> purchases = OpenPurchases();
+        std::vector<Purchase> purchases = OpenPurchases();
+        if (allow) std::erase_if(purchases, [&](const Purchase& p) { return !allow(p); });
         std::vector<double> gains(purchases.size(), 0.0);
         // The model's shape with the measured scale: a purchase adds the share of today's
         // income that the model says it adds.

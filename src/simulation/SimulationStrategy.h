@@ -43,8 +43,12 @@ struct Purchase {
     std::function<void(game::SaveFileModel&)> preview;
     // Makes the purchase through the game's operations; false when the game refused it.
     std::function<bool()> buy;
-    // Purchases that only unlock something (an element) are made when nothing else is left.
+    // Unlocking an element: valued at least at a share of the income (the preview sees only
+    // the element at level 0, not the upgrades it opens).
     bool unlock = false;
+    // The element a material (teeth) unlock would select; -1 for every other purchase.
+    int materialElement = -1;
+    int teethElement = -1;
 };
 
 using PurchaseSource = std::function<void(std::vector<Purchase>&)>;
@@ -62,6 +66,10 @@ std::vector<Purchase> OpenPurchases();
 double EstimatedIncome();
 // The same with `p` previewed on a copy of the live record (the live record is unchanged).
 double EstimatedIncomeAfter(const Purchase& p);
+// Any figure of the live record measured with `p` previewed (the live record is unchanged).
+double MeasureAfter(const Purchase& p, const std::function<double()>& measure);
+// The teeth's grinding power: tooth damage x teeth on a grinder x spin speed.
+double GrindingPower();
 
 struct Choice {
     int index = -1;     // into the purchases; -1: nothing to buy now
@@ -75,6 +83,8 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 // Makes the strategy's purchases with the live wallet until it chooses none (or waits), at
 // most `limit` of them; returns how many were made. `measuredIncome` is the cash per second
 // the field pays now (0 when not known yet: the model's estimate stands in).
-int MakePurchases(Strategy s, int limit, double measuredIncome);
+// `allow` (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet.
+int MakePurchases(Strategy s, int limit, double measuredIncome,
+                  const std::function<bool(const Purchase&)>& allow = {});
 
 }  // namespace sim

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "balance/ElementHelper.h"
+#include "balance/GrinderCalculations.h"
+#include "balance/MaterialCalculations.h"
 #include "interface/StatisticsPrefab.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSystem.h"
@@ -24,6 +26,7 @@
 #include "platform/storage/Paths.h"
 #include "platform/ui/LineChart.h"
 #include "playfield/MaterialController.h"
+#include "progression/GrinderController.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
 
@@ -40,33 +43,81 @@ constexpr double kOnlineSeconds = 60.0;           // idle: one minute per visit
 constexpr int kPurchasesPerLook = 200;
 constexpr int kMilestones[] = {5, 10, 20, 54};
 // A material whose blocks the teeth cannot grind jams the field: after this long without
-// income the player goes back to the material that earned most so far, as a person would.
+// income the player clears the field and goes back to the material that earned most so far.
 constexpr double kJamSeconds = 120.0;
 
+// How hard a material is for the selected teeth: a block's health over the tooth damage.
+double Hardness(ElementType material) {
+    return game::MaterialCalculations::GetMaterialHealth(material, game::MaterialSize::Size5) /
+           std::max(1e-300, game::GrinderCalculations::ToothDamage());
+}
+
+// What the automatic player learns from the field, as a person would: how hard a material the
+// teeth grind well (it unlocks no material much harder than that), and which material earned
+// most (it goes back to it when a new one jams the field).
 struct MaterialWatch {
-    std::map<int, double> bestIncome;  // element -> highest cash per second seen with it
+    static constexpr double kHardnessHeadroom = 2.0;  // a new material at most this much harder
+    static constexpr double kWellShare = 0.5;         // income share of the material's best: "well"
+    std::map<int, double> bestIncome;                 // element -> highest cash per second seen with it
     int current = -1;
     double selectedAt = 0, quietSince = -1;
+    double hardnessGroundWell = 0;
     long long switches = 0;
+    bool Allows(const Purchase& p) const {
+        if (p.materialElement >= 0)
+            return Hardness(static_cast<ElementType>(p.materialElement)) <=
+                   kHardnessHeadroom * hardnessGroundWell;
+        // New teeth start at level 0: taken once they grind at least as well as the upgraded
+        // ones, or once those have nothing left to upgrade.
+        if (p.teethElement >= 0)
+            return MeasureAfter(p, &GrindingPower) >= GrindingPower() ||
+                   (game::GrinderController::IsDamageFinished() &&
+                    game::GrinderController::IsTeethFinished() && game::GrinderController::IsSpinFinished());
+        return true;
+    }
     void Look(double now, double measured) {
         const int selected = static_cast<int>(SaveGameController::GetSelectedMaterialType());
+        if (current < 0) hardnessGroundWell = Hardness(static_cast<ElementType>(selected));
         if (selected != current) {
             current = selected;
             selectedAt = now;
             quietSince = -1;
         }
         if (measured > 0) {
-            bestIncome[selected] = std::max(bestIncome[selected], measured);
+            double& best = bestIncome[selected];
+            best = std::max(best, measured);
+            if (now - selectedAt >= kJamSeconds && measured >= kWellShare * best)
+                hardnessGroundWell =
+                    std::max(hardnessGroundWell, Hardness(static_cast<ElementType>(selected)));
             quietSince = -1;
             return;
         }
         if (quietSince < 0) quietSince = now;
         if (now - selectedAt < kJamSeconds || now - quietSince < kJamSeconds) return;
-        int best = -1;
-        double bestValue = 0;
-        for (const auto& [e, v] : bestIncome)
-            if (e != selected && v > bestValue) best = e, bestValue = v;
+        // This material is too hard for these teeth: lower what counts as ground well below it.
+        hardnessGroundWell = std::min(
+            hardnessGroundWell, Hardness(static_cast<ElementType>(selected)) / (kHardnessHeadroom * 1.01));
+        // Back to the material that earned most among those the teeth grind well now; when
+        // there is none (new teeth at level 0), to the softest one unlocked.
+        int best = -1, softest = -1;
+        double bestValue = 0, softestHardness = 0;
+        const game::SaveFileModel* record = SaveGameController::GetSaveFile();
+        if (!record) return;
+        for (const auto& [e, m] : record->MaterialData) {
+            const int i = static_cast<int>(e);
+            if (!m.Unlocked || i == selected) continue;
+            const double h = Hardness(e);
+            const auto earned = bestIncome.find(i);
+            if (earned != bestIncome.end() && h <= kHardnessHeadroom * hardnessGroundWell &&
+                earned->second > bestValue)
+                best = i, bestValue = earned->second;
+            if (softest < 0 || h < softestHardness) softest = i, softestHardness = h;
+        }
+        if (best < 0) best = softest;
         if (best < 0) return;
+        // Blocks keep their element, so the hard ones would stay stuck on the teeth: switch
+        // the way the game's "clear materials on change" setting does, clearing the field.
+        if (game::MaterialController::Instance) game::MaterialController::Instance->ClearMaterials();
         game::MaterialController::SetElement(static_cast<ElementType>(best));
         ++switches;
     }
@@ -556,7 +607,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                                             ? game::MaterialController::Instance->GetAverageEarnings()
                                             : 0.0;
                 watch.Look(now, measured);
-                const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured);
+                const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured,
+                                               [&watch](const Purchase& p) { return watch.Allows(p); });
                 if (made > 0) {
                     longestWait = std::max(longestWait, now - lastPurchase);
                     lastPurchase = now;
