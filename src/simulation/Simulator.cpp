@@ -348,7 +348,12 @@ bool WriteCharts(const fs::path& out, const std::vector<Row>& rows, const Unlock
     when.x.max = 54.0;
     when.y.scale = pw::ChartScale::Log;
     when.y.title = "game time (log scale)";
-    when.y.label = [](double v) { return pw::FormatChartValue(v, pw::ChartFormat::Duration, v); };
+    when.y.label = [](double v) {  // each tick in its own unit: 10 s, 10 min, 6 h, 7 d
+        const double unit = v < 60 ? 1 : v < 3600 ? 60 : v < 86400 ? 3600 : 86400;
+        const char* name = v < 60 ? " s" : v < 3600 ? " min" : v < 86400 ? " h" : " d";
+        return Num(std::round(v / unit * 10) / 10) + name;
+    };
+    when.y.ticks = {1, 10, 60, 600, 3600, 6 * 3600, 86400, 7 * 86400, 30 * 86400};
     when.emptyText = "No element unlocked after the start";
     pw::ChartSeries m{"material", pw::Color::Hex(0xFFD75E), {}, {}, 2.5f, false};
     pw::ChartSeries g{"teeth", pw::Color::Hex(0xE0826A), {}, {}, 2.5f, false};

@@ -331,7 +331,13 @@ void DrawLineChart(UiPainter& p, TextMeasurer& m, const Rect& rect, const LineCh
             xh += 1.0;
         }
     }
-    const std::vector<double> yTicks = yOk ? ChartTicks(yl, yh, data.y.scale, 5) : std::vector<double>{};
+    std::vector<double> yTicks;
+    if (yOk && !data.y.ticks.empty()) {
+        for (double t : data.y.ticks)
+            if (t >= yl * (1 - 1e-9) && t <= yh * (1 + 1e-9)) yTicks.push_back(t);
+    } else if (yOk) {
+        yTicks = ChartTicks(yl, yh, data.y.scale, 5);
+    }
     std::vector<std::string> yLabels;
     float labelW = 0.f;
     for (double t : yTicks) {

@@ -33,6 +33,9 @@ struct ChartAxis {
     std::optional<double> min, max;  // fixed ends; from the data when unset
     // Replaces the built-in tick text (the game's own number texts); the built-in one when empty.
     std::function<std::string(double)> label;
+    // Tick positions to use instead of the computed ones (those inside the shown range), e.g.
+    // round durations on a log axis of time.
+    std::vector<double> ticks;
 };
 
 struct ChartSeries {
