@@ -582,12 +582,15 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             if (o.strategy == Strategy::Idle && now - sessionStart >= kOnlineSeconds - 1e-9) {
                 engine.SendApplicationPause(true);  // the game saves as the player leaves
                 const double back = std::min(sessionStart + idleCycle, o.gameSeconds);
-                while (nextRow <= back + 1e-9 && nextRow <= o.gameSeconds + 1e-9) writeRow(false);
+                while (nextRow < back - 1e-9) writeRow(false);  // the row at the return is taken online
                 const double away = back - now;
                 now = back;
                 sessionStart = back;
                 nextLook = now;
-                if (now >= o.gameSeconds - 1e-9) break;
+                if (now >= o.gameSeconds - 1e-9) {
+                    if (nextRow <= now + 1e-9) writeRow(false);  // the time ends while away
+                    break;
+                }
                 // Coming back: the record says the player left `away` seconds ago, so the
                 // offline earnings of GeneralUpgradeController pay for that time.
                 if (game::SaveFileModel* s = SaveGameController::GetSaveFile())
