@@ -26,6 +26,7 @@
 #include "platform/storage/Paths.h"
 #include "platform/ui/LineChart.h"
 #include "playfield/MaterialController.h"
+#include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
@@ -598,6 +599,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                         game::Now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                           std::chrono::duration<double>(away));
                 engine.SendApplicationPause(false);
+                // What the welcome-back panel pays; nothing while the offline side is not wired.
+                game::GeneralUpgradeController::AddOfflineEarnings();
             }
             if (now >= nextLook - 1e-9) {
                 nextLook += o.decisionSeconds;

@@ -3,13 +3,16 @@
 // one seed writing identical files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "balance/MaterialCalculations.h"
+#include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
 #include "platform/storage/Paths.h"
+#include "progression/GeneralUpgradeController.h"
 #include "progression/ProgressionTestSupport.h"
 #include "simulation/SimulationStrategy.h"
 #include "simulation/Simulator.h"
@@ -247,6 +250,24 @@ TEST_F(SimulatorRunTest, TheTimelineHasOneRowAMinuteInItsColumnsAndUnits) {
     EXPECT_NE(unlocks.find("\n1,Graphite,0,0\n"), std::string::npos);
     for (const char* file : {"summary.txt", "summary.json", "timeline.png", "unlocks.png", "run.txt"})
         EXPECT_TRUE(std::filesystem::exists(dir / "cols" / file)) << file;
+}
+
+TEST_F(SimulatorRunTest, TheIdlePlayerIsPaidForItsTimeAwayThroughTheOfflineEarnings) {
+    std::vector<double> away;
+    game::GeneralUpgradeController::OfflineHooks().addOfflineEarnings = [&away] {
+        const game::SaveFileModel* s = game::SaveGameController::GetSaveFile();
+        away.push_back(std::chrono::duration<double>(game::Now() - s->LastTimePlayed).count());
+        game::SaveGameController::AddToCash(1000);
+    };
+    const SimulationResult r = Run("idle", Strategy::Idle, 3, 600);
+    game::GeneralUpgradeController::OfflineHooks() = {};
+    ASSERT_TRUE(r.ok) << r.error;
+    // A visit every three minutes (at 0, 3, 6 and 9 min): three returns, each after two
+    // minutes away.
+    ASSERT_EQ(away.size(), 3u);
+    for (double seconds : away) EXPECT_NEAR(seconds, 120.0, 5.0);
+    const std::string timeline = Read(dir / "idle" / "timeline.csv");
+    EXPECT_NE(timeline.find("\n180,"), std::string::npos);
 }
 
 TEST_F(SimulatorRunTest, TwoRunsWithOneSeedWriteIdenticalFiles) {
