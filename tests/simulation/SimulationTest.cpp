@@ -3,11 +3,13 @@
 // one seed writing identical files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
@@ -181,6 +183,39 @@ TEST_F(SimulationPurchaseTest, PurchasesGoThroughTheGameAndStopWhenNothingIsAffo
             EXPECT_GT(made, 0);
         }
     }
+}
+
+TEST_F(SimulationPurchaseTest, LevelsDecideWhatIsOpen) {
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const Purchase& p : OpenPurchases()) out.push_back(p.name);
+        return out;
+    };
+    auto has = [&](const std::string& name) {
+        const std::vector<std::string> n = names();
+        return std::find(n.begin(), n.end(), name) != n.end();
+    };
+    game::MaterialSaveData& graphite = Record().MaterialData[game::ElementType::Graphite];
+    graphite.CashValueLevel = game::MaterialCalculations::MaxCashValueLevel();
+    EXPECT_FALSE(has("material cash value")) << "a maxed upgrade is not offered";
+    EXPECT_TRUE(has("material spawn time"));
+
+    // Teeth at their maximum in all three: the one-time gem reward is open, free, and taken first.
+    game::GrinderSaveData& teeth = Record().GrinderData[game::ElementType::Graphite];
+    teeth.CurrentTeethDamageLevel = game::GrinderCalculations::MaxToothDamageLevel();
+    teeth.CurrentTeethCountLevel = game::GrinderCalculations::MaxToothLevel();
+    teeth.SpinLevel = game::GrinderCalculations::MaxSpinLevel();
+    EXPECT_FALSE(has("grinder damage"));
+    ASSERT_TRUE(has("grinder completion reward"));
+    SetWallet(1e6, 0);
+    const double gems = game::SaveGameController::GetCurrentGems();
+    EXPECT_GE(MakePurchases(Strategy::Balanced, 1, 1.0), 1);
+    EXPECT_GT(game::SaveGameController::GetCurrentGems(), gems) << "the reward was paid";
+    EXPECT_FALSE(has("grinder completion reward"));
+
+    // Sodium unlocked: the next material to unlock is Lithium.
+    Record().MaterialData[game::ElementType::Sodium].Unlocked = true;
+    EXPECT_TRUE(has("unlock material Lithium"));
 }
 
 std::string Read(const std::filesystem::path& p) {
