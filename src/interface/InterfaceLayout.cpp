@@ -232,7 +232,8 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     back->panelParent = &safe.transform();
 
     // The cash-per-second history of the statistics screen: a point every minute of play.
-    scene.CreateGameObject("StatisticsRecorder")->AddComponent<StatisticsRecorder>()->panelParent = &safe.transform();
+    auto* recorder = scene.CreateGameObject("StatisticsRecorder")->AddComponent<StatisticsRecorder>();
+    recorder->panelParent = &safe.transform();
 
     // The field's camera reports the visible area to anchored objects; keep the size it was given.
     if (pw::Camera* camera = pw::Camera::main()) {
