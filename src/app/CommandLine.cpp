@@ -27,6 +27,7 @@ bool ToInteger(std::string_view s, T& out) {
 
 const char* UsageText() {
     return "Usage: pebblewick [options]\n"
+           "       pebblewick simulate [options]   balance simulator (pebblewick simulate --help)\n"
            "\n"
            "  --help                 show this text\n"
            "  --data-dir DIR         keep the save, backups and preferences in DIR\n"

@@ -15,6 +15,7 @@
 #include "app/Signals.h"
 #include "app/WindowSize.h"
 #include "persistence/ComfortSettings.h"
+#include "interface/StatisticsPrefab.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/SaveTransfer.h"
@@ -192,6 +193,7 @@ int RunGame(const Options& options) {
         game::RegisterGameScenes(engine.scenes());
         engine.scenes().RegisterScene(kSandboxScene, BuildSandboxScene);
         game::RegisterOnlineScenes(engine.scenes());
+        engine.scenes().RegisterScene(game::kStatisticsPreviewScene, game::BuildStatisticsPreviewScene);
 
         pw::SceneRenderer renderer(device);
         InterfaceOverlay overlay;

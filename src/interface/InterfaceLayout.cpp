@@ -21,6 +21,7 @@
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
 #include "notices/NoticeLayouts.h"
+#include "interface/StatisticsHistory.h"
 #include "interface/ViewportHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -294,6 +295,10 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     auto* back = canvas->gameObject().AddComponent<BackButtonBinding>();
     back->exitPromptPrefab = &ExitPromptTemplate();
     back->panelParent = &safe.transform();
+
+    // The cash-per-second history of the statistics screen: a point every minute of play.
+    auto* recorder = scene.CreateGameObject("StatisticsRecorder")->AddComponent<StatisticsRecorder>();
+    recorder->panelParent = &safe.transform();
 
     // The field's camera reports the visible area to anchored objects; keep the size it was given.
     if (pw::Camera* camera = pw::Camera::main()) {

@@ -1,0 +1,334 @@
+// The balance simulator: each strategy's purchase choice for a table of wallets, purchases made
+// through the game's operations on a live record, the CSV columns and units, and two runs with
+// one seed writing identical files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "balance/GrinderCalculations.h"
+#include "balance/MaterialCalculations.h"
+#include "persistence/DateTime.h"
+#include "persistence/SaveGameController.h"
+#include "platform/storage/Paths.h"
+#include "progression/GeneralUpgradeController.h"
+#include "progression/ProgressionTestSupport.h"
+#include "simulation/SimulationStrategy.h"
+#include "simulation/Simulator.h"
+
+namespace sim {
+namespace {
+
+Purchase P(const char* name, Currency c, double cost, bool unlock = false) {
+    Purchase p;
+    p.name = name;
+    p.currency = c;
+    p.cost = cost;
+    p.unlock = unlock;
+    return p;
+}
+
+TEST(SimulationStrategyTest, EachStrategyChoosesAsDescribedForATableOfWallets) {
+    struct Case {
+        const char* what;
+        Strategy strategy;
+        std::vector<Purchase> purchases;
+        std::vector<double> gains;  // cash per second each adds
+        double cash, gems, income;
+        int want;
+        bool wait;
+    };
+    using C = Currency;
+    const Case cases[] = {
+        {"cheapest takes the cheapest affordable",
+         Strategy::Cheapest,
+         {P("a", C::Cash, 50), P("b", C::Cash, 20), P("c", C::Cash, 200)},
+         {},
+         100,
+         0,
+         1,
+         1,
+         false},
+        {"cheapest buys nothing it cannot pay",
+         Strategy::Cheapest,
+         {P("a", C::Cash, 50)},
+         {},
+         10,
+         0,
+         1,
+         -1,
+         false},
+        {"a reward comes first",
+         Strategy::Balanced,
+         {P("a", C::Cash, 1), P("r", C::Free, 0)},
+         {1, 0},
+         100,
+         0,
+         1,
+         1,
+         false},
+        {"gems go to the cheapest affordable gem purchase",
+         Strategy::Cheapest,
+         {P("a", C::Cash, 5), P("g1", C::Gems, 50), P("g2", C::Gems, 20), P("g3", C::Gems, 10)},
+         {},
+         100,
+         30,
+         1,
+         3,
+         false},
+        {"gems short: back to cash",
+         Strategy::Cheapest,
+         {P("a", C::Cash, 5), P("g", C::Gems, 50)},
+         {},
+         100,
+         30,
+         1,
+         0,
+         false},
+        // Payback: cost over gain, plus the time to save up at 10 per second.
+        {"balanced takes the soonest payback",
+         Strategy::Balanced,
+         {P("a", C::Cash, 50), P("b", C::Cash, 80)},
+         {1, 4},
+         100,
+         0,
+         10,
+         1,
+         false},
+        {"balanced saves up for a far better one",
+         Strategy::Balanced,
+         {P("a", C::Cash, 50), P("b", C::Cash, 80), P("c", C::Cash, 300)},
+         {1, 2, 100},
+         100,
+         0,
+         10,
+         2,
+         true},
+        {"balanced skips what adds nothing",
+         Strategy::Balanced,
+         {P("fall", C::Cash, 5)},
+         {0},
+         100,
+         0,
+         10,
+         -1,
+         false},
+        {"an unlock is worth a share of the income",
+         Strategy::Balanced,
+         {P("fall", C::Cash, 5), P("unlock", C::Cash, 50, true)},
+         {0, -3},
+         100,
+         0,
+         10,
+         1,
+         false},
+        {"idle chooses as balanced",
+         Strategy::Idle,
+         {P("a", C::Cash, 50), P("b", C::Cash, 80)},
+         {1, 4},
+         100,
+         0,
+         10,
+         1,
+         false},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> gains = c.gains;
+        gains.resize(c.purchases.size(), 0.0);
+        const Choice got = ChoosePurchase(c.strategy, c.purchases, gains, c.cash, c.gems, c.income);
+        EXPECT_EQ(got.index, c.want) << c.what;
+        EXPECT_EQ(got.wait, c.wait) << c.what;
+    }
+}
+
+class SimulationPurchaseTest : public game::testing::NewGameTest {};
+
+TEST_F(SimulationPurchaseTest, PurchasesGoThroughTheGameAndStopWhenNothingIsAffordable) {
+    // A new game: the six Graphite upgrades, the next two elements and the general upgrades.
+    const std::vector<Purchase> open = OpenPurchases();
+    int unlocks = 0;
+    for (const Purchase& p : open) unlocks += p.unlock ? 1 : 0;
+    EXPECT_EQ(unlocks, 2);
+    ASSERT_FALSE(open.empty());
+    EXPECT_EQ(open.front().name, "material cash value");
+    EXPECT_DOUBLE_EQ(open.front().cost, game::MaterialCalculations::CashValueCost());
+
+    struct Wallet {
+        double cash;
+        Strategy strategy;
+    };
+    for (const Wallet w : {Wallet{0.0, Strategy::Cheapest}, Wallet{1.0, Strategy::Cheapest},
+                           Wallet{60.0, Strategy::Cheapest}, Wallet{60.0, Strategy::Balanced}}) {
+        SetWallet(w.cash, 0);
+        const double spentBefore = game::SaveGameController::GetStatsModel()->TotalMoneySpent;
+        const int made = MakePurchases(w.strategy, 1000, 1.0);
+        const double spent = game::SaveGameController::GetStatsModel()->TotalMoneySpent - spentBefore;
+        EXPECT_NEAR(w.cash - spent, game::SaveGameController::GetCurrentCash(), 1e-9)
+            << "money goes only to purchases";
+        EXPECT_GE(game::SaveGameController::GetCurrentCash(), 0.0);
+        if (w.cash == 0.0) {
+            EXPECT_EQ(made, 0);
+        }
+        if (w.strategy == Strategy::Cheapest) {
+            // Whatever is left cannot pay for anything open.
+            for (const Purchase& p : OpenPurchases()) {
+                if (p.currency == Currency::Cash) {
+                    EXPECT_GT(p.cost, game::SaveGameController::GetCurrentCash()) << p.name;
+                }
+            }
+        } else {
+            EXPECT_GT(made, 0);
+        }
+    }
+}
+
+TEST_F(SimulationPurchaseTest, LevelsDecideWhatIsOpen) {
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const Purchase& p : OpenPurchases()) out.push_back(p.name);
+        return out;
+    };
+    auto has = [&](const std::string& name) {
+        const std::vector<std::string> n = names();
+        return std::find(n.begin(), n.end(), name) != n.end();
+    };
+    game::MaterialSaveData& graphite = Record().MaterialData[game::ElementType::Graphite];
+    graphite.CashValueLevel = game::MaterialCalculations::MaxCashValueLevel();
+    EXPECT_FALSE(has("material cash value")) << "a maxed upgrade is not offered";
+    EXPECT_TRUE(has("material spawn time"));
+
+    // Teeth at their maximum in all three: the one-time gem reward is open, free, and taken first.
+    game::GrinderSaveData& teeth = Record().GrinderData[game::ElementType::Graphite];
+    teeth.CurrentTeethDamageLevel = game::GrinderCalculations::MaxToothDamageLevel();
+    teeth.CurrentTeethCountLevel = game::GrinderCalculations::MaxToothLevel();
+    teeth.SpinLevel = game::GrinderCalculations::MaxSpinLevel();
+    EXPECT_FALSE(has("grinder damage"));
+    ASSERT_TRUE(has("grinder completion reward"));
+    SetWallet(1e6, 0);
+    const double gems = game::SaveGameController::GetCurrentGems();
+    EXPECT_GE(MakePurchases(Strategy::Balanced, 1, 1.0), 1);
+    EXPECT_GT(game::SaveGameController::GetCurrentGems(), gems) << "the reward was paid";
+    EXPECT_FALSE(has("grinder completion reward"));
+
+    // Sodium unlocked: the next material to unlock is Lithium.
+    Record().MaterialData[game::ElementType::Sodium].Unlocked = true;
+    EXPECT_TRUE(has("unlock material Lithium"));
+}
+
+std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SimulatorRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("pw-sim-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override {
+        game::SaveGameController::ResetForTests();
+        pw::Paths::ResetForTests();
+        std::filesystem::remove_all(dir);
+    }
+    SimulationResult Run(const std::string& name, Strategy s, std::uint64_t seed, double seconds) {
+        SimulationOptions o;
+        o.strategy = s;
+        o.seed = seed;
+        o.gameSeconds = seconds;
+        o.idleHours = 0.05;  // three minutes between visits
+        o.out = dir / name;
+        return RunSimulation(o);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(SimulatorRunTest, TheTimelineHasOneRowAMinuteInItsColumnsAndUnits) {
+    const SimulationResult r = Run("cols", Strategy::Idle, 5, 600);
+    ASSERT_TRUE(r.ok) << r.error;
+    std::istringstream csv(Read(dir / "cols" / "timeline.csv"));
+    std::string header;
+    std::getline(csv, header);
+    std::string want;
+    for (const std::string& c : TimelineColumns()) want += (want.empty() ? "" : ",") + c;
+    EXPECT_EQ(header, want);
+    EXPECT_NE(header.find("time_s,cash,gems,cash_per_s,bodies,material,teeth"), std::string::npos);
+    std::string line;
+    int rows = 0, online = 0;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> cells;
+        std::stringstream ls(line);
+        for (std::string cell; std::getline(ls, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), TimelineColumns().size()) << line;
+        EXPECT_DOUBLE_EQ(std::stod(cells[0]), 60.0 * rows) << "seconds, a row a minute";
+        EXPECT_GE(std::stod(cells[1]), 0.0);
+        EXPECT_GE(std::stod(cells[3]), 0.0);
+        EXPECT_EQ(cells[5].find_first_of("0123456789"), std::string::npos)
+            << "elements by name: " << cells[5];
+        online += cells.back() == "1";
+        if (cells.back() == "0") {
+            EXPECT_EQ(std::stod(cells[3]), 0.0) << "no income while away";
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 11);  // 0 to 10 minutes
+    EXPECT_LT(online, rows) << "the idle player is away most of the time";
+    EXPECT_GT(online, 0);
+    const std::string unlocks = Read(dir / "cols" / "unlocks.csv");
+    EXPECT_EQ(unlocks.substr(0, unlocks.find('\n')),
+              "element_index,element,material_unlocked_s,teeth_unlocked_s");
+    EXPECT_NE(unlocks.find("\n1,Graphite,0,0\n"), std::string::npos);
+    for (const char* file : {"summary.txt", "summary.json", "timeline.png", "unlocks.png", "run.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir / "cols" / file)) << file;
+}
+
+TEST_F(SimulatorRunTest, TheIdlePlayerIsPaidForItsTimeAwayThroughTheOfflineEarnings) {
+    std::vector<double> away;
+    game::GeneralUpgradeController::OfflineHooks().addOfflineEarnings = [&away] {
+        const game::SaveFileModel* s = game::SaveGameController::GetSaveFile();
+        away.push_back(std::chrono::duration<double>(game::Now() - s->LastTimePlayed).count());
+        game::SaveGameController::AddToCash(1000);
+    };
+    const SimulationResult r = Run("idle", Strategy::Idle, 3, 600);
+    game::GeneralUpgradeController::OfflineHooks() = {};
+    ASSERT_TRUE(r.ok) << r.error;
+    // A visit every three minutes (at 0, 3, 6 and 9 min): three returns, each after two
+    // minutes away.
+    ASSERT_EQ(away.size(), 3u);
+    for (double seconds : away) EXPECT_NEAR(seconds, 120.0, 5.0);
+    const std::string timeline = Read(dir / "idle" / "timeline.csv");
+    EXPECT_NE(timeline.find("\n180,"), std::string::npos);
+}
+
+TEST_F(SimulatorRunTest, TwoRunsWithOneSeedWriteIdenticalFiles) {
+    ASSERT_TRUE(Run("a", Strategy::Balanced, 11, 240).ok);
+    ASSERT_TRUE(Run("b", Strategy::Balanced, 11, 240).ok);
+    for (const char* file :
+         {"timeline.csv", "unlocks.csv", "summary.txt", "summary.json", "timeline.png", "unlocks.png"}) {
+        const std::string a = Read(dir / "a" / file), b = Read(dir / "b" / file);
+        EXPECT_FALSE(a.empty()) << file;
+        EXPECT_TRUE(a == b) << file << " differs between two runs of one seed";
+    }
+}
+
+TEST(SimulationSummaryTest, AcrossRunsGivesMedianAndSpreadAndCountsWhatWasNotReached) {
+    using K = SummaryFigure::Kind;
+    const std::vector<std::vector<SummaryFigure>> runs = {
+        {{"time to 5", 600, K::Seconds}, {"time to 54", NAN, K::Seconds}},
+        {{"time to 5", 1200, K::Seconds}, {"time to 54", NAN, K::Seconds}},
+        {{"time to 5", 300, K::Seconds}, {"time to 54", 7200, K::Seconds}},
+    };
+    const std::string text = SummaryAcrossRuns("heading", runs);
+    EXPECT_NE(text.find("time to 5:   median 10 min 00 s   spread 5 min 00 s .. 20 min 00 s"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("(not reached in 2 of 3)"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace sim
