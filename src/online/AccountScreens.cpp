@@ -218,7 +218,7 @@ void AccountPanel::OnDisable() {
 
 // ---- Slot details ----
 
-std::string FormatPlayTime(double seconds) {
+std::string FormatSlotPlayTime(double seconds) {
     const long long total = seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
     char text[64];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%02lld", total / 86400, total / 3600 % 24, total / 60 % 60,
@@ -259,14 +259,14 @@ void CloudSaveFileDetailsPrefab::Setup(std::optional<SaveFileModel> newCloudSave
 
     if (const SaveFileModel* live = SaveGameController::GetSaveFile()) localSave = *live;
     const SaveFileModel local = localSave.value_or(SaveFileModel());
-    SetText(localTotalTimePlayed, FormatPlayTime(local.TotalTimePlayed));
+    SetText(localTotalTimePlayed, FormatSlotPlayTime(local.TotalTimePlayed));
     SetText(localCurrentCash, TextController::GetCurrentCash(local.CurrentCash));
     SetText(localCurrentGems, TextController::GetCurrentGem(local.CurrentGems));
     if (!cloudSave) {
         SetText(cloudSaveLoadingText, Texts::NoCloudSaveFound);
         return;
     }
-    SetText(cloudTotalTimePlayed, FormatPlayTime(cloudSave->TotalTimePlayed));
+    SetText(cloudTotalTimePlayed, FormatSlotPlayTime(cloudSave->TotalTimePlayed));
     SetText(cloudCurrentCash, TextController::GetCurrentCash(cloudSave->CurrentCash));
     SetText(cloudCurrentGems, TextController::GetCurrentGem(cloudSave->CurrentGems));
     if (cloudSaveLoadingPanel) cloudSaveLoadingPanel->SetActive(false);

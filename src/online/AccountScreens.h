@@ -88,7 +88,7 @@ private:
 };
 
 // "dd:hh:mm:ss" of a play time in seconds (days may have more digits).
-std::string FormatPlayTime(double seconds);
+std::string FormatSlotPlayTime(double seconds);
 
 class CloudSaveFileDetailsPrefab : public OnlineWindow {
 public:

@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
@@ -550,6 +551,17 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     long long looks = 0, nothingAffordable = 0, purchases = 0;
     MaterialWatch watch;
 
+    // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
+    // countdown and the save's stamps read it, so one seed gives the same run on any day.
+    const pw::Clock::TimePoint epoch = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
+    auto setClock = [&epoch](double seconds) {
+        pw::Clock::Freeze(epoch + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                      std::chrono::duration<double>(seconds)));
+    };
+    struct Unfreeze {
+        ~Unfreeze() { pw::Clock::Unfreeze(); }
+    } unfreezeAtEnd;
+    setClock(0.0);
     {
         pw::Engine engine;
         game::RegisterGameScenes(engine.scenes());
@@ -586,6 +598,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 while (nextRow < back - 1e-9) writeRow(false);  // the row at the return is taken online
                 const double away = back - now;
                 now = back;
+                setClock(now);
                 sessionStart = back;
                 nextLook = now;
                 if (now >= o.gameSeconds - 1e-9) {
@@ -630,6 +643,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             if (now >= nextRow - 1e-9) writeRow(true);
             engine.Frame(dt, nullptr);
             now += dt;
+            setClock(now);
             if (now >= nextFlush) {
                 nextFlush += 3600;
                 flush();

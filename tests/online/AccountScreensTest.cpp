@@ -25,9 +25,9 @@ namespace {
 using Texts = BoilerPlateTextController;
 
 TEST(AccountScreenFormatsTest, PlayTimeAndSlotLabels) {
-    EXPECT_EQ(FormatPlayTime(0), "00:00:00:00");
-    EXPECT_EQ(FormatPlayTime(86400 + 2 * 3600 + 3 * 60 + 4), "01:02:03:04");
-    EXPECT_EQ(FormatPlayTime(100 * 86400.0 + 59.9), "100:00:00:59");
+    EXPECT_EQ(FormatSlotPlayTime(0), "00:00:00:00");
+    EXPECT_EQ(FormatSlotPlayTime(86400 + 2 * 3600 + 3 * 60 + 4), "01:02:03:04");
+    EXPECT_EQ(FormatSlotPlayTime(100 * 86400.0 + 59.9), "100:00:00:59");
 
     SaveFileModel r;
     r.CloudSaveName = "Save Two";

@@ -15,6 +15,7 @@
 #include "persistence/SaveGameController.h"
 #include "platform/storage/Paths.h"
 #include "progression/GeneralUpgradeController.h"
+#include "progression/OfflineEarnings.h"
 #include "progression/ProgressionTestSupport.h"
 #include "simulation/SimulationStrategy.h"
 #include "simulation/Simulator.h"
@@ -288,19 +289,13 @@ TEST_F(SimulatorRunTest, TheTimelineHasOneRowAMinuteInItsColumnsAndUnits) {
 }
 
 TEST_F(SimulatorRunTest, TheIdlePlayerIsPaidForItsTimeAwayThroughTheOfflineEarnings) {
-    std::vector<double> away;
-    game::GeneralUpgradeController::OfflineHooks().addOfflineEarnings = [&away] {
-        const game::SaveFileModel* s = game::SaveGameController::GetSaveFile();
-        away.push_back(std::chrono::duration<double>(game::Now() - s->LastTimePlayed).count());
-        game::SaveGameController::AddToCash(1000);
-    };
     const SimulationResult r = Run("idle", Strategy::Idle, 3, 600);
-    game::GeneralUpgradeController::OfflineHooks() = {};
     ASSERT_TRUE(r.ok) << r.error;
-    // A visit every three minutes (at 0, 3, 6 and 9 min): three returns, each after two
-    // minutes away.
-    ASSERT_EQ(away.size(), 3u);
-    for (double seconds : away) EXPECT_NEAR(seconds, 120.0, 5.0);
+    // A visit every three minutes (at 0, 3, 6 and 9 min): each return comes after two minutes
+    // away, and the game's own offline earnings paid the last one for exactly that.
+    const game::OfflinePayment& paid = game::OfflineEarnings::LastPayment();
+    EXPECT_NEAR(paid.awaySeconds, 120.0, 1.0);
+    EXPECT_GT(paid.blocks, 0.0);
     const std::string timeline = Read(dir / "idle" / "timeline.csv");
     EXPECT_NE(timeline.find("\n180,"), std::string::npos);
 }
