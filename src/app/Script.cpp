@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -67,7 +68,11 @@ bool ParseKeyName(const std::string& name, pw::KeyEvent& out) {
         }
         return false;
     }
-    if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'f' && IsNumber(rest.substr(1))) {
+    // f1..f12: digits only ("f.2" reads as a number but is no key).
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char d) { return d >= '0' && d <= '9'; });
+    };
+    if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'f' && digits(rest.substr(1))) {
         const int n = std::stoi(rest.substr(1));
         if (n < 1 || n > 12) return false;
         out.function = n;

@@ -89,6 +89,7 @@ TEST(ScriptTest, ReportsTheLineOfAnError) {
     const std::vector<std::pair<const char*, const char*>> bad = {
         {"wait\n", "line 1"}, {"wait 1\ntap 3\n", "line 2"}, {"jump 1 2\n", "line 1"},
         {"key space\n", "line 1"}, {"hold 1 2\n", "line 1"}, {"quit now\n", "line 1"},
+        {"key f.2\n", "line 1"},  // a number to a float reader, no function key (once a throw)
     };
     for (auto [text, where] : bad) {
         std::vector<app::ScriptCommand> cmds;
