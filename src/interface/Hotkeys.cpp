@@ -4,6 +4,7 @@
 #include "interface/Footer.h"
 #include "interface/Header.h"
 #include "interface/HelpOverlay.h"
+#include "interface/StatisticsPrefab.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
@@ -151,6 +152,7 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
     table.Add(
         {K::Char('s')}, "Settings", [&header] { IfShown(header.settingsButton, [&header] { header.OpenSettingsPrefab(); }); },
         [&header] { return header.settingsPrefab != nullptr; });
+    table.Add({K::Char('t')}, "Statistics", [] { ToggleStatistics(); });
     table.Add({K::Char('s', true)}, "Save now",
               [note] { note(hotkey_actions::SaveNow() ? "Game saved" : "Could not save"); });
     table.Add({K::Char('m')}, "Sound on or off",

@@ -195,6 +195,7 @@ void BuildSettings(pw::GameObject& root) {
         {&p->accountButton, "AccountButton", "Account", kFooterButtonOpen},
         {&p->achievementButton, "AchievementsButton", "Achievements", kFooterButtonOpen},
         {&p->leaderboardButton, "LeaderboardButton", "Leaderboard", kFooterButtonOpen},
+        {&p->statisticsButton, "StatisticsButton", "Statistics", kFooterButtonOpen},
     };
     p->doorsBox = ListRow(content, "Doors", SettingsPrefab::kDoorHeight);
     for (const DoorSpec& d : doors) {

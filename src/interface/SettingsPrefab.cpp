@@ -5,6 +5,7 @@
 
 #include "interface/HelpOverlay.h"
 #include "interface/PanelParent.h"
+#include "interface/StatisticsPrefab.h"
 #include "interface/SaveTransferDialog.h"
 #include "interface/TextController.h"
 #include "notices/ConsentController.h"
@@ -246,6 +247,11 @@ void SettingsPrefab::OnEnable() {
     OnClick(supportButton, [this] { SendSupportEmail(); });
     OnClick(achievementButton, [this] { ShowAchUI(); });
     OnClick(leaderboardButton, [this] { OpenLeaderboardUI(); });
+    // The statistics take the settings screen's place rather than sitting half over it.
+    OnClick(statisticsButton, [this] {
+        Close();
+        OpenStatistics();
+    });
     OnClick(resetTutorial, [this] { ResetTutorial(); });
     if (soundSlider) soundSlider->onValueChanged.AddListener([this](float v) { ChangeSoundVolume(v); });
     if (musicSlider) musicSlider->onValueChanged.AddListener([this](float v) { ChangeMusicVolume(v); });
@@ -298,7 +304,7 @@ void SettingsPrefab::OnEnable() {
 
 void SettingsPrefab::OnDisable() {
     for (pw::Button* b : {closeButton, accountButton, forceSaveButton, clearMaterialsButton, privacyConsent,
-                          discordButton, supportButton, achievementButton, leaderboardButton, resetTutorial,
+                          discordButton, supportButton, achievementButton, leaderboardButton, statisticsButton, resetTutorial,
                           interfaceScaleDown, interfaceScaleUp, exportSaveButton, importSaveButton})
         if (b) b->onClick.RemoveAllListeners();
     for (pw::Slider* s : {soundSlider, musicSlider})

@@ -56,6 +56,7 @@ public:
     pw::Button* supportButton = nullptr;
     pw::Button* achievementButton = nullptr;
     pw::Button* leaderboardButton = nullptr;
+    pw::Button* statisticsButton = nullptr;
     pw::Button* resetTutorial = nullptr;
     pw::Slider* soundSlider = nullptr;
     pw::Slider* musicSlider = nullptr;

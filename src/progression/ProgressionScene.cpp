@@ -6,6 +6,7 @@
 #include "interface/InterfaceWidgets.h"
 #include "interface/PanelParent.h"
 #include "interface/SettingsPrefab.h"
+#include "interface/StatisticsPrefab.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -117,6 +118,9 @@ void BuildProgression(pw::Scene& scene, const InterfaceRefs& ui) {
     OfflineEarnings::Install(ui.safeArea);
     MaterialFurnanceController::Install();
     GrinderFurnanceController::Install();
+    // The statistics screen shows the furnaces' own totals.
+    StatisticsSourcesHook().materialFurnanceEffect = [] { return MaterialFurnanceController::Effect; };
+    StatisticsSourcesHook().grinderFurnanceEffect = [] { return GrinderFurnanceController::Effect; };
     GameControllerHooks& hooks = GameController::Hooks();
     hooks.materialFurnanceSetup = [] { MaterialFurnanceController::Setup(); };
     hooks.grinderFurnanceSetup = [] { GrinderFurnanceController::Setup(); };
