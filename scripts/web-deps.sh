@@ -109,9 +109,10 @@ build_one() {  # package srcdir prefix
         -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_INCLUDE_DIR="$z/include" -DZLIB_LIBRARY="$z/lib/libz.a"
       ;;
     freetype)
-      # TrueType outlines only: the game ships DejaVu .ttf files.
+      # TrueType outlines only (the game ships DejaVu .ttf files); the zlib above, as FreeType
+      # would otherwise compile in its own copy and clash with it at link time.
       cmake_lib "$pkg" "$prefix" "$src" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-        -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+        -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$z/include" -DZLIB_LIBRARY="$z/lib/libz.a"
       ;;
     libsdl2)
       cmake_lib "$pkg" "$prefix" "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \

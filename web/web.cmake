@@ -98,6 +98,8 @@ target_link_options(pebblewick PRIVATE
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pw_web_storage_synced,_pw_web_frame_stats
+  "--js-library=${CMAKE_SOURCE_DIR}/web/pebblewick-library.js"
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pw_web_keep_sdl_helpers
   -lidbfs.js
   -lhtml5
   "--preload-file=${PW_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
