@@ -3,7 +3,8 @@
 # (scripts/web-deps.sh), builds the WebAssembly game into build-web/ and serves it on
 # loopback. Open the address it prints in a browser; Ctrl+C stops the server.
 #
-#   scripts/web.sh [--build-only] [--port N]
+#   scripts/web.sh [--build-only] [--offline] [--port N]
+# --offline builds on the cached web libraries without asking apt for newer sources.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,16 +12,22 @@ out="${PEBBLEWICK_WEB_DIR:-$root/build-web}"
 build="$out/game"
 port=8017
 serve=1
+offline=0
 while (($#)); do
   case "$1" in
     --build-only) serve=0 ;;
+    --offline) offline=1 ;;
     --port) port="$2"; shift ;;
-    *) echo "usage: scripts/web.sh [--build-only] [--port N]" >&2; exit 2 ;;
+    *) echo "usage: scripts/web.sh [--build-only] [--offline] [--port N]" >&2; exit 2 ;;
   esac
   shift
 done
 
-"$root/scripts/web-deps.sh"
+if ((offline)); then
+  "$root/scripts/web-deps.sh" --check || { echo "no cached web libraries: run scripts/web-deps.sh" >&2; exit 1; }
+else
+  "$root/scripts/web-deps.sh"
+fi
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 export EM_FROZEN_CACHE=1
 if [ ! -f "$build/build.ninja" ]; then
