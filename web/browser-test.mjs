@@ -190,8 +190,8 @@ try {
     const step = (t) => { stamps.push(t); if (stamps.length < 241) requestAnimationFrame(step); else done((stamps[240] - stamps[0]) / 240); };
     requestAnimationFrame(step);
   }));
-  const work = await page.evaluate(() => Module._pw_web_frame_stats());
-  console.log(`frame time at 540x960: ${work.toFixed(2)} ms of game work per frame, ${interval.toFixed(2)} ms between animation frames`);
+  const workMs = await page.evaluate(() => Module._pw_web_frame_stats());
+  console.log(`frame time at 540x960: ${workMs.toFixed(2)} ms of game work per frame, ${interval.toFixed(2)} ms between animation frames`);
 
   // Second visit (the reload is a departure: the game saves), plays on a little and leaves.
   await page.goto(base);
