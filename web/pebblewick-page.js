@@ -51,6 +51,9 @@
       if (m) fill.style.width = (100 * Number(m[1]) / Number(m[3])) + "%";
     },
     preRun: [function () {
+      // ?renderer=software draws with SDL's software renderer instead of WebGL (frame-time
+      // comparisons with the desktop's software renderer).
+      if (params.get("renderer") === "software") ENV.SDL_RENDER_DRIVER = "software";
       if (scriptText !== null) FS.writeFile("/tmp/input-script.txt", scriptText.split(";").join("\n") + "\n");
       FS.mkdir("/pebblewick");
       FS.mount(IDBFS, {}, "/pebblewick");
