@@ -2,9 +2,9 @@
 // server and plays a scripted minute (consent answered, tour declined) in fixed steps, as a
 // desktop headless run does; the page's screenshot then is compared with the desktop's
 // screenshot of the same script. Then real mouse clicks on the canvas open the Grinder panel
-// and buy a damage level, and the page is reloaded twice (each departure saves): the third
-// visit's files, read back by the desktop game's --print-save, must hold the minute played
-// and the purchase, carried through the second visit.
+// and buy a damage level; the page is reloaded, plays on, and its tab is closed (each
+// departure saves): a new tab's files, read back by the desktop game's --print-save, must
+// hold the minute played and the purchase, carried through the second visit.
 //
 //   node web/browser-test.mjs WEB_BUILD_DIR DESKTOP_GAME OUT_DIR
 // playwright-core (npm) speaks the DevTools protocol. Exit 0 passed, 1 failed, 77 skipped
@@ -121,7 +121,7 @@ try {
   context = await chromium.launchPersistentContext(profile, {
     executablePath: browserPath, headless: true, args, viewport: { width: 540, height: 960 }, deviceScaleFactor: 1,
   });
-  const page = context.pages()[0] || await context.newPage();
+  let page = context.pages()[0] || await context.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => { log.push("page error: " + e); fail("page error: " + e); });
@@ -198,7 +198,11 @@ try {
   await waitRunning();
   await sleep(3000);
   const second = await readSave(page, "second");
-  // Third visit: what the second one saved on leaving.
+  // Third visit, in a new tab after the second one is closed: what it saved on leaving.
+  await page.close({ runBeforeUnload: true });
+  await sleep(1000);
+  page = await context.newPage();
+  page.on("pageerror", (e) => fail("page error: " + e));
   await page.goto(base);
   await waitRunning();
   await sleep(1000);
@@ -207,7 +211,7 @@ try {
   if (!second || !third) {
     fail("no save in the browser's storage after a reload");
   } else {
-    console.log(`played: ${second.TotalTimePlayed} s after the first reload, ${third.TotalTimePlayed} s after the second; ` +
+    console.log(`played: ${second.TotalTimePlayed} s after the reload, ${third.TotalTimePlayed} s after the closed tab; ` +
                 `damage level ${damageLevel(third)}`);
     if (!(second.TotalTimePlayed >= 59)) fail("the first visit's minute is not in the save: " + second.TotalTimePlayed);
     if (!(third.TotalTimePlayed > second.TotalTimePlayed)) fail("the second visit did not carry the play time on");

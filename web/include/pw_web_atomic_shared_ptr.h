@@ -32,11 +32,13 @@ struct atomic<shared_ptr<T>> {
     }
     bool compare_exchange_weak(shared_ptr<T>& expected, shared_ptr<T> desired, memory_order success,
                                memory_order failure) noexcept {
-        return std::atomic_compare_exchange_weak_explicit(&p_, &expected, std::move(desired), success, failure);
+        return std::atomic_compare_exchange_weak_explicit(&p_, &expected, std::move(desired), success,
+                                                          failure);
     }
     bool compare_exchange_strong(shared_ptr<T>& expected, shared_ptr<T> desired, memory_order success,
                                  memory_order failure) noexcept {
-        return std::atomic_compare_exchange_strong_explicit(&p_, &expected, std::move(desired), success, failure);
+        return std::atomic_compare_exchange_strong_explicit(&p_, &expected, std::move(desired), success,
+                                                            failure);
     }
     bool compare_exchange_weak(shared_ptr<T>& expected, shared_ptr<T> desired,
                                memory_order order = memory_order_seq_cst) noexcept {

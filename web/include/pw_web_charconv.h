@@ -24,9 +24,12 @@ inline to_chars_result Put(char* first, char* last, int written) {
 template <class F>
 inline from_chars_result Parse(const char* first, const char* last, F& value) {
     // The standard forms: no leading space, no '+', no hexadecimal prefix.
-    if (first == last || *first == '+' || *first == ' ' || *first == '\t' || *first == '\n') return {first, errc::invalid_argument};
+    if (first == last || *first == '+' || *first == ' ' || *first == '\t' || *first == '\n')
+        return {first, errc::invalid_argument};
     char buffer[512];
-    const size_t size = static_cast<size_t>(last - first) < sizeof buffer - 1 ? static_cast<size_t>(last - first) : sizeof buffer - 1;
+    const size_t size = static_cast<size_t>(last - first) < sizeof buffer - 1
+                            ? static_cast<size_t>(last - first)
+                            : sizeof buffer - 1;
     memcpy(buffer, first, size);
     buffer[size] = '\0';
     const char* digits = buffer[0] == '-' ? buffer + 1 : buffer;
@@ -58,7 +61,9 @@ inline to_chars_result Shortest(char* first, char* last, F value, int maxDigits)
 }
 
 inline to_chars_result Formatted(char* first, char* last, double value, chars_format format, int precision) {
-    const char* spec = format == chars_format::scientific ? "%.*e" : format == chars_format::fixed ? "%.*f" : "%.*g";
+    const char* spec = format == chars_format::scientific ? "%.*e"
+                       : format == chars_format::fixed    ? "%.*f"
+                                                          : "%.*g";
     return Put(first, last, snprintf(first, static_cast<size_t>(last - first), spec, precision, value));
 }
 

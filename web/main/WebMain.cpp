@@ -102,17 +102,18 @@ public:
 
         scripted_ = !script.empty();
         player_ = std::make_unique<app::ScriptPlayer>(
-            std::move(script), app::ScriptPlayer::Hooks{[](pw::Vec2 world) {
-                                                            pw::Camera* cam = pw::Camera::main();
-                                                            return cam ? cam->WorldToCanvas(world) : world;
-                                                        },
-                                                        [this](const std::string& name) -> std::optional<pw::Vec2> {
-                                                            pw::Scene* scene = engine_->activeScene();
-                                                            if (!scene) return std::nullopt;
-                                                            auto info = pw::ui::FindWidget(*scene, name);
-                                                            if (!info) return std::nullopt;
-                                                            return info.canvasCenter;
-                                                        }});
+            std::move(script),
+            app::ScriptPlayer::Hooks{[](pw::Vec2 world) {
+                                         pw::Camera* cam = pw::Camera::main();
+                                         return cam ? cam->WorldToCanvas(world) : world;
+                                     },
+                                     [this](const std::string& name) -> std::optional<pw::Vec2> {
+                                         pw::Scene* scene = engine_->activeScene();
+                                         if (!scene) return std::nullopt;
+                                         auto info = pw::ui::FindWidget(*scene, name);
+                                         if (!info) return std::nullopt;
+                                         return info.canvasCenter;
+                                     }});
 
         pw::web::SetLifeCycleHandlers({[this](bool hidden) { OnVisibility(hidden); }, [this] { Depart(); }});
         lastNow_ = emscripten_get_now() / 1000.0;

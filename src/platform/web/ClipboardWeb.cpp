@@ -24,7 +24,8 @@ void Clipboard::SetText(const std::string& text) {
             var text = UTF8ToString($0);
             Module["pebblewickPastedText"] = text;
             if (navigator.clipboard && navigator.clipboard.writeText)
-                navigator.clipboard.writeText(text).catch(function(e) { console.warn("Clipboard refused the copy:", e); });
+                navigator.clipboard.writeText(text).catch(
+                    function(e) { console.warn("Clipboard refused the copy:", e); });
         },
         text.c_str());
 }
@@ -32,7 +33,7 @@ void Clipboard::SetText(const std::string& text) {
 std::string Clipboard::GetText() {
     char* pasted = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT({
         var text = Module["pebblewickPastedText"];
-        if (typeof text !== "string") return 0;
+        if (typeof text != = "string") return 0;
         var size = lengthBytesUTF8(text) + 1;
         var ptr = _malloc(size);
         stringToUTF8(text, ptr, size);

@@ -20,7 +20,9 @@ LifeCycleHandlers gHandlers;
 // Called by the page script when an IndexedDB write finishes.
 extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_storage_synced(int ok) {
     pw::web::gSyncing = false;
-    if (!ok && !pw::web::gFailed) pw::Log::Error("the browser's storage refused the save; progress is kept only while the page stays open");
+    if (!ok && !pw::web::gFailed)
+        pw::Log::Error(
+            "the browser's storage refused the save; progress is kept only while the page stays open");
     pw::web::gFailed = !ok;
     if (pw::web::gDirty) pw::web::FlushStorage();
 }
@@ -36,10 +38,11 @@ void FlushStorage() {
     gDirty = false;
     gSyncing = true;
     EM_ASM({
-        FS.syncfs(false, function(err) {
-            if (err) console.error("Saving to IndexedDB failed:", err);
-            Module["_pw_web_storage_synced"](err ? 0 : 1);
-        });
+        FS.syncfs(
+            false, function(err) {
+                if (err) console.error("Saving to IndexedDB failed:", err);
+                Module["_pw_web_storage_synced"](err ? 0 : 1);
+            });
     });
 }
 
