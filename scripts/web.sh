@@ -35,7 +35,7 @@ if [ ! -f "$build/build.ninja" ]; then
     -DPEBBLEWICK_WERROR=ON -DPEBBLEWICK_WEB_DEPS="$out/deps" \
     -DPEBBLEWICK_FONT_PATH=/fonts/DejaVuSans.ttf -DPEBBLEWICK_FONT_BOLD_PATH=/fonts/DejaVuSans-Bold.ttf
 fi
-jobs="$(nproc)"
+jobs="${PEBBLEWICK_WEB_JOBS:-$(nproc)}"
 ((jobs > 8)) && jobs=8
 cmake --build "$build" -j "$jobs"
 
