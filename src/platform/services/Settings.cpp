@@ -206,7 +206,16 @@ int StoreNewKey(const std::filesystem::path& file, const std::string& password) 
         err = errno != 0 ? errno : EIO;
     }
     if (::close(fd) != 0 && err == 0) err = errno;
+#ifdef PEBBLEWICK_WEB
+    // The browser's file system has no hard links. A page is the only writer of its files
+    // (another tab has its own copy until IndexedDB is synced), so a check before the rename
+    // keeps an existing key just as link() does.
+    struct stat existing {};
+    if (err == 0 && ::stat(file.c_str(), &existing) == 0) err = EEXIST;
+    if (err == 0 && ::rename(staging.c_str(), file.c_str()) != 0) err = errno;
+#else
     if (err == 0 && ::link(staging.c_str(), file.c_str()) != 0) err = errno;
+#endif
     ::unlink(staging.c_str());
     if (err == 0) AtomicFile::SyncDirectory(file.parent_path());
     return err;

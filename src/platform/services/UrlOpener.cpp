@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "platform/services/Log.h"
+#ifdef PEBBLEWICK_WEB
+#include "platform/web/WebPlatform.h"
+#endif
 
 namespace pw {
 namespace {
@@ -39,6 +42,9 @@ std::string Printable(const std::string& url) {
 // Double fork so the opener is not left as our zombie; a close-on-exec pipe tells the
 // parent whether execvp succeeded.
 bool Launch(const std::string& url) {
+#ifdef PEBBLEWICK_WEB
+    return web::OpenInNewTab(url);
+#endif
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     const pid_t child = ::fork();

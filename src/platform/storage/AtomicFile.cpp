@@ -1,5 +1,9 @@
 #include "platform/storage/AtomicFile.h"
 
+#ifdef PEBBLEWICK_WEB
+#include "platform/web/WebPlatform.h"
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +135,10 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
     }
     // The rename is durable only once the folder entry is on disk.
     SyncDirectory(ParentOf(path));
+#ifdef PEBBLEWICK_WEB
+    // In a browser "on disk" is IndexedDB: the frame loop writes the change through.
+    web::NoteStorageWritten();
+#endif
     return true;
 }
 

@@ -1,0 +1,48 @@
+// The clipboard in a browser: copying writes to the system clipboard through
+// navigator.clipboard (allowed while the page has the player's recent tap or key); reading
+// has no synchronous browser call, so the game reads its own last copy, or the text of the
+// player's last paste into the page (the page script records it).
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/services/Clipboard.h"
+
+namespace pw {
+namespace {
+
+std::string gBuffer;
+
+}  // namespace
+
+void Clipboard::SetText(const std::string& text) {
+    gBuffer = text;
+    EM_ASM(
+        {
+            var text = UTF8ToString($0);
+            Module["pebblewickPastedText"] = text;
+            if (navigator.clipboard && navigator.clipboard.writeText)
+                navigator.clipboard.writeText(text).catch(
+                    function(e) { console.warn("Clipboard refused the copy:", e); });
+        },
+        text.c_str());
+}
+
+std::string Clipboard::GetText() {
+    char* pasted = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT({
+        var text = Module["pebblewickPastedText"];
+        if (typeof text != = "string") return 0;
+        var size = lengthBytesUTF8(text) + 1;
+        var ptr = _malloc(size);
+        stringToUTF8(text, ptr, size);
+        return ptr;
+    })));
+    if (pasted == nullptr) return gBuffer;
+    std::string text(pasted);
+    std::free(pasted);
+    return text;
+}
+
+}  // namespace pw

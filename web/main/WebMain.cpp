@@ -1,0 +1,248 @@
+// The game in a browser tab. The same scenes, renderer and input as the desktop (src/app), but
+// the frame loop belongs to the browser: each animation frame calls WebGame::Frame once and
+// returns, nothing ever waits. The page's own events stand in for the window's: a hidden tab
+// pauses (and saves), leaving the page quits (and saves). Files live in IndexedDB, which the
+// page has loaded into /pebblewick before main() runs.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/SandboxScene.h"
+#include "app/Script.h"
+#include "app/ScriptPlayer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/PhysicsTapRouter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/services/Settings.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/FindWidget.h"
+#include "platform/ui/UiRenderBridge.h"
+#include "platform/web/WebPlatform.h"
+#include "shell/GameController.h"
+#include "shell/GameScene.h"
+#include "shell/LoadingScreen.h"
+
+namespace {
+
+// Scripted runs (the browser test) advance game time by a fixed step per animation frame,
+// as the desktop's headless runs do, so both reach the same state after the same script.
+constexpr float kScriptedFrame = 1.f / 60.f;
+// A longer gap between two animation frames (a stalled tab) counts as this much play at
+// most; the game's own clock stamps account for real time away.
+constexpr double kMaxFrameSeconds = 0.25;
+
+class InterfaceOverlay : public pw::OverlayDrawer {
+public:
+    void DrawOverlay(pw::RenderDevice& device) override { pw::ui::PaintCanvases(device); }
+};
+
+// Frame work time (engine update and drawing), for the page's frame-time readout.
+struct FrameStats {
+    double workMsTotal = 0.0;
+    long long frames = 0;
+};
+
+class WebGame {
+public:
+    explicit WebGame(app::Options options) : options_(std::move(options)) {}
+
+    bool Start(std::vector<app::ScriptCommand> script) {
+        pw::RenderDevice::Options deviceOptions;
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+        deviceOptions.width = std::max(1, static_cast<int>(cssW));
+        deviceOptions.height = std::max(1, static_cast<int>(cssH));
+        deviceOptions.fitToDisplay = false;
+        deviceOptions.fontPath = pw::Settings::Current().fontPath;
+        deviceOptions.fontBoldPath = pw::Settings::Current().fontBoldPath;
+        std::string error;
+        if (!device_.Open(deviceOptions, &error)) {
+            std::cerr << "pebblewick: cannot open the canvas: " << error << "\n";
+            return false;
+        }
+        pw::AudioSystem::Init();
+        pw::ui::AttachRenderDevice(&device_);
+
+        engine_ = std::make_unique<pw::Engine>();
+        game::RegisterGameScenes(engine_->scenes());
+        engine_->scenes().RegisterScene(app::kSandboxScene, app::BuildSandboxScene);
+        renderer_ = std::make_unique<pw::SceneRenderer>(device_);
+        renderer_->AddOverlay(&overlay_, 0);
+        taps_ = std::make_unique<pw::PhysicsTapRouter>([](pw::Vec2 canvas) {
+            pw::Camera* cam = pw::Camera::main();
+            return cam ? cam->CanvasToWorld(canvas) : canvas;
+        });
+        engine_->AddInputHandler(taps_.get(), pw::PhysicsTapRouter::kPriority);
+
+        const std::string start = options_.scene.empty() ? game::LoadingScreen::LoadingScene : options_.scene;
+        if (!engine_->scenes().IsRegistered(start)) {
+            std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
+            return false;
+        }
+        engine_->scenes().LoadScene(start);
+
+        scripted_ = !script.empty();
+        player_ = std::make_unique<app::ScriptPlayer>(
+            std::move(script),
+            app::ScriptPlayer::Hooks{[](pw::Vec2 world) {
+                                         pw::Camera* cam = pw::Camera::main();
+                                         return cam ? cam->WorldToCanvas(world) : world;
+                                     },
+                                     [this](const std::string& name) -> std::optional<pw::Vec2> {
+                                         pw::Scene* scene = engine_->activeScene();
+                                         if (!scene) return std::nullopt;
+                                         auto info = pw::ui::FindWidget(*scene, name);
+                                         if (!info) return std::nullopt;
+                                         return info.canvasCenter;
+                                     }});
+
+        pw::web::SetLifeCycleHandlers({[this](bool hidden) { OnVisibility(hidden); }, [this] { Depart(); }});
+        lastNow_ = emscripten_get_now() / 1000.0;
+        return true;
+    }
+
+    void Frame() {
+        if (stopped_) return;
+        const double now = emscripten_get_now() / 1000.0;
+        const double realDelta = std::clamp(now - lastNow_, 0.0, kMaxFrameSeconds);
+        lastNow_ = now;
+        const float dt = scripted_ ? kScriptedFrame : static_cast<float>(realDelta);
+
+        pw::AppEvents events;
+        device_.PumpEvents(*engine_, events);
+        // The canvas follows the window (SDL reports the new size); nothing to remember on
+        // the web. Quit requests from SDL come from beforeunload, which Depart() handles.
+        if (events.focusLost) engine_->SendApplicationFocus(false);
+        if (events.paused) engine_->SendApplicationPause(true);
+        if (events.resumed) engine_->SendApplicationPause(false);
+        if (events.focusGained) engine_->SendApplicationFocus(true);
+        device_.ApplyApplicationSettings();
+
+        app::ScriptPlayer::Requests requests = player_->BeforeFrame(*engine_, dt);
+        if (!requests.error.empty()) std::cerr << "pebblewick: script: " << requests.error << "\n";
+        for (const std::string& line : requests.printed) std::cout << line << std::endl;
+
+        const double workStart = emscripten_get_now();
+        engine_->Frame(dt, renderer_.get());
+        stats_.workMsTotal += emscripten_get_now() - workStart;
+        ++stats_.frames;
+
+        for (const std::string& path : requests.screenshots) {
+            std::string error;
+            if (!device_.SaveScreenshot(path, &error))
+                std::cerr << "pebblewick: screenshot " << path << " failed: " << error << "\n";
+        }
+        if (pw::Application::quitRequested()) {
+            // A page cannot close its tab: leave as on a departure and say so on the page.
+            Depart();
+            EM_ASM({
+                if (Module["onGameStopped"]) Module["onGameStopped"]();
+            });
+        }
+        pw::web::FlushStorage();
+    }
+
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    void OnVisibility(bool hidden) {
+        if (stopped_) return;
+        engine_->SendApplicationPause(hidden);
+        if (hidden) SaveNow();
+        // The frames stopped while hidden; the first one back must not count the gap.
+        lastNow_ = emscripten_get_now() / 1000.0;
+    }
+
+    void Depart() {
+        if (stopped_) return;
+        stopped_ = true;
+        // The quit notification saves the game.
+        engine_->SendApplicationQuit();
+        SaveNow();
+        emscripten_cancel_main_loop();
+    }
+
+    void SaveNow() {
+        pw::Preferences::Save();
+        pw::web::NoteStorageWritten();
+        pw::web::FlushStorage();
+    }
+
+    app::Options options_;
+    pw::RenderDevice device_;
+    InterfaceOverlay overlay_;
+    std::unique_ptr<pw::Engine> engine_;
+    std::unique_ptr<pw::SceneRenderer> renderer_;
+    std::unique_ptr<pw::PhysicsTapRouter> taps_;
+    std::unique_ptr<app::ScriptPlayer> player_;
+    FrameStats stats_;
+    double lastNow_ = 0.0;
+    bool scripted_ = false;
+    bool stopped_ = false;
+};
+
+WebGame* gGame = nullptr;
+
+void RunFrame() {
+    gGame->Frame();
+}
+
+}  // namespace
+
+// Mean work time per frame in milliseconds since the last call (0 before any frame), for
+// the page's readout and the browser test.
+extern "C" EMSCRIPTEN_KEEPALIVE double pw_web_frame_stats() {
+    if (!gGame || gGame->stats().frames == 0) return 0.0;
+    static FrameStats last;
+    const FrameStats& now = gGame->stats();
+    const long long frames = now.frames - last.frames;
+    const double ms = frames > 0 ? (now.workMsTotal - last.workMsTotal) / static_cast<double>(frames) : 0.0;
+    last = now;
+    return ms;
+}
+
+int main(int argc, char** argv) {
+    app::Options options;
+    std::string error;
+    if (!app::ParseCommandLine(argc, argv, options, error)) {
+        std::cerr << "pebblewick: " << error << "\n";
+        return 2;
+    }
+    const std::string root = pw::web::kStorageRoot;
+    pw::Paths::SetDataDir(options.dataDir.empty() ? root + "/data" : options.dataDir);
+    pw::Paths::SetConfigDir(options.configDir.empty() ? root + "/config" : options.configDir);
+    pw::Settings::SetCurrent(pw::Settings::Load(options.settings));
+    // Reminders stay in the game: a page has no desktop session to hand them to.
+    pw::LocalNotifications::SetHandOverEnabled(false);
+    pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
+
+    std::vector<app::ScriptCommand> script;
+    if (!options.script.empty() && !app::LoadScript(options.script, script, error)) {
+        std::cerr << "pebblewick: " << options.script << ": " << error << "\n";
+        return 2;
+    }
+    gGame = new WebGame(options);  // lives as long as the page
+    if (!gGame->Start(std::move(script))) return 1;
+    // 0 frames per second: the browser's animation frames drive the loop.
+    emscripten_set_main_loop(RunFrame, 0, 0);
+    return 0;
+}
