@@ -48,10 +48,11 @@ foreach(dir nlohmann glm)
 endforeach()
 
 # The game's sources as on the desktop, less the few files the browser replaces (their
-# stand-ins live in src/platform/web and implement the same headers), and without the
-# network area: the browser build plays offline.
-set(PW_WEB_PLATFORM_DIRS engine storage services physics render audio ui)
-set(PW_WEB_REPLACED src/platform/services/Clipboard.cpp)
+# stand-ins live in src/platform/web and implement the same headers). The backend client is
+# built as on the desktop over a transport that reports every request unreachable: the
+# browser build plays offline.
+set(PW_WEB_PLATFORM_DIRS engine storage services physics render audio ui net)
+set(PW_WEB_REPLACED src/platform/services/Clipboard.cpp src/platform/net/HttpTransport.cpp)
 set(PW_WEB_SOURCES "")
 foreach(dir IN LISTS PW_WEB_PLATFORM_DIRS)
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS src/platform/${dir}/*.cpp)
