@@ -101,6 +101,13 @@ void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
         const int warm = static_cast<int>(warmSeconds / kFrame);
         for (int i = 0; i < warm; ++i) engine.Frame(kFrame, nullptr);
         pw::Scene& scene = *engine.activeScene();
+        // A new game first asks about consent, then offers the tour: answered as a player does,
+        // so the frame measured is the one a player sees from then on.
+        for (const char* first : {"FinishConsentButton", "TutorialNoButton"}) {
+            if (!pw::ui::FindWidget(scene, first)) continue;
+            pw::ui::TapWidget(engine, scene, first);
+            for (int i = 0; i < 60; ++i) engine.Frame(kFrame, nullptr);
+        }
         if (!pw::ui::TapWidget(engine, scene, "MaterialButton")) {
             state.SkipWithError("the material panel did not open");
             return;
