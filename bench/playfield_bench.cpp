@@ -347,11 +347,11 @@ void BM_PlayFieldLateGameRawBox2D(benchmark::State& state) {
 }
 
 // A new game left to itself for two hours of game time at 60 frames per second, the spawner
-// on: the speed of its first and of its last ten minutes.
+// on: the speed of its first, second and last ten minutes.
 void BM_PlayFieldNewGame(benchmark::State& state) {
     constexpr int kTenMinutes = static_cast<int>(600.f / kFrame);
     constexpr int kTwoHours = 12 * kTenMinutes;
-    double first = 0.0, last = 0.0, cash = 0.0;
+    double first = 0.0, second = 0.0, last = 0.0, cash = 0.0;
     int bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -367,6 +367,12 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
                 if (i == kTenMinutes) {
                     first = 600.0 /
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    start = std::chrono::steady_clock::now();
+                } else if (i == 2 * kTenMinutes) {
+                    // The first ten minutes fill an empty field; from the second on it is at its
+                    // working load, which the last ten minutes should match.
+                    second = 600.0 /
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 } else if (i == kTwoHours - kTenMinutes) {
                     start = std::chrono::steady_clock::now();
                 }
@@ -379,6 +385,7 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
         game::SaveGameController::ResetForTests();
     }
     state.counters["x_realtime_first10"] = first;
+    state.counters["x_realtime_second10"] = second;
     state.counters["x_realtime_last10"] = last;
     state.counters["cash"] = cash;
     state.counters["bodies_at_end"] = bodies;
