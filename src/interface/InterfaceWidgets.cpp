@@ -69,6 +69,15 @@ pw::Button* MakeButton(pw::RectTransform& rt, pw::Color color, std::string_view 
     return button;
 }
 
+pw::Button* CloseCross(pw::RectTransform& window, std::string name) {
+    pw::RectTransform* rt = BoxFromRight(window, std::move(name), {-style::kMargin, style::kMargin},
+                                         {style::kTouch, style::kTouch});
+    pw::Button* close =
+        MakeButton(*rt, style::kClose, "\xC3\x97", 34.f);  // a multiplication sign as the cross
+    close->cancel = true;
+    return close;
+}
+
 PriceButton MakePriceButton(pw::RectTransform& rt) {
     PriceButton out;
     out.background = Fill(rt, style::kBuy, style::kCorner);

@@ -35,6 +35,10 @@ pw::Label* TextIn(pw::RectTransform& rt, std::string_view text, float fontSize, 
 
 pw::Button* MakeButton(pw::RectTransform& rt, pw::Color color, std::string_view caption, float fontSize);
 
+// The red cross in a window's top right corner; it is the window's cancel button, so desktop
+// Escape presses it.
+pw::Button* CloseCross(pw::RectTransform& window, std::string name);
+
 // A buy button whose caption is the price: the button, its background and its price label. A tap the
 // wallet cannot pay is answered by its ShortfallFeedback.
 struct PriceButton {

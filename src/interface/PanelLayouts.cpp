@@ -70,14 +70,6 @@ pw::RectTransform& ElementPanelRoot(pw::GameObject& root) {
     return *rt;
 }
 
-pw::Button* CloseButton(pw::RectTransform& panel, std::string name) {
-    pw::RectTransform* rt = BoxFromRight(panel, std::move(name), {-kMargin, kMargin}, {kTouch, kTouch});
-    pw::Button* close =
-        widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign as the cross
-    close->cancel = true;                                    // Escape closes the panel
-    return close;
-}
-
 // The selector row: colour swatch, element dropdown, role caption.
 ElementDropdown* SelectorRow(pw::RectTransform& panel, std::string dropdownName, std::string_view role,
                              pw::Image** swatch, UnlockRole unlocks) {
@@ -262,7 +254,7 @@ void BuildMaterialPanel(pw::GameObject& root) {
     auto* p = root.AddComponent<UpgradeMaterialsPrefab>();
     p->elementDropdown =
         SelectorRow(panel, "MaterialElementDropdown", "Material\nupgrades", &p->elementSwatch, UnlockRole::Material);
-    p->closeButton = CloseButton(panel, "CloseMaterialPanelButton");
+    p->closeButton = widgets::CloseCross(panel, "CloseMaterialPanelButton");
     Text(panel, "HealthCaption", "Block health", {kMargin + 4.f, kInfoTop}, {150.f, kInfoHeight}, kBodyFont,
          kTextDim);
     p->materialHealth = Text(panel, "MaterialHealth", "", {kMargin + 154.f, kInfoTop}, {220.f, kInfoHeight},
@@ -297,7 +289,7 @@ void BuildGrinderPanel(pw::GameObject& root) {
     auto* p = root.AddComponent<UpgradeGrindersPrefab>();
     p->elementDropdown =
         SelectorRow(panel, "GrinderElementDropdown", "Grinder\nteeth", &p->elementSwatch, UnlockRole::Grinder);
-    p->closeButton = CloseButton(panel, "CloseGrinderPanelButton");
+    p->closeButton = widgets::CloseCross(panel, "CloseGrinderPanelButton");
 
     pw::RectTransform* reward = Row(panel, "GrinderRewardPanel", kInfoTop, kInfoHeight, kMargin);
     p->rewardPanel = &reward->gameObject();
@@ -380,7 +372,7 @@ void BuildGeneralUpgrades(pw::GameObject& root) {
          kText, TextAlignH::Left, true);
     p->overDriveCooldownTime =
         Text(*panel, "OverDriveCooldown", "", {kMargin + 6.f, 54.f}, {400.f, 26.f}, kCaptionFont, kTextDim);
-    p->closeButton = CloseButton(*panel, "CloseGeneralUpgradesButton");
+    p->closeButton = widgets::CloseCross(*panel, "CloseGeneralUpgradesButton");
 
     pw::RectTransform* listRt = pw::ui::CreateRect(*panel, "GeneralUpgradeList");
     listRt->Stretch(4.f, 88.f, 4.f, 6.f);

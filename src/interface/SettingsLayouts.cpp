@@ -34,13 +34,6 @@ constexpr float kInset = 8.f;
 constexpr float kSettingRow = 50.f;
 constexpr float kRowGap = 6.f;
 
-pw::Button* CloseCross(pw::RectTransform& panel, std::string name) {
-    pw::RectTransform* rt = BoxFromRight(panel, std::move(name), {-kMargin, kMargin}, {kTouch, kTouch});
-    pw::Button* close = widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign
-    close->cancel = true;                                                    // Escape closes the panel
-    return close;
-}
-
 pw::RectTransform& PanelBox(pw::RectTransform& rt) {
     pw::Image* bg = widgets::Fill(rt, kPanel, 18.f);
     bg->outlineColor = kPanelEdge;
@@ -158,7 +151,7 @@ void BuildSettings(pw::GameObject& root) {
     auto* p = root.AddComponent<SettingsPrefab>();
     Text(*panel, "Title", "Settings", {kMargin + 6.f, kMargin + 2.f}, {240.f, 38.f}, kTitleFont, kText,
          TextAlignH::Left, true);
-    p->closeButton = CloseCross(*panel, "CloseSettingsButton");
+    p->closeButton = widgets::CloseCross(*panel, "CloseSettingsButton");
 
     // Everything below the title scrolls: at a large interface scale it cannot all be shown at once.
     pw::RectTransform* listRt = pw::ui::CreateRect(*panel, "SettingsList");

@@ -34,13 +34,6 @@ constexpr pw::Color kDamageColor = pw::Color::Hex(0xFF6B5E);  // as the header's
 constexpr pw::Color kSheet = pw::Color::Hex(0xF2F4F8);
 constexpr pw::Color kSheetText = pw::Color::Hex(0x1A2133);
 
-pw::Button* CloseCross(pw::RectTransform& panel, std::string name) {
-    pw::RectTransform* rt = BoxFromRight(panel, std::move(name), {-kMargin, kMargin}, {kTouch, kTouch});
-    pw::Button* close = widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign
-    close->cancel = true;                                                    // Escape closes the panel
-    return close;
-}
-
 void PanelLook(pw::RectTransform& rt) {
     pw::Image* bg = widgets::Fill(rt, kPanel, 18.f);
     bg->outlineColor = kPanelEdge;
@@ -90,7 +83,7 @@ void BuildWatchAd(pw::GameObject& root) {
          TextAlignH::Left, true);
     Text(*panel, "Subtitle", "No adverts: a claim pays at once.", {kMargin + 6.f, 54.f}, {400.f, 24.f},
          kCaptionFont, kTextDim);
-    p->closeButton = CloseCross(*panel, "CloseBonusPanelButton");
+    p->closeButton = widgets::CloseCross(*panel, "CloseBonusPanelButton");
     const BonusCard damage =
         Card(*panel, "DamageBonus", "DamageBonusButton", 88.f, "Damage bonus", kDamageColor);
     p->damageexplanationText = damage.explanation;
@@ -128,7 +121,7 @@ void BuildConsent(pw::GameObject& root) {
     auto* p = root.AddComponent<ConsentPrefab>();
     Text(*panel, "Title", T::ConsentTitle, {kMargin + 6.f, kMargin + 2.f}, {380.f, 40.f}, kTitleFont + 2.f,
          kText, TextAlignH::Left, true);
-    p->exitButton = CloseCross(*panel, "ExitConsentButton");
+    p->exitButton = widgets::CloseCross(*panel, "ExitConsentButton");
 
     pw::RectTransform* sheet = Row(*panel, "Sheet", 76.f, 508.f, kMargin);
     widgets::Fill(*sheet, kSheet, kCorner);

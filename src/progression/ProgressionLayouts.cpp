@@ -49,20 +49,13 @@ pw::RectTransform& Dialog(pw::GameObject& root, pw::Vec2 size) {
     return *box;
 }
 
-pw::Button* CloseCross(pw::RectTransform& panel, std::string name) {
-    pw::RectTransform* rt = BoxFromRight(panel, std::move(name), {-kMargin, kMargin}, {kTouch, kTouch});
-    pw::Button* close = widgets::MakeButton(*rt, kClose, "\xC3\x97", 34.f);  // a multiplication sign as the cross
-    close->cancel = true;  // Escape closes the window
-    return close;
-}
-
 void BuildWelcomeBack(pw::GameObject& root) {
     constexpr float kWidth = 470.f;
     pw::RectTransform& box = Dialog(root, {kWidth, 470.f});
     auto* p = root.AddComponent<WelcomeBackPrefab>();
     widgets::TextIn(*Row(box, "Title", 24.f, 44.f, 80.f), "Welcome back!", kTitleFont + 4.f, kText,
                     TextAlignH::Center, true);
-    p->closeButton = CloseCross(box, "CloseWelcomeBackButton");
+    p->closeButton = widgets::CloseCross(box, "CloseWelcomeBackButton");
     p->welcomeBackText = widgets::TextIn(*Row(box, "WelcomeBackText", 80.f, 34.f, 24.f), "", kBodyFont,
                                          kTextDim, TextAlignH::Center);
     pw::RectTransform* capped = Row(box, "CappedNote", 114.f, 28.f, 24.f);
@@ -105,7 +98,7 @@ pw::RectTransform& WorkScreen(pw::GameObject& root, std::string_view title, pw::
     bg->outlineWidth = 2.f;
     Text(*panel, "Title", title, {kMargin + 6.f, kMargin + 8.f}, {380.f, 40.f}, kTitleFont, kText,
          TextAlignH::Left, true);
-    *close = CloseCross(*panel, std::move(closeName));
+    *close = widgets::CloseCross(*panel, std::move(closeName));
     return *panel;
 }
 
@@ -242,7 +235,7 @@ void BuildLeaderboard(pw::GameObject& root) {
     auto* p = root.AddComponent<LeaderboardPrefab>();
     widgets::TextIn(*Row(box, "Title", 24.f, 44.f, 80.f), "Most time played", kTitleFont + 2.f, kText,
                     TextAlignH::Center, true);
-    p->closeButton = CloseCross(box, "CloseLeaderboardButton");
+    p->closeButton = widgets::CloseCross(box, "CloseLeaderboardButton");
     widgets::TextIn(*Row(box, "Caption", 84.f, 28.f, 24.f), "Best on this device", kCaptionFont, kTextDim,
                     TextAlignH::Center);
     pw::RectTransform* plate = Row(box, "BestPlate", 120.f, 120.f, 24.f);
