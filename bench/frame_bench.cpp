@@ -126,6 +126,8 @@ void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
             total.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             draw.push_back(drawer.lastDrawMs);
         }
+        // Read before the figures below are worked out: they copy vectors and add counters.
+        const std::uint64_t allocs = bench::Allocations() - allocs0;
         const double n = static_cast<double>(std::max<size_t>(total.size(), 1));
         std::vector<double> logic(total.size());
         for (size_t i = 0; i < total.size(); ++i) logic[i] = total[i] - draw[i];
@@ -135,7 +137,6 @@ void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
         state.counters["max_ms"] = Percentile(total, 1.0);
         state.counters["draw_median_ms"] = Percentile(draw, 0.5);
         state.counters["logic_median_ms"] = Percentile(logic, 0.5);
-        const std::uint64_t allocs = bench::Allocations() - allocs0;
         state.counters["allocs_draw/frame"] = static_cast<double>(drawer.allocs) / n;
         state.counters["allocs_logic/frame"] = static_cast<double>(allocs - drawer.allocs) / n;
         state.counters["bodies"] = ActiveBodies();

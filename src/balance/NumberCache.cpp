@@ -1,14 +1,22 @@
 #include "balance/NumberCache.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
+#include "balance/GrowOnlyArena.h"
 #include "balance/NumberPatterns.h"
 #include "balance/ScientificNotationNumberCache.h"
 #include "persistence/SaveGameController.h"
 
 namespace game {
 namespace {
+
+// About a thousand texts (the initial bucket count) fit in the first block. Texts are short
+// enough for std::string's inline buffer, so a node is the whole cost of one.
+constexpr std::size_t kArenaFirstBlockBytes = 96 * 1024;
 
 // The magnitude suffixes, each threshold 1000 times the one before. "sd" and "Sd" are distinct.
 constexpr std::array<NumberAbbrev, NumberCache::kSuffixCount> kNumberFormats = {{
@@ -18,7 +26,14 @@ constexpr std::array<NumberAbbrev, NumberCache::kSuffixCount> kNumberFormats = {
 }};
 
 struct State {
-    std::unordered_map<double, std::string> numberCache;
+    // Texts are never dropped, so the map's nodes and buckets come from an arena that grows in
+    // doubling blocks: new numbers cost a heap call only when a block fills (about twenty for
+    // a million texts) instead of one each, which keeps a steady frame free of heap calls.
+    GrowOnlyArena arena{kArenaFirstBlockBytes};
+    std::unordered_map<double, std::string, std::hash<double>, std::equal_to<double>,
+                       GrowOnlyAllocator<std::pair<const double, std::string>>>
+        numberCache{0, std::hash<double>{}, std::equal_to<double>{},
+                    GrowOnlyAllocator<std::pair<const double, std::string>>(&arena)};
     std::string builder;
 
     State() {

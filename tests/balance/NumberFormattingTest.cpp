@@ -13,6 +13,7 @@
 #include "balance/NumberPatterns.h"
 #include "balance/ScientificNotationNumberCache.h"
 #include "persistence/SaveGameController.h"
+#include "support/AllocationCounter.h"
 
 namespace game {
 namespace {
@@ -204,6 +205,19 @@ TEST(NumberCache, ASeenNumberReusesTheSharedBufferAndAddsNoEntry) {
     const std::string& b = NumberCache::GetTwoDecimalNumberFormatStringBuilder(18.5);
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a, "18.5");
+}
+
+// A cash counter shows a new number almost every frame; each new text must not cost a heap call
+// of its own, and the texts kept must stay right while the cache grows past its first block.
+TEST(NumberCache, TwentyThousandNewNumbersCostAFewHeapCallsAndKeepTheirTexts) {
+    const std::size_t before = NumberCache::CachedTextCount();
+    testing::StartCountingAllocations();
+    for (int i = 0; i < 20000; ++i) NumberCache::GetTwoDecimalNumberFormatStringBuilder(500.0 + i * 0.01);
+    const long allocations = testing::StopCountingAllocations();
+    EXPECT_EQ(NumberCache::CachedTextCount(), before + 20000);
+    EXPECT_LT(allocations, 40);
+    EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(500.0 + 7 * 0.01), "500.07");
+    EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(500.0 + 19999 * 0.01), "699.99");
 }
 
 TEST(ScientificNotationNumberCache, FormsAndCache) {

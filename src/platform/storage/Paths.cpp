@@ -22,6 +22,7 @@ struct PathState {
     std::filesystem::path dataOverride;
     std::filesystem::path configOverride;
     bool readOnly = false;
+    std::uint64_t generation = 1;
 };
 
 PathState& State() {
@@ -86,16 +87,19 @@ std::filesystem::path Paths::ConfigDir() {
 void Paths::SetDataDir(const std::filesystem::path& path) {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().dataOverride = path.empty() ? path : std::filesystem::absolute(path);
+    ++State().generation;
 }
 
 void Paths::SetConfigDir(const std::filesystem::path& path) {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().configOverride = path.empty() ? path : std::filesystem::absolute(path);
+    ++State().generation;
 }
 
 void Paths::SetReadOnly(bool readOnly) {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().readOnly = readOnly;
+    ++State().generation;
 }
 
 bool Paths::ReadOnly() {
@@ -108,6 +112,12 @@ void Paths::ResetForTests() {
     State().dataOverride.clear();
     State().configOverride.clear();
     State().readOnly = false;
+    ++State().generation;
+}
+
+std::uint64_t Paths::DataDirGeneration() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().generation;
 }
 
 }  // namespace pw

@@ -5,6 +5,7 @@
 // ~/.config/pebblewick). --data-dir overrides the data folder, and then the config folder
 // too unless that has its own override. Folders are created on first use, owner-only (0700),
 // except in a read-only run.
+#include <cstdint>
 #include <filesystem>
 
 namespace pw {
@@ -24,6 +25,12 @@ public:
 
     // Clears both overrides and the read-only switch.
     static void ResetForTests();
+
+    // Changes whenever an override or the read-only switch changes. A caller that remembers a
+    // path below DataDir() compares it to know when to look again, instead of rebuilding the
+    // path (heap calls and a mkdir) on every use. The environment is read at start-up only as
+    // far as such callers are concerned: $XDG_DATA_HOME changed while running is not noticed.
+    static std::uint64_t DataDirGeneration();
 
     // Creates the folder and any missing parents with mode 0700 (existing folders keep
     // their mode). Returns false and logs an error when that fails.

@@ -17,6 +17,9 @@ struct PrefState {
     std::recursive_mutex mutex;
     bool loaded = false;
     std::filesystem::path loadedFrom;
+    // Paths::DataDirGeneration() when loadedFrom was last checked: reads on every frame (the
+    // comfort switches) then cost a comparison, not a rebuilt path.
+    std::uint64_t checkedGeneration = 0;
     // Members that are not integers (written by hand or a later build) are kept as they are
     // and written back, so nothing in the file is lost.
     nlohmann::json values = nlohmann::json::object();
@@ -56,8 +59,13 @@ void LoadFrom(PrefState& state, const std::filesystem::path& file) {
 
 PrefState& Loaded() {
     PrefState& state = State();
+    const std::uint64_t generation = Paths::DataDirGeneration();
+    if (state.loaded && state.checkedGeneration == generation) return state;
+    // Only a different file is read again: unsaved changes survive an override set to the
+    // folder already in use.
     const auto file = Preferences::FilePath();
     if (!state.loaded || state.loadedFrom != file) LoadFrom(state, file);
+    state.checkedGeneration = generation;
     return state;
 }
 
@@ -67,7 +75,7 @@ std::filesystem::path Preferences::FilePath() {
     return Paths::DataDir() / kFileName;
 }
 
-int Preferences::GetInt(const std::string& key, int defaultValue) {
+int Preferences::GetInt(std::string_view key, int defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     const auto& values = Loaded().values;
     const auto it = values.find(key);
@@ -82,7 +90,7 @@ void Preferences::SetInt(const std::string& key, int value) {
     Loaded().values[key] = value;
 }
 
-bool Preferences::HasKey(const std::string& key) {
+bool Preferences::HasKey(std::string_view key) {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     return Loaded().values.contains(key);
 }
@@ -100,6 +108,8 @@ void Preferences::DeleteAll() {
 bool Preferences::Save() {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     PrefState& state = Loaded();
+    // The folder may have gone since it was made when the store was loaded.
+    if (!Paths::ReadOnly()) Paths::EnsureDirectory(state.loadedFrom.parent_path());
     std::string error;
     if (!AtomicFile::Write(state.loadedFrom, state.values.dump(2) + "\n", {}, &error)) {
         if (error != state.lastWriteError) Log::Error("cannot save preferences: " + error);
@@ -114,6 +124,7 @@ void Preferences::ResetForTests() {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     State().loaded = false;
     State().loadedFrom.clear();
+    State().checkedGeneration = 0;
     State().values = nlohmann::json::object();
     State().lastWriteError.clear();
 }

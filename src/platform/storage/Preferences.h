@@ -5,14 +5,16 @@
 // save file. Changes are in memory until Save().
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace pw {
 
 class Preferences {
 public:
-    static int GetInt(const std::string& key, int defaultValue = 0);
+    // Reading makes no heap call once the store is loaded (called every frame).
+    static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(const std::string& key, int value);
-    static bool HasKey(const std::string& key);
+    static bool HasKey(std::string_view key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes the store to disk. False when that fails, the file on disk then unchanged; the
