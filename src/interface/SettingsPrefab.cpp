@@ -245,9 +245,17 @@ void SettingsPrefab::OnEnable() {
     OnClick(privacyConsent, [this] { OpenPrivacyConsent(); });
     OnClick(discordButton, [this] { OpenDiscordInvite(); });
     OnClick(supportButton, [this] { SendSupportEmail(); });
-    OnClick(achievementButton, [this] { ShowAchUI(); });
-    OnClick(leaderboardButton, [this] { OpenLeaderboardUI(); });
-    // The statistics take the settings screen's place rather than sitting half over it.
+    // The game service's screens and the statistics take the settings screen's place rather
+    // than sitting over it with its lower rows showing. A tap that only signs in keeps it open.
+    const auto makesWay = [] { return Hooks().gameServiceSignedIn && Hooks().gameServiceSignedIn(); };
+    OnClick(achievementButton, [this, makesWay] {
+        if (makesWay()) Close();
+        ShowAchUI();
+    });
+    OnClick(leaderboardButton, [this, makesWay] {
+        if (makesWay()) Close();
+        OpenLeaderboardUI();
+    });
     OnClick(statisticsButton, [this] {
         Close();
         OpenStatistics();

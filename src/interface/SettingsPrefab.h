@@ -33,6 +33,9 @@ struct SettingsHooks {
     const pw::PoolTemplate* accountPanel = nullptr;  // the account screen
     std::function<void()> showAchUI;                 // AchievementController.OpenAchUI
     std::function<void()> openLeaderboardUI;         // LeaderboardsController.OpenLeaderboardUI
+    // Whether the game service is signed in, so those two buttons open a screen (rather than
+    // signing in first) and the settings screen makes way for it.
+    std::function<bool()> gameServiceSignedIn;
     std::function<std::string()> playFabId;          // the signed-in player's id; empty when none
 };
 

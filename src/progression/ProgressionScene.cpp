@@ -68,6 +68,7 @@ void WireGameService(pw::Transform* panelParent) {
 void BuildGameServiceInterface(pw::Scene& scene, const InterfaceRefs& ui) {
     SettingsPrefab::Hooks().showAchUI = [] { AchievementController::OpenAchUI(); };
     SettingsPrefab::Hooks().openLeaderboardUI = [] { LeaderboardsController::OpenLeaderboardUI(); };
+    SettingsPrefab::Hooks().gameServiceSignedIn = [] { return MobileGameServiceIntegration::IsLoggedIn(); };
     if (!ui.canvas || !ui.canvas->safeArea()) return;
 
     pw::GameObject* hostObject = scene.CreateGameObject("AchievementToastHost");

@@ -103,5 +103,42 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), start + std::chrono::hours(1));
 }
 
+// The first tap on either game-service button signs in and leaves the settings screen open (a
+// toast says so); once signed in, the screen it opens takes the settings screen's place instead
+// of covering only its upper part.
+TEST_F(ProgressionSceneTest, GameServiceScreensTakeTheSettingsScreensPlace) {
+    engine.scenes().LoadScene(GameController::GameScene);
+    Run(1.f);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "FinishConsentButton"));
+    Run(0.5f);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "TutorialNoButton"));
+    Run(0.5f);
+    struct Case {
+        const char* button;
+        const char* opensClose;
+    };
+    for (const Case& c : {Case{"AchievementsButton", "CloseAchievementsButton"},
+                          Case{"LeaderboardButton", "CloseLeaderboardButton"}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "SettingsButton"));
+        Run(0.6f);
+        const bool signedIn = pw::GameService::IsInitialised();
+        ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), c.button));
+        Run(0.6f);
+        if (!signedIn) {
+            EXPECT_TRUE(pw::GameService::IsInitialised());
+            EXPECT_TRUE(Visible("CloseSettingsButton"));
+            EXPECT_FALSE(Visible(c.opensClose));
+            ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), c.button));
+            Run(0.6f);
+        }
+        EXPECT_TRUE(Visible(c.opensClose));
+        EXPECT_FALSE(Visible("CloseSettingsButton"));
+        ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), c.opensClose));
+        Run(0.6f);
+        EXPECT_FALSE(Visible(c.opensClose));
+    }
+}
+
 }  // namespace
 }  // namespace game::testing
