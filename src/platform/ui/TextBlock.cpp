@@ -164,14 +164,17 @@ Vec2 TextBlock::Flow(float size, float maxWidth, TextMeasurer& m) {
             place(a, a.begin, a.length, a.width);
             continue;
         }
-        // A word longer than a whole line breaks between characters.
-        splitWord_ = true;
+        // A word longer than a whole line breaks between characters: after the last '.', '-',
+        // '_' or '/' that fits where there is one (file names, addresses), which reads as a
+        // deliberate break; only a cut elsewhere counts as a split word for the shrinking above.
         const bool bold = parsed_.runs()[static_cast<size_t>(a.run)].bold || laidStyle_.bold;
         std::uint32_t start = a.begin;
         const std::uint32_t end = a.begin + a.length;
         while (start < end) {
             std::uint32_t cut = start;
             float fitWidth = 0.f;
+            std::uint32_t softCut = start;
+            float softWidth = 0.f;
             while (cut < end) {
                 const std::uint32_t next = std::min<std::uint32_t>(
                     end,
@@ -181,6 +184,19 @@ Vec2 TextBlock::Flow(float size, float maxWidth, TextMeasurer& m) {
                 cut = next;
                 fitWidth = w;
                 if (w > maxWidth - x) break;  // a single character wider than the line
+                const char c = text[next - 1];
+                if (next < end && (c == '.' || c == '-' || c == '_' || c == '/')) {
+                    softCut = next;
+                    softWidth = w;
+                }
+            }
+            if (cut < end) {
+                if (softCut > start) {
+                    cut = softCut;
+                    fitWidth = softWidth;
+                } else {
+                    splitWord_ = true;
+                }
             }
             place(a, start, cut - start, fitWidth);
             start = cut;

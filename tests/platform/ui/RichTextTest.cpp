@@ -101,6 +101,19 @@ TEST(RichTextTest, LinesBreakAtSpacesKeepIconsWithTheirNumbersAndAlign) {
     block.Layout(f, {100, 200});
     EXPECT_EQ(block.lineCount(), 2);
 
+    // A file name breaks after its last '.', '-', '_' or '/' that fits, and such a break does not
+    // make a shrinking text smaller: the name stays at the text's size.
+    f.autoSize = true;
+    f.minFontSize = 8.f;
+    block.SetText("save.ws.damaged-2026");  // "save.ws." 88 px, "damaged-" 88 px, "2026" 44 px
+    block.Layout(f, {100, 200});
+    EXPECT_EQ(block.lineCount(), 3);
+    EXPECT_FLOAT_EQ(block.fontSize(), 20.f);
+    ASSERT_EQ(block.pieces().size(), 3u);
+    EXPECT_FLOAT_EQ(block.pieces()[0].box.w, 88.f);
+    EXPECT_FLOAT_EQ(block.pieces()[1].box.w, 88.f);
+    f.autoSize = false;
+
     // Centred lines, and shrinking to fit.
     f.alignH = pw::TextAlignH::Center;
     block.SetText("abcd");
