@@ -28,12 +28,14 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/services/ErrorDialog.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataDirLock.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
@@ -145,6 +147,25 @@ int RunGame(const Options& options) {
     pw::Settings::SetCurrent(pw::Settings::Load(options.settings));
     if (options.printSave) return PrintSave();
     if (!options.exportSave.empty()) return ExportSave(options.exportSave);
+
+    // From here on the save is written: one game at a time per data folder.
+    pw::DataDirLock lock;
+    {
+        std::string why;
+        switch (lock.Acquire(pw::Paths::DataDir(), &why)) {
+            case pw::DataDirLock::Outcome::Held:
+                break;
+            case pw::DataDirLock::Outcome::HeldElsewhere:
+                std::cerr << "pebblewick: " << why << "\n";
+                if (!options.headless && options.importSave.empty())
+                    pw::ShowErrorDialog("Pebblewick is already running",
+                                        "Pebblewick is already running with this save. Close the other window first.");
+                return 1;
+            case pw::DataDirLock::Outcome::Unavailable:
+                pw::Log::Warning(why + "; a second game on this data folder would not be stopped");
+                break;
+        }
+    }
     if (!options.importSave.empty()) return ImportSave(options.importSave);
 
     std::vector<ScriptCommand> script;

@@ -1,0 +1,12 @@
+#include "platform/services/ErrorDialog.h"
+
+#include <SDL.h>
+
+namespace pw {
+
+bool ShowErrorDialog(const std::string& title, const std::string& message) {
+    // Works before SDL_Init, which is where the game needs it.
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
+}  // namespace pw
