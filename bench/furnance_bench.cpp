@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AllocCounter.h"
+#include "BenchGame.h"
 #include "balance/ElementHelper.h"
 #include "interface/InterfaceLayout.h"
 #include "persistence/SaveGameController.h"
@@ -33,14 +34,8 @@ public:
     void DrawOverlay(pw::RenderDevice& d) override { pw::ui::PaintCanvases(d); }
 };
 
+// Into the current data folder (a bench::TempDataDir, removed when the bench ends).
 void LoadGameWithEveryElement() {
-    const auto dir = std::filesystem::temp_directory_path() / "pw-furnance-bench";
-    std::filesystem::remove_all(dir);
-    pw::Paths::SetDataDir(dir);
-    pw::Settings settings = pw::Settings::BuildDefaults();
-    settings.savePassword = std::string(pw::Settings::kSavePasswordLength, 'f');
-    pw::Settings::SetCurrent(settings);
-    game::SaveGameController::ResetForTests();
     game::SaveGameController::Setup();
     game::SaveGameController::LoadLocalGame();
     for (const game::ElementType e : game::ElementHelper::GetElementsInOrder()) {
@@ -63,6 +58,7 @@ void BM_FurnanceScreenScrolling(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    bench::TempDataDir dir;
     LoadGameWithEveryElement();
     pw::ui::AttachRenderDevice(&device);
     pw::SceneRenderer renderer(device);
