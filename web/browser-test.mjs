@@ -43,7 +43,9 @@ function fail(message) { console.error("FAIL: " + message); failed = true; }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The scripted part, shared by the desktop and the browser.
-const scriptLines = ["wait 0.5", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton", "wait 59",
+// The first wait leaves the page's start-up time to sign in (the consent question follows
+// it); the desktop plays offline and waits the same.
+const scriptLines = ["wait 3", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton", "wait 59",
                      "locate GrinderButton"];
 const seed = "5";
 
@@ -155,8 +157,10 @@ try {
   };
 
   // First visit: the scripted minute.
-  const located = new Promise((resolve) => page.on("console", (m) => {
+  // The script's end, or the first line it could not play (the test stops at once then).
+  const located = new Promise((resolve, reject) => page.on("console", (m) => {
     if (m.text().startsWith("locate GrinderButton")) resolve();
+    if (m.text().includes("pebblewick: script:")) reject(new Error("the page's script stopped: " + m.text()));
   }));
   await page.goto(base + "&seed=" + seed + "&script=" + encodeURIComponent(scriptLines.join(";")));
   await waitRunning();
