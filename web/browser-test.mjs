@@ -5,8 +5,12 @@
 // and buy a damage level; the page is reloaded, plays on, and its tab is closed (each
 // departure saves): a new tab's files, read back by the desktop game's --print-save, must
 // hold the minute played and the purchase, carried through the second visit.
+// Every visit plays against the dev server (tools/playfab-devserver) on its own loopback
+// port, through the browser's fetch() and the server's CORS answers: the page must sign in
+// (the game's start-up log says it is connected) and the server must have seen each visit's
+// login and the signed-in calls that follow it.
 //
-//   node web/browser-test.mjs WEB_BUILD_DIR DESKTOP_GAME OUT_DIR
+//   node web/browser-test.mjs WEB_BUILD_DIR DESKTOP_GAME DEV_SERVER OUT_DIR
 // playwright-core (npm) speaks the DevTools protocol. Exit 0 passed, 1 failed, 77 skipped
 // (no playwright-core, Chromium or web build).
 import { execFileSync, spawn } from "node:child_process";
@@ -15,9 +19,9 @@ import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
 
-const [buildDir, desktopGame, outDir] = process.argv.slice(2);
-if (!buildDir || !desktopGame || !outDir) {
-  console.error("usage: browser-test.mjs WEB_BUILD_DIR DESKTOP_GAME OUT_DIR");
+const [buildDir, desktopGame, devServer, outDir] = process.argv.slice(2);
+if (!buildDir || !desktopGame || !devServer || !outDir) {
+  console.error("usage: browser-test.mjs WEB_BUILD_DIR DESKTOP_GAME DEV_SERVER OUT_DIR");
   process.exit(2);
 }
 const require = createRequire(import.meta.url);
@@ -39,7 +43,9 @@ function fail(message) { console.error("FAIL: " + message); failed = true; }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The scripted part, shared by the desktop and the browser.
-const scriptLines = ["wait 0.5", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton", "wait 59",
+// The first wait leaves the page's start-up time to sign in (the consent question follows
+// it); the desktop plays offline and waits the same.
+const scriptLines = ["wait 3", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton", "wait 59",
                      "locate GrinderButton"];
 const seed = "5";
 
@@ -62,6 +68,23 @@ for (const line of located.split("\n")) {
 }
 for (const name of ["GrinderButton", "BuyDamageButton", "CloseGrinderPanelButton"])
   if (!where[name]) { console.error("FAIL: the desktop run did not locate " + name + ":\n" + located); process.exit(1); }
+
+// ---- the backend: the dev server on a free loopback port, data in memory ----
+const backendProcess = spawn(devServer, ["--port", "0", "--print-port"], { stdio: ["ignore", "pipe", "inherit"] });
+const backend = await new Promise((resolve, reject) => {
+  let text = "";
+  backendProcess.stdout.on("data", (chunk) => {
+    text += chunk;
+    const m = /^port (\d+)/.exec(text);
+    if (m) resolve(`http://127.0.0.1:${m[1]}`);
+  });
+  backendProcess.on("exit", (code) => reject(new Error("the dev server stopped at start (exit " + code + ")")));
+}).catch((e) => { console.error("FAIL: " + e.message); process.exit(1); });
+// The dev server's own account of what reached it: requests per path.
+async function backendCalls() {
+  const r = await fetch(backend + "/Dev/Stats", { method: "POST", body: "{}" });
+  return (await r.json()).Calls;
+}
 
 // ---- the browser ----
 const port = 20000 + Math.floor(Math.random() * 20000);
@@ -125,7 +148,7 @@ try {
   const log = [];
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => { log.push("page error: " + e); fail("page error: " + e); });
-  const base = `http://127.0.0.1:${port}/index.html`;
+  const base = `http://127.0.0.1:${port}/index.html?backend=${encodeURIComponent(backend)}`;
   const waitRunning = async () => {
     await page.waitForFunction(() => window.pebblewickState === "running" || window.pebblewickState === "failed",
                                null, { timeout: 60000 });
@@ -134,13 +157,31 @@ try {
   };
 
   // First visit: the scripted minute.
-  const located = new Promise((resolve) => page.on("console", (m) => {
+  // The script's end, or the first line it could not play (the test stops at once then).
+  const located = new Promise((resolve, reject) => page.on("console", (m) => {
     if (m.text().startsWith("locate GrinderButton")) resolve();
+    if (m.text().includes("pebblewick: script:")) reject(new Error("the page's script stopped: " + m.text()));
   }));
-  await page.goto(base + "?seed=" + seed + "&script=" + encodeURIComponent(scriptLines.join(";")));
+  await page.goto(base + "&seed=" + seed + "&script=" + encodeURIComponent(scriptLines.join(";")));
   await waitRunning();
   const started = Date.now();
   await located;
+  // Signed in through fetch(): the start-up's verdict on the backend, from the game's log.
+  const startUp = log.find((line) => line.includes("Start-up: backend"));
+  console.log("first visit: " + (startUp || "(no start-up line in the log)"));
+  if (!startUp || !startUp.includes("Start-up: backend connected"))
+    fail("the page did not sign in to the dev server: " + (startUp || "no start-up line in the log"));
+
+  // The address rules as the page applies them: the desktop's table.
+  const urlCases = [["https://ABC.playfabapi.com/Client/GetTime", true], ["https://10.1.2.3:8443/x", true],
+                    ["http://127.0.0.1:8090/Client/GetTime", true], ["http://127.9.8.7/", true],
+                    ["http://localhost:1/", true], ["http://[::1]:8090/", true], ["http://abc.playfabapi.com/", false],
+                    ["http://10.0.0.1/", false], ["http://127.0.0.1.evil.example/", false], ["ftp://127.0.0.1/", false],
+                    ["file:///etc/passwd", false], ["not a url", false]];
+  const verdicts = await page.evaluate((urls) => urls.map((u) => Module.pebblewickUrlVerdict(u)), urlCases.map((c) => c[0]));
+  urlCases.forEach(([url, allowed], i) => {
+    if ((verdicts[i] === 0) !== allowed) fail(`the page ${allowed ? "refuses" : "allows"} ${url} (verdict ${verdicts[i]})`);
+  });
   const webShot = path.join(outDir, "web-minute.png");
   await page.screenshot({ path: webShot });
   console.log(`scripted minute played in ${((Date.now() - started) / 1000).toFixed(1)} s`);
@@ -194,6 +235,7 @@ try {
   console.log(`frame time at 540x960: ${workMs.toFixed(2)} ms of game work per frame, ${interval.toFixed(2)} ms between animation frames`);
 
   // Second visit (the reload is a departure: the game saves), plays on a little and leaves.
+  const loginsBefore = (await backendCalls())["/Client/LoginWithAndroidDeviceID"] || 0;
   await page.goto(base);
   await waitRunning();
   await sleep(3000);
@@ -208,6 +250,21 @@ try {
   await sleep(1000);
   await page.screenshot({ path: path.join(outDir, "web-third-visit.png") });
   const third = await readSave(page, "third");
+  // What the dev server saw: a login per visit, each followed by signed-in calls (which carry
+  // the ticket from the login's answer, so the page read that answer).
+  const loginsOf = (c) => c["/Client/LoginWithAndroidDeviceID"] || 0;
+  let calls = await backendCalls();
+  for (const until = Date.now() + 30000; loginsOf(calls) < loginsBefore + 2 && Date.now() < until;) {
+    await sleep(200);
+    calls = await backendCalls();
+  }
+  console.log("dev server calls: " + JSON.stringify(calls));
+  const logins = loginsOf(calls);
+  const signedIn = Object.entries(calls).filter(([p]) => p.startsWith("/Client/") && !p.startsWith("/Client/Login"))
+                                        .reduce((sum, [, n]) => sum + n, 0);
+  if (!(loginsBefore >= 1 && logins >= loginsBefore + 2))
+    fail(`the dev server saw ${loginsBefore} login(s) in the first visit and ${logins} in all three`);
+  if (!(signedIn >= 3)) fail(`the dev server saw only ${signedIn} signed-in call(s)`);
   if (!second || !third) {
     fail("no save in the browser's storage after a reload");
   } else {
@@ -223,6 +280,7 @@ try {
 } finally {
   if (context) await context.close();
   server.kill();
+  backendProcess.kill();
   fs.rmSync(work, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);

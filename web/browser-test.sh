@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # CTest's browser test: builds the web game from the cached web libraries and plays it in
-# headless Chromium (web/browser-test.mjs), beside the desktop game given as the argument.
+# headless Chromium (web/browser-test.mjs), beside the desktop game and the dev server given
+# as the arguments.
 #
-#   web/browser-test.sh PATH/TO/pebblewick
+#   web/browser-test.sh PATH/TO/pebblewick PATH/TO/playfab-devserver
 #
 # Exit 0 passed, 1 failed, 77 skipped: the web libraries are not cached (scripts/web-deps.sh
 # builds them, a few minutes), or emscripten, Chromium, node or playwright-core is missing.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-game="${1:?usage: browser-test.sh PATH/TO/pebblewick}"
+game="${1:?usage: browser-test.sh PATH/TO/pebblewick PATH/TO/playfab-devserver}"
+devserver="${2:?usage: browser-test.sh PATH/TO/pebblewick PATH/TO/playfab-devserver}"
 out="${PEBBLEWICK_WEB_DIR:-$root/build-web}"
 skip() { echo "SKIP: $*"; exit 77; }
 
@@ -26,4 +28,4 @@ if [ ! -d "$node_dir/node_modules/playwright-core" ]; then
 fi
 
 "$root/scripts/web.sh" --build-only --offline
-NODE_PATH="$node_dir/node_modules" node "$root/web/browser-test.mjs" "$out/game" "$game" "$out/browser-test"
+NODE_PATH="$node_dir/node_modules" node "$root/web/browser-test.mjs" "$out/game" "$game" "$devserver" "$out/browser-test"

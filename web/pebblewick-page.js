@@ -1,6 +1,6 @@
 // The page around the game: checks what the browser must offer, shows the download's
 // progress, loads the saved files from IndexedDB before the game starts, and passes the
-// query string's test options (seed, script) to the game's command line.
+// query string's test options (seed, script, backend) to the game's command line.
 "use strict";
 (function () {
   var cover = document.getElementById("cover");
@@ -36,9 +36,54 @@
 
   var params = new URLSearchParams(window.location.search);
   var args = [];
-  if (params.has("seed")) args.push("--seed", params.get("seed"));
-  var scriptText = params.get("script");  // test runs: the input script, lines split by ";"
-  if (scriptText !== null) args.push("--script", "/tmp/input-script.txt");
+  // The query string's test options are the command line of a developer's machine: they are
+  // read only on a page served from this machine. Elsewhere a link could otherwise play
+  // scripted taps on a player's save or send the game to another backend.
+  var host = window.location.hostname;
+  var servedLocally = host === "localhost" || host === "[::1]" || /^127\.[0-9]+\.[0-9]+\.[0-9]+$/.test(host);
+  var scriptText = null;
+  if (servedLocally) {
+    if (params.has("seed")) args.push("--seed", params.get("seed"));
+    // The backend's address, e.g. http://127.0.0.1:8090 for tools/playfab-devserver.
+    if (params.has("backend")) args.push("--backend", params.get("backend"));
+    scriptText = params.get("script");  // the input script, lines split by ";"
+    if (scriptText !== null) args.push("--script", "/tmp/input-script.txt");
+  }
+
+  // The files the last visit kept in localStorage as it left (its IndexedDB write may not
+  // have finished): each one newer than IndexedDB's copy is put back and written through
+  // before the game starts; then the copy in localStorage goes.
+  function restoreDeparture(done) {
+    var kept = null;
+    try { kept = JSON.parse(localStorage.getItem("pebblewick-departure") || "null"); } catch (e) { kept = null; }
+    if (!kept || typeof kept !== "object") { done(); return; }
+    var restored = 0;
+    Object.keys(kept).forEach(function (path) {
+      var file = kept[path];
+      if (path.indexOf("/pebblewick/") !== 0 || path.indexOf("/../") >= 0 || !file || typeof file.data !== "string") return;
+      var current = null;
+      try { current = FS.stat(path); } catch (e) { current = null; }
+      if (current && current.mtime.getTime() >= file.mtime) return;
+      try {
+        var text = atob(file.data);
+        var bytes = new Uint8Array(text.length);
+        for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        var dir = path.substring(0, path.lastIndexOf("/"));
+        if (dir !== "/pebblewick") FS.mkdirTree(dir);
+        FS.writeFile(path, bytes);
+        FS.utime(path, file.mtime, file.mtime);
+        ++restored;
+      } catch (e) {
+        console.warn("A file kept at the last departure could not be restored:", path, e);
+      }
+    });
+    if (!restored) { localStorage.removeItem("pebblewick-departure"); done(); return; }
+    FS.syncfs(false, function (err) {
+      if (err) console.error("Saving to IndexedDB failed:", err);
+      else localStorage.removeItem("pebblewick-departure");
+      done();
+    });
+  }
 
   var Module = {
     canvas: canvas,
@@ -64,7 +109,7 @@
                "Allow site data for this page, or leave private browsing, and reload.");
           return;
         }
-        Module.removeRunDependency("pebblewick-storage");
+        restoreDeparture(function () { Module.removeRunDependency("pebblewick-storage"); });
       });
     }],
     onRuntimeInitialized: function () {

@@ -49,8 +49,7 @@ endforeach()
 
 # The game's sources as on the desktop, less the few files the browser replaces (their
 # stand-ins live in src/platform/web and implement the same headers). The backend client is
-# built as on the desktop over a transport that reports every request unreachable: the
-# browser build plays offline.
+# built as on the desktop, over a transport that sends its requests with the browser's fetch().
 set(PW_WEB_PLATFORM_DIRS engine storage services physics render audio ui net)
 set(PW_WEB_REPLACED src/platform/services/Clipboard.cpp src/platform/net/HttpTransport.cpp)
 set(PW_WEB_SOURCES "")
@@ -98,7 +97,7 @@ target_link_options(pebblewick PRIVATE
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pw_web_storage_synced,_pw_web_frame_stats
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pw_web_storage_synced,_pw_web_frame_stats,_pw_web_http_done
   "--js-library=${CMAKE_SOURCE_DIR}/web/pebblewick-library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pw_web_keep_sdl_helpers
   -lidbfs.js

@@ -150,6 +150,42 @@ bool IsLoopbackPeer(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address == "::ffff:127.0.0.1";
 }
 
+// CORS: the web build's page, served from another port of this machine, calls the game's
+// paths from the browser. Only pages from this machine are admitted (http://127.0.0.1:PORT,
+// http://localhost:PORT, http://[::1]:PORT). Every other origin gets no CORS answer: its
+// scripts cannot send the game's requests (their JSON body and X- headers need a preflight)
+// nor read an answer. The development calls other than the file transfers are never
+// admitted.
+bool IsLoopbackOrigin(const std::string& origin) {
+    const std::string scheme = "http://";
+    if (origin.rfind(scheme, 0) != 0) return false;
+    std::string rest = origin.substr(scheme.size());
+    std::string host;
+    if (rest.rfind("[::1]", 0) == 0) {
+        host = "[::1]";
+    } else {
+        host = rest.substr(0, rest.find(':'));
+    }
+    if (host != "127.0.0.1" && host != "localhost" && host != "[::1]") return false;
+    rest = rest.substr(host.size());
+    if (rest.empty()) return true;
+    if (rest[0] != ':' || rest.size() < 2 || rest.size() > 6) return false;
+    return std::all_of(rest.begin() + 1, rest.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool IsBrowserPath(const std::string& path) {
+    for (const char* prefix : {"/Client/", "/File/", "/Dev/Upload/", "/Dev/Download/"})
+        if (path.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+void AddCorsHeaders(const std::string& origin, httplib::Response& res) {
+    res.set_header("Access-Control-Allow-Origin", origin);
+    res.set_header("Vary", "Origin");
+    // The throttling answers' wait, which the game reads.
+    res.set_header("Access-Control-Expose-Headers", "Retry-After");
+}
+
 }  // namespace
 
 struct DevServer::Answer {
@@ -196,6 +232,29 @@ DevServer::DevServer(Options options)
     http_->set_payload_max_length(8u << 20);
     // Answers go out at once instead of waiting for the client's acknowledgement.
     http_->set_tcp_nodelay(true);
+    // Preflights (OPTIONS) are answered before routing; the answers of admitted origins
+    // carry the CORS headers.
+    http_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        const std::string origin = req.get_header_value("Origin");
+        if (!IsLoopbackOrigin(origin) || !IsBrowserPath(req.path)) {
+            res.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        AddCorsHeaders(origin, res);
+        res.set_header("Access-Control-Allow-Methods", "POST, PUT, GET");
+        res.set_header("Access-Control-Allow-Headers",
+                       "Content-Type, X-Authorization, X-EntityToken, X-PlayFabSDK, X-ReportErrorAsSuccess, "
+                       "x-ms-blob-type");
+        res.set_header("Access-Control-Max-Age", "600");
+        res.status = 204;
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    http_->set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (req.method != "OPTIONS" && IsLoopbackOrigin(origin) && IsBrowserPath(req.path))
+            AddCorsHeaders(origin, res);
+    });
     http_->Post(R"(/(Client|File)/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
         Route(req, res);
     });

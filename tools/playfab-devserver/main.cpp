@@ -30,6 +30,8 @@ const char* kUsage =
     "  --help            show this text\n"
     "\n"
     "Play against it: pebblewick --backend http://127.0.0.1:8090\n"
+    "The web build's page, served from this machine, reaches it from the browser: CORS\n"
+    "answers admit pages from http://127.0.0.1, http://localhost and http://[::1] (any port).\n"
     "\n"
     "Development calls (POST JSON, from this machine only):\n"
     "  /Dev/Fault          {\"Path\": \"/Client/GetUserData\" or \"*\", \"Mode\": M, \"Count\": N, \"Seconds\": S}\n"

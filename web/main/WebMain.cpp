@@ -2,7 +2,8 @@
 // the frame loop belongs to the browser: each animation frame calls WebGame::Frame once and
 // returns, nothing ever waits. The page's own events stand in for the window's: a hidden tab
 // pauses (and saves), leaving the page quits (and saves). Files live in IndexedDB, which the
-// page has loaded into /pebblewick before main() runs.
+// page has loaded into /pebblewick before main() runs. The backend is reached with the
+// browser's fetch(), answered between frames.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -20,10 +21,13 @@
 #include "app/SandboxScene.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
+#include "online/OnlineLayouts.h"
+#include "online/OnlineServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/net/PlayFabApi.h"
 #include "platform/physics/PhysicsTapRouter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
@@ -85,6 +89,7 @@ public:
         engine_ = std::make_unique<pw::Engine>();
         game::RegisterGameScenes(engine_->scenes());
         engine_->scenes().RegisterScene(app::kSandboxScene, app::BuildSandboxScene);
+        game::RegisterOnlineScenes(engine_->scenes());
         renderer_ = std::make_unique<pw::SceneRenderer>(device_);
         renderer_->AddOverlay(&overlay_, 0);
         taps_ = std::make_unique<pw::PhysicsTapRouter>([](pw::Vec2 canvas) {
@@ -98,6 +103,8 @@ public:
             std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
             return false;
         }
+        // The loading scene connects to the backend; a scene started directly connects at once.
+        game::OnlineServices::Start(start != game::LoadingScreen::LoadingScene);
         engine_->scenes().LoadScene(start);
 
         scripted_ = !script.empty();
@@ -121,8 +128,11 @@ public:
     }
 
     void Frame() {
-        if (stopped_) return;
         const double now = emscripten_get_now() / 1000.0;
+        if (stopped_) {
+            FlushOnline(now);
+            return;
+        }
         const double realDelta = std::clamp(now - lastNow_, 0.0, kMaxFrameSeconds);
         lastNow_ = now;
         const float dt = scripted_ ? kScriptedFrame : static_cast<float>(realDelta);
@@ -141,6 +151,7 @@ public:
         if (!requests.error.empty()) std::cerr << "pebblewick: script: " << requests.error << "\n";
         for (const std::string& line : requests.printed) std::cout << line << std::endl;
 
+        game::OnlineServices::Frame(dt);
         const double workStart = emscripten_get_now();
         engine_->Frame(dt, renderer_.get());
         stats_.workMsTotal += emscripten_get_now() - workStart;
@@ -178,6 +189,20 @@ private:
         // The quit notification saves the game.
         engine_->SendApplicationQuit();
         SaveNow();
+        pw::web::StashForDeparture();
+        flushUntil_ = emscripten_get_now() / 1000.0 + game::OnlineServices::kQuitFlushMilliseconds / 1000.0;
+    }
+
+    // After a departure: while the page stays (the game quit, the tab is still open), the
+    // uploads of the quit save get the desktop's grace time to finish, answered frame by
+    // frame; then the rest is dropped and the frames stop. A page being closed simply ends
+    // here, the browser dropping what is still on its way.
+    void FlushOnline(double now) {
+        auto& client = pw::net::PlayFabApi::Instance().Client();
+        client.Pump();
+        if (client.Pending() > 0 && now < flushUntil_) return;
+        client.CancelAll();
+        game::OnlineServices::Stop();  // nothing pending: it does not wait
         emscripten_cancel_main_loop();
     }
 
@@ -196,6 +221,7 @@ private:
     std::unique_ptr<app::ScriptPlayer> player_;
     FrameStats stats_;
     double lastNow_ = 0.0;
+    double flushUntil_ = 0.0;
     bool scripted_ = false;
     bool stopped_ = false;
 };

@@ -5,6 +5,11 @@
 
 #include "platform/services/Log.h"
 
+extern "C" {
+// web/pebblewick-library.js
+void pw_web_stash_departure(const char* root);
+}
+
 namespace pw::web {
 namespace {
 
@@ -37,13 +42,21 @@ void FlushStorage() {
     if (!gDirty || gSyncing) return;
     gDirty = false;
     gSyncing = true;
+    // clang-format off: the block is JavaScript.
     EM_ASM({
-        FS.syncfs(
-            false, function(err) {
-                if (err) console.error("Saving to IndexedDB failed:", err);
-                Module["_pw_web_storage_synced"](err ? 0 : 1);
-            });
+        // Files changed from here on are not yet in IndexedDB (StashForDeparture).
+        var started = Date.now();
+        FS.syncfs(false, function(err) {
+            if (err) console.error("Saving to IndexedDB failed:", err);
+            else Module["pebblewickStoredAt"] = started;
+            Module["_pw_web_storage_synced"](err ? 0 : 1);
+        });
     });
+    // clang-format on
+}
+
+void StashForDeparture() {
+    pw_web_stash_departure(kStorageRoot);
 }
 
 bool StorageFailed() {

@@ -17,6 +17,10 @@ void NoteStorageWritten();
 // Writes pending changes to IndexedDB now (asynchronously; at most one write runs at a time
 // and another follows if files changed meanwhile). Cheap when nothing changed.
 void FlushStorage();
+// For a page being left: the files not yet written through to IndexedDB are also kept in
+// localStorage at once, since the page may be gone before the asynchronous write ends; the
+// next visit restores them where they are newer (web/pebblewick-page.js).
+void StashForDeparture();
 // Whether the last write to IndexedDB failed (the page shows why).
 bool StorageFailed();
 
