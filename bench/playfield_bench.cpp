@@ -398,10 +398,19 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
     state.counters["allocs_last10"] = static_cast<double>(allocsLast);
 }
 
-BENCHMARK(BM_PlayFieldPour)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFieldPourRawBox2D)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFieldLateGame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFieldLateGameRawBox2D)->Unit(benchmark::kMicrosecond);
+// A fixed number of timed frames: the teeth wear the pile down as the frames pass, so a count
+// left to the benchmark library would time a different load in every run.
+constexpr int kPourFrames = 600;       // 10 s after the landing
+constexpr int kLateGameFrames = 3600;  // the third minute
+BENCHMARK(BM_PlayFieldPour)->Arg(50)->Arg(300)->Arg(1000)->Iterations(kPourFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPourRawBox2D)
+    ->Arg(50)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(kPourFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldLateGame)->Iterations(kLateGameFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldLateGameRawBox2D)->Iterations(kLateGameFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFieldNewGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
