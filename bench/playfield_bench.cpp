@@ -12,7 +12,9 @@
 // Targets: scene <= 1.3x raw (Pour/300 and LateGame); no heap call in a steady frame of the
 // scene beyond the raw world's ("allocs/frame": Box2D's own step allocates when an island
 // outgrows its stack allocator); a new game simulated >= 500x real time in both its first and
-// its last ten minutes ("x_realtime_first10", "x_realtime_last10": flat once nothing leaks).
+// its last ten minutes ("x_realtime_first10", "x_realtime_last10": flat once nothing leaks or
+// stays wedged; "allocs_last10", the heap calls of the last ten minutes, shows a pool or list
+// still growing).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -353,6 +355,7 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
     constexpr int kTwoHours = 12 * kTenMinutes;
     double first = 0.0, second = 0.0, last = 0.0, cash = 0.0;
     int bodies = 0;
+    std::uint64_t allocs0 = 0, allocsLast = 0;
     for (auto _ : state) {
         state.PauseTiming();
         NewGameFolder();
@@ -375,10 +378,12 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
                              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 } else if (i == kTwoHours - kTenMinutes) {
                     start = std::chrono::steady_clock::now();
+                    allocs0 = bench::Allocations();
                 }
                 engine.Frame(kFrame);
             }
             last = 600.0 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            allocsLast = bench::Allocations() - allocs0;
             cash = game::SaveGameController::GetCurrentCash();
             bodies = ActiveBodies();
         }
@@ -389,12 +394,23 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
     state.counters["x_realtime_last10"] = last;
     state.counters["cash"] = cash;
     state.counters["bodies_at_end"] = bodies;
+    // Heap calls of the last ten minutes: a pool or a list still growing after two hours.
+    state.counters["allocs_last10"] = static_cast<double>(allocsLast);
 }
 
-BENCHMARK(BM_PlayFieldPour)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFieldPourRawBox2D)->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFieldLateGame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFieldLateGameRawBox2D)->Unit(benchmark::kMicrosecond);
+// A fixed number of timed frames: the teeth wear the pile down as the frames pass, so a count
+// left to the benchmark library would time a different load in every run.
+constexpr int kPourFrames = 600;       // 10 s after the landing
+constexpr int kLateGameFrames = 3600;  // the third minute
+BENCHMARK(BM_PlayFieldPour)->Arg(50)->Arg(300)->Arg(1000)->Iterations(kPourFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPourRawBox2D)
+    ->Arg(50)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(kPourFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldLateGame)->Iterations(kLateGameFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldLateGameRawBox2D)->Iterations(kLateGameFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFieldNewGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,6 +31,7 @@ void GemMaterialPrefab::FixedUpdate() {
 void GemMaterialPrefab::OnCollisionEnter2D(const pw::Collision2D& collision) {
     const std::string& tag = collision.otherTag();
     if (tag == BaseCalculations::ToothTag) {
+        if (MaterialController::Instance) ++MaterialController::Instance->toothContacts;
         gemHealth -= 1;
         if (gemHealth <= 0 && !dead && materialSize != MaterialSize::SizeSmallest) {
             dead = true;

@@ -1,5 +1,6 @@
 #include "playfield/MaterialController.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "balance/IncreaseGemChanceCalculations.h"
@@ -30,12 +31,37 @@ void PlayBreak(MaterialSize brokenSize, pw::Vec2 at) {
 }
 
 // The three places of a split, h apart from the broken body's centre: right above, left above,
-// right below. There is no fourth piece.
+// right below. There is no fourth piece. A place inside a grinder's wheel moves out of it
+// (ClearOfTheWheels).
 constexpr pw::Vec2 kSplitOffsets[3] = {{1.f, 1.f}, {-1.f, 1.f}, {1.f, -1.f}};
+
+// Where a piece of half side `halfSide` goes instead of `at` so that it is clear of both
+// grinders' wheels: `at` itself, or, when `at` is closer to an axle than the wheel's radius
+// plus the half side, the point that far from the axle on the line through `at`. An upright
+// piece there touches the rim with a corner at most and is pushed off like one resting on it.
+// A piece placed with its centre inside the rim (the lower piece of a block lying on a wheel)
+// can instead be carried further in and held between the core and a tooth for good: it turns
+// with the wheel, is never worn (a tooth wears a piece when their contact begins) nor
+// collected, and its deep contact with the moving wheel slows every physics step after.
+pw::Vec2 ClearOfTheWheels(pw::Vec2 at, float halfSide) {
+    for (const float x : {-field::kGrinderX, field::kGrinderX}) {
+        const pw::Vec2 axle{x, field::kGrinderY};
+        const pw::Vec2 out = at - axle;
+        const float distance = std::sqrt(out.x * out.x + out.y * out.y);
+        const float clear = field::kGrinderCoreRadius + halfSide;
+        if (distance >= clear) continue;
+        at = distance > 0.f ? axle + out * (clear / distance) : axle + pw::Vec2{0.f, clear};
+    }
+    return at;
+}
 
 pw::GameObject* TakeUpright(pw::ObjectPool& pool, const pw::PoolTemplate& tmpl, pw::Vec2 at) {
     pw::GameObject* go = pool.Take(tmpl, at);
-    go->transform().setRotation(0.f);
+    pw::Transform& t = go->transform();
+    t.setRotation(0.f);
+    // The template's scale is the piece's side.
+    const pw::Vec2 clear = ClearOfTheWheels(at, 0.5f * t.localScale().x);
+    if (clear != at) t.setPosition(clear);
     return go;
 }
 

@@ -70,6 +70,9 @@ public:
     float secondCountdown = 1.f;               // seconds left in that window
     AverageEarnings averageMaterialEarnings;   // the last kAverageEarningsSeconds totals
     PieceTally pieces;
+    // Contacts begun between a piece and a tooth: with the tally above, what tells a working
+    // field from a jammed one (SpawnController).
+    std::int64_t toothContacts = 0;
     std::int64_t lostBombs = 0;  // bombs returned by the safety net
 
     // ---- Spawning side (playfield/MaterialController.cpp) ----

@@ -51,6 +51,7 @@ void MaterialPrefab::FixedUpdate() {
 void MaterialPrefab::OnCollisionEnter2D(const pw::Collision2D& collision) {
     const std::string& tag = collision.otherTag();
     if (tag == BaseCalculations::ToothTag) {
+        if (MaterialController::Instance) ++MaterialController::Instance->toothContacts;
         const double damage = GrinderCalculations::ToothDamage() * static_cast<double>(pw::Time::deltaTime());
         health -= damage;
         if (GameController::Instance) GameController::Instance->AddToDamageAverage(damage);

@@ -7,6 +7,11 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include <string>
+
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
 #include "progression/GeneralUpgradeController.h"
@@ -16,6 +21,7 @@ namespace game {
 
 void SpawnController::Start() {
     currentCountdown = 0.f;
+    jamsShaken = 0;
     EventsController::SubscribeMaterialElementChanged(this, &SpawnController::UpdateMaterialChanged);
     EventsController::SubscribeMaterialSpawnSpeedUpgraded(this, &SpawnController::CheckSpawnSpeed);
     subscribed_ = true;
@@ -30,8 +36,12 @@ void SpawnController::OnDestroy() {
 }
 
 void SpawnController::Update() {
-    currentCountdown -= pw::Time::deltaTime();
-    if (currentCountdown >= 0.f) return;
+    const float dt = pw::Time::deltaTime();
+    currentCountdown -= dt;
+    if (currentCountdown >= 0.f) {
+        WatchForJam(dt, false);
+        return;
+    }
     currentCountdown = MaterialCalculations::SpawnSpeed();
     pw::Collider2D* area;
     if (spawnOnLeft) {
@@ -41,8 +51,44 @@ void SpawnController::Update() {
         area = spawnArea2;
         spawnOnLeft = true;
     }
-    if (!area || SpawnAreaBlocked(area)) return;
+    if (!area || SpawnAreaBlocked(area)) {
+        WatchForJam(dt, false);
+        return;
+    }
     SpawnMaterial(area->transform().position());
+    WatchForJam(dt, true);
+}
+
+void SpawnController::WatchForJam(float dt, bool spawned) {
+    MaterialController* materials = MaterialController::Instance;
+    if (!materials) return;
+    const std::int64_t progress =
+        materials->toothContacts + materials->pieces.split + materials->pieces.collected;
+    if (spawned || progress != lastProgress_) {
+        lastProgress_ = progress;
+        stillSeconds_ = 0.f;
+        return;
+    }
+    stillSeconds_ += dt;
+    if (stillSeconds_ < kJamSeconds) return;
+    stillSeconds_ = 0.f;
+    ShakeLoose();
+}
+
+void SpawnController::ShakeLoose() {
+    MaterialController* materials = MaterialController::Instance;
+    int knocked = 0;
+    for (const auto& [id, piece] : materials->instantiatedObject) {
+        if (!piece->gameObject().activeInHierarchy() || !piece->rb) continue;
+        piece->rb->setVelocity(piece->rb->velocity() +
+                               pw::Vec2{pw::Random::Range(-0.5f, 0.5f) * kShakeSpeed, kShakeSpeed});
+        ++knocked;
+    }
+    if (knocked == 0) return;  // an empty field waiting for its next block is not jammed
+    if (jamsShaken++ == 0)
+        pw::Log::Info("the field was jammed (" + std::to_string(knocked) +
+                      " pieces, nothing ground for " + std::to_string(static_cast<int>(kJamSeconds)) +
+                      " s): knocked loose");
 }
 
 bool SpawnController::SpawnAreaBlocked(const pw::Collider2D* area) {

@@ -1,5 +1,7 @@
 #include "playfield/Spinning.h"
 
+#include <cmath>
+
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
@@ -7,7 +9,10 @@ namespace game {
 
 void Spinning::Update() {
     const float dt = pw::Time::deltaTime();
-    transform().setLocalRotation(transform().localRotation() + speedRot.z * dt);
+    // Kept within half a turn either way: the cogs turn as long as the game runs, and a float
+    // angle summed without end loses the frame's step (a 50 deg/s cog turns 5 % fast after six
+    // hours, 10 % slow after twelve, and stands still after four days).
+    transform().setLocalRotation(std::remainder(transform().localRotation() + speedRot.z * dt, 360.f));
 }
 
 }  // namespace game

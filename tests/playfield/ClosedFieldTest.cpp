@@ -20,6 +20,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "playfield/PlayFieldTemplates.h"
+#include "playfield/SpawnController.h"
 #include "support/PlayFieldFixture.h"
 
 namespace game::testing {
@@ -163,6 +164,7 @@ TEST_P(ClosedFieldTest, EveryBodyStaysInsideAndEveryPieceEndsAccountedFor) {
     EXPECT_EQ(t.lost, 0);
     EXPECT_EQ(materials().lostBombs, 0);
     EXPECT_EQ(t.taken, active + t.collected + t.split + t.cleared + t.lost);
+    EXPECT_EQ(SpawnController::jamsShaken, 0) << "a working field is never knocked";
 
     // The wallet moved only by what was earned and spent.
     const StatsModel& stats = *SaveGameController::GetStatsModel();

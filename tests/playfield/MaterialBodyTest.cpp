@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/geometric.hpp>
+
 #include "balance/ExternalMultipliers.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/SaveGameController.h"
 #include "playfield/GemMaterialPrefab.h"
 #include "playfield/PlayFieldTemplates.h"
+#include "shell/EventsController.h"
 #include "support/PlayFieldFixture.h"
 
 namespace game::testing {
@@ -158,6 +162,43 @@ TEST_F(MaterialBodyTest, AGemPieceSplitsOnItsThirdToothContact) {
     for (GemMaterialPrefab* piece : gems) {
         EXPECT_FLOAT_EQ(piece->gemValue, 1.5f);
         EXPECT_EQ(piece->gemHealth, GemMaterialPrefab::kGemHits);
+    }
+}
+
+// A block lying on a wheel splits where it lies, its lower piece towards the axle. Blocks at a
+// sweep of places around the upper half of each wheel, the wheels with the starting teeth and
+// then with the most, the wheels turning on between the splits: no piece stays inside a wheel
+// (one held there turns with it for good, never worn and never collected).
+TEST_F(MaterialBodyTest, ABlockSplittingOnAWheelLeavesNoPieceInsideIt) {
+    const float restOn = field::kGrinderCoreRadius + 0.5f * field::BlockSide(MaterialSize::Size5) + 0.05f;
+    const pw::Vec2 axles[2] = {{-field::kGrinderX, field::kGrinderY}, {field::kGrinderX, field::kGrinderY}};
+    auto insideAWheel = [&](pw::Vec2 p) {
+        for (const pw::Vec2& axle : axles)
+            if (glm::length(p - axle) < field::kGrinderCoreRadius) return true;
+        return false;
+    };
+    for (const bool mostTeeth : {false, true}) {
+        if (mostTeeth) {
+            SaveGameController::GetGrinderSaveData(SaveGameController::GetSelctedTeethType())
+                ->CurrentTeethCountLevel = GrinderCalculations::MaxToothLevel();
+            EventsController::FireGrinderUpgraded();
+        }
+        for (const pw::Vec2& axle : axles) {
+            for (int degrees = 10; degrees <= 170; degrees += 8) {
+                SCOPED_TRACE(::testing::Message() << (mostTeeth ? "most teeth, " : "starting teeth, ")
+                                                  << "wheel at x " << axle.x << ", block at " << degrees << " deg");
+                const float a = static_cast<float>(degrees) * 0.017453292f;
+                MaterialPrefab* block = Block(MaterialSize::Size5, axle + restOn * pw::Vec2{std::cos(a), std::sin(a)});
+                materials().SpawnMaterial(block, MaterialSize::Size4);
+                StepSeconds(1.5f);
+                for (const auto& [id, piece] : materials().instantiatedObject) {
+                    if (!piece->gameObject().activeInHierarchy()) continue;
+                    const pw::Vec2 p = piece->transform().position();
+                    EXPECT_FALSE(insideAWheel(p)) << piece->gameObject().name() << " at (" << p.x << ", " << p.y << ")";
+                    pool().Return(&piece->gameObject());
+                }
+            }
+        }
     }
 }
 

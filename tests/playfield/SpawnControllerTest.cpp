@@ -4,6 +4,8 @@
 
 #include "balance/MaterialCalculations.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "playfield/PlayFieldLayout.h"
 #include "playfield/SpawnController.h"
 #include "support/PlayFieldFixture.h"
 
@@ -76,6 +78,44 @@ TEST_F(SpawnControllerTest, SpawnSpeedUpgradeShortensButNeverLengthensTheWait) {
     spawn.currentCountdown = 0.5f;
     spawn.CheckSpawnSpeed();
     EXPECT_FLOAT_EQ(spawn.currentCountdown, 0.5f);
+}
+
+// Both spawn areas kept full and a piece lying where no tooth reaches it (as when blocks wedge
+// across the funnel on the rails): after ten seconds without a tooth contact, a split or a
+// collected piece, every piece gets a knock upwards, once, and the watch starts again. A piece
+// on a turning wheel keeps making tooth contacts, so that field is never knocked.
+TEST_F(SpawnControllerTest, AJammedFieldIsKnockedLooseAndAWorkingOneNever) {
+    SpawnController& spawn = spawner();
+    StaticBox("BlockLeft", "Untagged", spawn.spawnArea1->transform().position(), {0.4f, 0.4f});
+    StaticBox("BlockRight", "Untagged", spawn.spawnArea2->transform().position(), {0.4f, 0.4f});
+    StepSeconds(0.1f);
+    ASSERT_EQ(static_cast<int>(materials().instantiatedObject.size()), 0) << "both areas blocked";
+
+    const float shelfY = field::kGrinderY + 3.f;
+    pw::GameObject* shelf = StaticBox("Shelf", "Untagged", {0.f, shelfY}, {2.f, 0.2f});
+    MaterialPrefab* stuck = Block(MaterialSize::Size3, {0.f, shelfY + 1.f});
+    StepSeconds(9.f);
+    EXPECT_EQ(SpawnController::jamsShaken, 0);
+    EXPECT_LT(std::fabs(stuck->rb->velocity().y), 0.1f) << "lying on the shelf";
+    StepSeconds(1.2f);
+    EXPECT_EQ(SpawnController::jamsShaken, 1);
+    float highest = stuck->transform().position().y;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        highest = std::max(highest, stuck->transform().position().y);
+    }
+    EXPECT_GT(highest, shelfY + 0.5f * field::BlockSide(MaterialSize::Size3) + 0.2f) << "knocked up";
+    StepSeconds(8.f);
+    EXPECT_EQ(SpawnController::jamsShaken, 1) << "the watch starts again after a knock";
+
+    // The same blocked areas, the piece on a wheel instead: tooth contacts go on.
+    shelf->SetActive(false);
+    pool().Return(&stuck->gameObject());
+    Block(MaterialSize::Size5, {field::kGrinderX, field::kGrinderY + field::kGrinderCoreRadius + 0.6f});
+    const int before = SpawnController::jamsShaken;
+    StepSeconds(30.f);
+    EXPECT_EQ(SpawnController::jamsShaken, before);
+    EXPECT_GT(materials().toothContacts, 0);
 }
 
 }  // namespace
