@@ -14,6 +14,7 @@
 #include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
 #include "platform/storage/Paths.h"
+#include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/OfflineEarnings.h"
 #include "progression/ProgressionTestSupport.h"
@@ -275,6 +276,27 @@ TEST_F(SimulationPurchaseTest, LevelsDecideWhatIsOpen) {
     // Sodium unlocked: the next material to unlock is Lithium.
     Record().MaterialData[game::ElementType::Sodium].Unlocked = true;
     EXPECT_TRUE(has("unlock material Lithium"));
+}
+
+TEST_F(SimulationPurchaseTest, AFurnaceIsFedOnceAnElementsPiecesReachTheRequirement) {
+    game::MaterialFurnanceController::Setup();
+    game::GrinderFurnanceController::Setup();
+    auto feeds = [] {
+        int n = 0;
+        for (const Purchase& p : OpenPurchases())
+            n += p.name.rfind("feed ", 0) == 0 && p.currency == Currency::Free ? 1 : 0;
+        return n;
+    };
+    game::SaveGameController::AdjustElementCollected(game::ElementType::Graphite, 99);
+    EXPECT_EQ(feeds(), 0) << "99 of the 100 pieces a first feeding needs";
+    game::SaveGameController::AdjustElementCollected(game::ElementType::Graphite, 51);
+    EXPECT_EQ(feeds(), 1);
+    SetWallet(0, 0);
+    EXPECT_EQ(MakePurchases(Strategy::Cheapest, 10, 1.0), 1) << "one feeding; the 50 left need 140";
+    EXPECT_DOUBLE_EQ(game::SaveGameController::GetElementCollected(game::ElementType::Graphite), 50.0);
+    EXPECT_DOUBLE_EQ(game::MaterialFurnanceController::TimesFed(game::ElementType::Graphite) +
+                         game::GrinderFurnanceController::TimesFed(game::ElementType::Graphite),
+                     1.0);
 }
 
 std::string Read(const std::filesystem::path& p) {
