@@ -6,15 +6,20 @@
 #include <optional>
 
 #include "balance/ElementHelper.h"
+#include "balance/ExternalMultipliers.h"
 #include "balance/GeneralUpgradeType.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/MaterialData.h"
+#include "notices/AdController.h"
 #include "persistence/SaveGameController.h"
+#include "platform/engine/Time.h"
 #include "playfield/MaterialController.h"
+#include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
+#include "progression/OverDriveController.h"
 
 namespace sim {
 namespace {
@@ -24,19 +29,28 @@ using game::GeneralUpgradeType;
 using game::SaveFileModel;
 
 // The income model. A Size5 block breaks into 3 Size4 pieces, and so on down to 243 of the
-// smallest size; every piece that reaches the collector pays the block's cash value. Only the
-// ratios of the model's results are used (a purchase's share of the income), so its constants
-// shape the choice between spawning and grinding upgrades rather than the figures.
+// smallest size; every piece that reaches the collector pays the block's cash value. A tooth
+// contact takes the tooth damage x the physics step off one piece, and a piece splits on the
+// contact that takes its health below 0, so even teeth far stronger than the material need one
+// contact per piece: 121 for a whole block. Only the ratios of the model's results are used (a
+// purchase's share of the income, one material against another), so its constants shape the
+// choice between spawning and grinding upgrades rather than the figures.
 constexpr double kPiecesOfAGroundBlock = 243.0;
-// Health of all generations of a block over the health of the block itself:
-// 1 + 3/2 + 9/3 + 27/4 + 81/5.
-constexpr double kHealthOfAllPieces = 28.45;
 constexpr double kGrinders = 2.0;
-constexpr double kPhysicsStep = 0.02;     // seconds; a tooth contact takes damage x step
-constexpr double kBlocksInContact = 3.0;  // pieces a grinder works on at once, roughly
+constexpr double kBlocksInContact = 4.0;  // pieces a grinder works on at once, roughly
+// The gap between the grinders lets only so many pieces through to the collector: measured
+// runs stay near 6 to 8 pieces a second whatever the material, so past that point a material
+// pays by its cash per piece, and the hardest one the teeth keep up with pays best.
+constexpr double kPiecesThroughPerSecond = 8.0;
 // An unlock is worth at least this share of the current income per second: it opens a new
 // element's upgrades, which the one-step preview cannot see.
 constexpr double kUnlockMinimumGainShare = 0.25;
+
+// The tooth damage without a running overdrive: the model estimates the lasting income.
+double LastingToothDamage() {
+    const double overdrive = std::max(1.0, game::ExternalMultipliers::OverDriveDamageMultiplier());
+    return game::GrinderCalculations::ToothDamage() / overdrive;
+}
 
 float* GeneralLevel(SaveFileModel& r, GeneralUpgradeType t) {
     if (!r.GeneralUpgradeModel) r.GeneralUpgradeModel = game::GeneralUpgradeModel{};
@@ -176,6 +190,55 @@ void AddGeneralUpgrades(std::vector<Purchase>& out) {
     }
 }
 
+// What a player does between purchases, free of charge: claims the gem bonus when it is ready,
+// starts the overdrive as soon as its cooldown has run out, and feeds the furnaces whenever an
+// element's collected pieces reach the requirement, into the furnace whose bonus adds more
+// estimated income (the grinder furnace while the teeth hold the field back, else the material
+// furnace).
+void AddActions(std::vector<Purchase>& out) {
+    if (game::AdController* ad = game::AdController::Instance; ad && ad->CanWatchGemAd())
+        out.push_back({"claim gem bonus", Currency::Free, 0.0, {}, [] {
+                           game::AdController* a = game::AdController::Instance;
+                           if (!a || !a->CanWatchGemAd()) return false;
+                           a->WatchBonusGemsAd();
+                           return true;
+                       }});
+    if (game::OverDriveController* od = game::OverDriveController::Instance;
+        od && od->CanStartOverDrive() && !od->IsOverDriveRunning())
+        out.push_back({"start overdrive", Currency::Free, 0.0, {}, [] {
+                           game::OverDriveController* o = game::OverDriveController::Instance;
+                           if (!o || !o->CanStartOverDrive()) return false;
+                           o->StartOverDrive();
+                           return o->IsOverDriveRunning();
+                       }});
+    using MF = game::MaterialFurnanceController;
+    using GF = game::GrinderFurnanceController;
+    for (ElementType e : game::ElementHelper::GetElementsInOrder()) {
+        const bool material = MF::CanRedeemMaterial(e), grinder = GF::CanRedeemMaterial(e);
+        if (!material && !grinder) continue;
+        // The income with one more feeding of `e` in a furnace: its bonus raised for a moment.
+        auto incomeWith = [e](double& effect, double value) {
+            const double before = effect;
+            effect += value;
+            const double income = EstimatedIncome();
+            effect = before;
+            return income;
+        };
+        const double withMaterial = material ? incomeWith(MF::Effect, MF::GetElementValue(e)) : -1.0;
+        const double withGrinder = grinder ? incomeWith(GF::Effect, GF::GetElementValue(e)) : -1.0;
+        const std::string name(game::ElementHelper::String(e));
+        if (withMaterial >= withGrinder)
+            out.push_back({"feed material furnace " + name, Currency::Free, 0.0, {}, [e] {
+                               return MF::RedeemMaterial(e);
+                           }});
+        else
+            out.push_back({"feed grinder furnace " + name, Currency::Free, 0.0, {}, [e] {
+                               return GF::RedeemGrinder(e);
+                           }});
+        break;  // one at a time: the next look at the shop sees the new counts
+    }
+}
+
 }  // namespace
 
 bool ParseStrategy(std::string_view name, Strategy& out) {
@@ -213,9 +276,27 @@ std::vector<Purchase> OpenPurchases() {
     AddElementUpgrades(out);
     AddUnlocks(out);
     AddGeneralUpgrades(out);
+    AddActions(out);
     for (const PurchaseSource& source : PurchaseSources())
         if (source) source(out);
     return out;
+}
+
+double ContactsToGrind(double health5, double damagePerContact) {
+    const double d = std::max(damagePerContact, 1e-300);
+    double contacts = 0, pieces = 1;
+    for (int size = 5; size >= 1; --size) {
+        // A piece splits on the contact that takes its health below 0: health over damage,
+        // rounded down, plus one. Counted without the rounding, so that every bit of damage
+        // shows as a little gain (a player's sense of "harder" is not a staircase either).
+        contacts += pieces * (health5 / (6 - size) / d + 1.0);
+        pieces *= 3;
+    }
+    return contacts;
+}
+
+double DamagePerContact() {
+    return LastingToothDamage() * static_cast<double>(pw::Time::fixedDeltaTime());
 }
 
 double EstimatedIncome() {
@@ -224,15 +305,68 @@ double EstimatedIncome() {
     const double spawnRate = 1.0 / std::max(0.05, static_cast<double>(M::SpawnSpeed()));
     const double health = std::max(1e-12, M::GetMaterialHealth(M::ElementType(), game::MaterialSize::Size5));
     const double contactsPerSecond = static_cast<double>(G::CurrentToothCount()) *
-                                     std::max(0.0, static_cast<double>(G::SpinSpeed())) / 360.0;
-    const double damagePerSecond =
-        G::ToothDamage() * kPhysicsStep * contactsPerSecond * kGrinders * kBlocksInContact;
-    const double grindRate =
-        damagePerSecond / (kHealthOfAllPieces * health);  // blocks ground fully per second
-    // Blocks reach the collector only as pieces: the field pays at the pace of the slower of
-    // spawning and grinding (a smooth minimum of the two).
-    const double blocksPerSecond = spawnRate * grindRate / std::max(1e-300, spawnRate + grindRate);
-    return blocksPerSecond * M::CashValue() * kPiecesOfAGroundBlock;
+                                     std::max(0.0, static_cast<double>(G::SpinSpeed())) / 360.0 * kGrinders *
+                                     kBlocksInContact;
+    const double grindRate = contactsPerSecond / ContactsToGrind(health, DamagePerContact());  // blocks/s
+    // Blocks reach the collector only as pieces: the field pays at the pace of the slowest of
+    // spawning, grinding and the pieces' way out (a smooth minimum of the three).
+    const double piecesPerSecond =
+        1.0 / (1.0 / std::max(1e-300, spawnRate * kPiecesOfAGroundBlock) +
+               1.0 / std::max(1e-300, grindRate * kPiecesOfAGroundBlock) + 1.0 / kPiecesThroughPerSecond);
+    return piecesPerSecond * M::CashValue();
+}
+
+double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
+    Purchase p;
+    p.preview = [material, budget](SaveFileModel& r) {
+        game::MaterialSaveData& m = r.MaterialData[material];
+        m.Unlocked = true;
+        r.SelectedMaterialType = material;
+        const game::MaterialModel* t = game::MaterialData::GetMaterialData(material);
+        if (!t) return;
+        // The cash-value levels the budget buys: the level L -> L + 1 costs 0.3 x unlock x (L + 1).
+        double left = budget;
+        for (int i = 0; i < 1000 && m.CashValueLevel < t->MaxCashValueLevel; ++i) {
+            const double price = 0.3 * t->UnlockCost * (m.CashValueLevel + 1.0);
+            if (price > left) break;
+            left -= price;
+            m.CashValueLevel += 1.0;
+        }
+    };
+    return MeasureAfter(p, &EstimatedIncome);
+}
+
+double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
+    Purchase p;
+    p.preview = [teeth, budget](SaveFileModel& r) {
+        game::GrinderSaveData& g = r.GrinderData[teeth];
+        g.Unlocked = true;
+        r.SelectedTeethType = teeth;
+        const game::GrinderModel* t = game::GrinderData::GetMaterialData(teeth);
+        if (!t) return;
+        // The three upgrades cost alike (0.3 x unlock x (level + 1)): the budget buys the
+        // lowest of them, level by level.
+        double left = budget;
+        for (int i = 0; i < 3000; ++i) {
+            double* levels[3] = {nullptr, nullptr, nullptr};
+            double damage = g.CurrentTeethDamageLevel, count = g.CurrentTeethCountLevel, spin = g.SpinLevel;
+            if (damage < t->MaxDamageLevel) levels[0] = &damage;
+            if (count < t->MaxTeethLevel) levels[1] = &count;
+            if (spin < t->MaxSpinLevel) levels[2] = &spin;
+            double* lowest = nullptr;
+            for (double* l : levels)
+                if (l && (!lowest || *l < *lowest)) lowest = l;
+            if (!lowest) break;
+            const double price = 0.3 * t->UnlockCost * (*lowest + 1.0);
+            if (price > left) break;
+            left -= price;
+            *lowest += 1.0;
+            g.CurrentTeethDamageLevel = static_cast<float>(damage);
+            g.CurrentTeethCountLevel = static_cast<std::int32_t>(count);
+            g.SpinLevel = static_cast<float>(spin);
+        }
+    };
+    return MeasureAfter(p, &EstimatedIncome);
 }
 
 double MeasureAfter(const Purchase& p, const std::function<double()>& measure) {
@@ -251,24 +385,58 @@ double EstimatedIncomeAfter(const Purchase& p) {
 
 double GrindingPower() {
     using G = game::GrinderCalculations;
-    return G::ToothDamage() * static_cast<double>(G::CurrentToothCount()) *
+    return LastingToothDamage() * static_cast<double>(G::CurrentToothCount()) *
            static_cast<double>(G::SpinSpeed());
+}
+
+bool MaterialOption::Blocked(double grindingPower, double now) const {
+    return jammedAtPower > 0 && grindingPower < kMaterialRetryPowerFactor * jammedAtPower &&
+           now - jammedAt < kMaterialRetrySeconds;
+}
+
+int ChooseMaterial(const std::vector<MaterialOption>& options, int current, double grindingPower,
+                   double now) {
+    int best = -1;
+    for (size_t i = 0; i < options.size(); ++i) {
+        const MaterialOption& o = options[i];
+        if (o.Blocked(grindingPower, now) || !(o.income > 0)) continue;
+        if (best < 0 || o.income > options[static_cast<size_t>(best)].income) best = static_cast<int>(i);
+    }
+    const bool currentUsable = current >= 0 && static_cast<size_t>(current) < options.size() &&
+                               !options[static_cast<size_t>(current)].Blocked(grindingPower, now);
+    if (!currentUsable) return best;
+    if (best < 0 || best == current) return current;
+    // Changing costs the blocks in the field and the time to upgrade the new one: only for a
+    // clear gain.
+    return options[static_cast<size_t>(best)].income >
+                   kMaterialSwitchMargin * options[static_cast<size_t>(current)].income
+               ? best
+               : current;
 }
 
 Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const std::vector<double>& gains,
                       double cash, double gems, double income) {
     Choice best;
-    // Rewards first, then gems on the cheapest gem purchase.
-    double bestGemCost = std::numeric_limits<double>::infinity();
+    // Rewards and free actions first.
+    for (size_t i = 0; i < purchases.size(); ++i)
+        if (purchases[i].currency == Currency::Free) return {static_cast<int>(i), false};
+    // Gems: cheapest takes the cheapest affordable gem purchase; balanced (and idle) the one
+    // that adds most cash per second per gem, saving gems while that one is beyond the wallet,
+    // and spends nothing on gem purchases that add no income.
+    double bestGem = s == Strategy::Cheapest ? std::numeric_limits<double>::infinity() : 0.0;
+    int gemChoice = -1;
     for (size_t i = 0; i < purchases.size(); ++i) {
         const Purchase& p = purchases[i];
-        if (p.currency == Currency::Free) return {static_cast<int>(i), false};
-        if (p.currency == Currency::Gems && p.cost <= gems && p.cost < bestGemCost) {
-            bestGemCost = p.cost;
-            best.index = static_cast<int>(i);
+        if (p.currency != Currency::Gems) continue;
+        if (s == Strategy::Cheapest) {
+            if (p.cost <= gems && p.cost < bestGem) bestGem = p.cost, gemChoice = static_cast<int>(i);
+            continue;
         }
+        const double gain = i < gains.size() ? gains[i] : 0.0;
+        if (gain > 0.0 && p.cost > 0.0 && gain / p.cost > bestGem)
+            bestGem = gain / p.cost, gemChoice = static_cast<int>(i);
     }
-    if (best.index >= 0) return best;
+    if (gemChoice >= 0 && purchases[static_cast<size_t>(gemChoice)].cost <= gems) return {gemChoice, false};
 
     if (s == Strategy::Cheapest) {
         double cheapest = std::numeric_limits<double>::infinity();

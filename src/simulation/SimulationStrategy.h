@@ -8,18 +8,25 @@
 //              waits when that purchase is not affordable yet;
 //   idle       chooses as `balanced`, but plays only one minute every few hours (Simulator).
 //
-// Gems go to the cheapest affordable gem purchase under every strategy; the game has only a
-// few gem sinks and none of them competes with cash.
+// Every strategy first takes what is free: a grinder's completion reward, the gem bonus, the
+// overdrive once it is ready, a furnace feeding once an element's pieces reach the requirement.
+// Gems go to the cheapest affordable gem purchase under `cheapest`; `balanced` and `idle` save
+// them for the gem purchase that adds most income per gem. Gems and cash never compete.
+//
+// Which unlocked material to grind is the player's other choice (ChooseMaterial): the one with
+// the best estimated income that the teeth can grind, with a memory of the materials that
+// jammed the field, retried once the teeth have grown stronger or after a while.
 //
 // Purchases come from the live save record through the game's own buying operations, so the
-// simulator can never buy what a player could not. Other systems add their purchases and
-// actions (feeding a furnace, starting an overdrive) through PurchaseSources(): each source
-// appends Purchase entries with a price, a currency, a preview of its effect on a record and
-// the operation that makes it.
+// simulator can never buy what a player could not. Further purchases and actions can be added
+// through PurchaseSources(): each source appends Purchase entries with a price, a currency, a
+// preview of its effect on a record and the operation that makes it.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "balance/ElementType.h"
 
 namespace game {
 struct SaveFileModel;
@@ -64,12 +71,45 @@ std::vector<Purchase> OpenPurchases();
 // times the cash of a block's pieces, where the teeth's grinding rate decides how many pieces
 // a block breaks into before it reaches the collector.
 double EstimatedIncome();
+// Tooth contacts that grind a block of `health5` (its Size5 health) into its 243 smallest
+// pieces when each contact takes `damagePerContact`: at least one per piece that splits (121),
+// and about health over damage more for each.
+double ContactsToGrind(double health5, double damagePerContact);
+// Damage one tooth contact deals now, without a running overdrive (a contact takes the tooth
+// damage times the physics step).
+double DamagePerContact();
+// The estimated income with `material` selected (and unlocked) after `budget` cash has gone
+// into its cash-value upgrade: what grinding it would earn after a while of upgrading it.
+double EstimatedIncomeWithMaterial(game::ElementType material, double budget);
+// The same for `teeth` (selected and unlocked) after `budget` has gone into its three upgrades,
+// the lowest level first.
+double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget);
 // The same with `p` previewed on a copy of the live record (the live record is unchanged).
 double EstimatedIncomeAfter(const Purchase& p);
 // Any figure of the live record measured with `p` previewed (the live record is unchanged).
 double MeasureAfter(const Purchase& p, const std::function<double()>& measure);
-// The teeth's grinding power: tooth damage x teeth on a grinder x spin speed.
+// The teeth's grinding power: tooth damage x teeth on a grinder x spin speed (without a
+// running overdrive).
 double GrindingPower();
+
+// A material the player could grind, for ChooseMaterial.
+struct MaterialOption {
+    int element = -1;
+    double income = 0;         // estimated cash per second with it (EstimatedIncomeWithMaterial)
+    double jammedAtPower = 0;  // grinding power when it last jammed the field; 0: never jammed
+    double jammedAt = 0;       // game seconds of that jam
+    // Held back after a jam until the teeth grind kMaterialRetryPowerFactor times as hard as
+    // then, or kMaterialRetrySeconds have passed.
+    bool Blocked(double grindingPower, double now) const;
+};
+constexpr double kMaterialRetryPowerFactor = 2.0;
+constexpr double kMaterialRetrySeconds = 1800.0;
+// Leaving a material that still works needs this much more estimated income.
+constexpr double kMaterialSwitchMargin = 1.2;
+// The option to grind (an index into `options`; -1: none): the best estimated income among those
+// not held back; the current one (`current`, -1: none) stays unless it is held back or another
+// beats it by kMaterialSwitchMargin.
+int ChooseMaterial(const std::vector<MaterialOption>& options, int current, double grindingPower, double now);
 
 struct Choice {
     int index = -1;     // into the purchases; -1: nothing to buy now

@@ -27,8 +27,10 @@
 #include "platform/storage/Paths.h"
 #include "platform/ui/LineChart.h"
 #include "playfield/MaterialController.h"
+#include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
+#include "progression/OverDriveController.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
 
@@ -45,82 +47,129 @@ constexpr double kOnlineSeconds = 60.0;           // idle: one minute per visit
 constexpr int kPurchasesPerLook = 200;
 constexpr int kMilestones[] = {5, 10, 20, 54};
 // A material whose blocks the teeth cannot grind jams the field: after this long without
-// income the player clears the field and goes back to the material that earned most so far.
+// income the player clears the field and changes the material.
 constexpr double kJamSeconds = 120.0;
+// Game seconds between two thoughts about the material to grind.
+constexpr double kMaterialChoiceSeconds = 60.0;
+// The player judges a material by what it would earn after this long of upgrading it.
+constexpr double kPlanSeconds = 600.0;
+// A new material earning at most this share of the last one's income after kPlanSeconds has
+// half jammed the field.
+constexpr double kPartlyJammedShare = 0.25;
 
-// How hard a material is for the selected teeth: a block's health over the tooth damage.
-double Hardness(ElementType material) {
-    return game::MaterialCalculations::GetMaterialHealth(material, game::MaterialSize::Size5) /
-           std::max(1e-300, game::GrinderCalculations::ToothDamage());
-}
-
-// What the automatic player learns from the field, as a person would: how hard a material the
-// teeth grind well (it unlocks no material much harder than that), and which material earned
-// most (it goes back to it when a new one jams the field).
-struct MaterialWatch {
-    static constexpr double kHardnessHeadroom = 2.0;  // a new material at most this much harder
-    static constexpr double kWellShare = 0.5;         // income share of the material's best: "well"
-    std::map<int, double> bestIncome;                 // element -> highest cash per second seen with it
+// The automatic player's material: every minute it grinds the unlocked material with the best
+// estimated income for the teeth it has now (ChooseMaterial), so a harder material that pays
+// more is taken up again as soon as the teeth can grind it. A material that jams the field is
+// held back until the teeth grind twice as hard or half an hour has passed; the player then
+// tries it again. It unlocks a material only when it would grind that one, and teeth only when
+// they would earn more than the upgraded old ones after a while of upgrading them.
+struct MaterialPlayer {
+    struct Jam {
+        double power = 0, at = 0;
+    };
+    std::map<int, Jam> jams;  // element -> the last jam it caused
     int current = -1;
-    double selectedAt = 0, quietSince = -1;
-    double hardnessGroundWell = 0;
-    long long switches = 0;
-    bool Allows(const Purchase& p) const {
-        if (p.materialElement >= 0)
-            return Hardness(static_cast<ElementType>(p.materialElement)) <=
-                   kHardnessHeadroom * hardnessGroundWell;
-        // New teeth start at level 0: taken once they grind at least as well as the upgraded
-        // ones, or once those have nothing left to upgrade.
+    double selectedAt = 0, quietSince = -1, nextChoice = 0;
+    double incomeBefore = 0;  // cash per second measured when the selected material was chosen
+    double lastMeasured = 0;
+    long long switches = 0, jamCount = 0;
+
+    static double Budget(double income) {
+        return SaveGameController::GetCurrentCash() + std::max(0.0, income) * kPlanSeconds;
+    }
+    MaterialOption Option(int element, double budget) const {
+        MaterialOption o;
+        o.element = element;
+        o.income = EstimatedIncomeWithMaterial(static_cast<ElementType>(element), budget);
+        if (const auto j = jams.find(element); j != jams.end())
+            o.jammedAtPower = j->second.power, o.jammedAt = j->second.at;
+        return o;
+    }
+    bool Allows(const Purchase& p, double income, double now) const {
+        if (p.materialElement >= 0) {
+            // Only a material it would change to: one that out-earns the selected one once the
+            // budget left after the unlock has gone into it.
+            const double budget = Budget(income);
+            const int selected = static_cast<int>(SaveGameController::GetSelectedMaterialType());
+            const std::vector<MaterialOption> options = {Option(selected, budget),
+                                                         Option(p.materialElement, budget - p.cost)};
+            return ChooseMaterial(options, 0, GrindingPower(), now) == 1;
+        }
+        // New teeth start at level 0: taken once they would earn more than the upgraded ones
+        // after the budget left over has gone into their upgrades, or once the old ones have
+        // nothing left to upgrade.
         if (p.teethElement >= 0)
-            return MeasureAfter(p, &GrindingPower) >= GrindingPower() ||
+            return EstimatedIncomeWithTeeth(static_cast<ElementType>(p.teethElement),
+                                            Budget(income) - p.cost) >= EstimatedIncome() ||
                    (game::GrinderController::IsDamageFinished() &&
                     game::GrinderController::IsTeethFinished() && game::GrinderController::IsSpinFinished());
         return true;
     }
-    void Look(double now, double measured) {
+    void Look(double now, double measured, double income) {
         const int selected = static_cast<int>(SaveGameController::GetSelectedMaterialType());
-        if (current < 0) hardnessGroundWell = Hardness(static_cast<ElementType>(selected));
         if (selected != current) {
             current = selected;
             selectedAt = now;
             quietSince = -1;
+            incomeBefore = lastMeasured;
         }
+        lastMeasured = measured;
+        bool jammed = false;
         if (measured > 0) {
-            double& best = bestIncome[selected];
-            best = std::max(best, measured);
-            if (now - selectedAt >= kJamSeconds && measured >= kWellShare * best)
-                hardnessGroundWell =
-                    std::max(hardnessGroundWell, Hardness(static_cast<ElementType>(selected)));
             quietSince = -1;
-            return;
+            // Still earning, but a quarter or less of what the last material earned once the new
+            // one has had its time to be upgraded: the field is half jammed; back off it.
+            if (now - selectedAt >= kPlanSeconds && measured < kPartlyJammedShare * incomeBefore) {
+                jams[selected] = {GrindingPower(), now};
+                ++jamCount;
+                jammed = true;
+                incomeBefore = 0;  // once per change of material
+            }
+        } else {
+            if (quietSince < 0) quietSince = now;
+            if (now - selectedAt >= kJamSeconds && now - quietSince >= kJamSeconds) {
+                jams[selected] = {GrindingPower(), now};
+                ++jamCount;
+                jammed = true;
+                quietSince = now;  // one jam per two minutes without income
+            }
         }
-        if (quietSince < 0) quietSince = now;
-        if (now - selectedAt < kJamSeconds || now - quietSince < kJamSeconds) return;
-        // This material is too hard for these teeth: lower what counts as ground well below it.
-        hardnessGroundWell = std::min(
-            hardnessGroundWell, Hardness(static_cast<ElementType>(selected)) / (kHardnessHeadroom * 1.01));
-        // Back to the material that earned most among those the teeth grind well now; when
-        // there is none (new teeth at level 0), to the softest one unlocked.
-        int best = -1, softest = -1;
-        double bestValue = 0, softestHardness = 0;
+        // A choice waits out a running overdrive: its 30 seconds change the field.
+        const game::OverDriveController* od = game::OverDriveController::Instance;
+        if (od && od->IsOverDriveRunning() && !jammed) return;
+        if (!jammed && now < nextChoice) return;
+        nextChoice = now + kMaterialChoiceSeconds;
         const game::SaveFileModel* record = SaveGameController::GetSaveFile();
         if (!record) return;
-        for (const auto& [e, m] : record->MaterialData) {
-            const int i = static_cast<int>(e);
-            if (!m.Unlocked || i == selected) continue;
-            const double h = Hardness(e);
-            const auto earned = bestIncome.find(i);
-            if (earned != bestIncome.end() && h <= kHardnessHeadroom * hardnessGroundWell &&
-                earned->second > bestValue)
-                best = i, bestValue = earned->second;
-            if (softest < 0 || h < softestHardness) softest = i, softestHardness = h;
+        const double budget = Budget(income);
+        // The elements first: estimating an option restores the record, maps and all.
+        std::vector<int> unlocked;
+        for (const auto& [e, m] : record->MaterialData)
+            if (m.Unlocked) unlocked.push_back(static_cast<int>(e));
+        std::vector<MaterialOption> options;
+        int at = -1;
+        for (int e : unlocked) {
+            if (e == selected) at = static_cast<int>(options.size());
+            options.push_back(Option(e, budget));
         }
-        if (best < 0) best = softest;
-        if (best < 0) return;
-        // Blocks keep their element, so the hard ones would stay stuck on the teeth: switch
-        // the way the game's "clear materials on change" setting does, clearing the field.
-        if (game::MaterialController::Instance) game::MaterialController::Instance->ClearMaterials();
-        game::MaterialController::SetElement(static_cast<ElementType>(best));
+        int choice = ChooseMaterial(options, at, GrindingPower(), now);
+        if (choice < 0 && jammed) {
+            // Nothing is free of a jam (new teeth at level 0): the softest unlocked material.
+            double softest = 0;
+            for (size_t i = 0; i < options.size(); ++i) {
+                const double h = game::MaterialCalculations::GetMaterialHealth(
+                    static_cast<ElementType>(options[i].element), game::MaterialSize::Size5);
+                if (static_cast<int>(i) != at && (choice < 0 || h < softest))
+                    choice = static_cast<int>(i), softest = h;
+            }
+        }
+        if (choice < 0 || choice == at) return;
+        // Blocks keep their element, so jammed ones would stay stuck on the teeth: change the
+        // way the game's "clear materials on change" setting does, clearing the field.
+        if (jammed && game::MaterialController::Instance)
+            game::MaterialController::Instance->ClearMaterials();
+        game::MaterialController::SetElement(
+            static_cast<ElementType>(options[static_cast<size_t>(choice)].element));
         ++switches;
     }
 };
@@ -243,6 +292,33 @@ struct UnlockTimes {
         for (const auto& [e, g] : s->GrinderData)
             if (g.Unlocked) teeth.emplace(static_cast<int>(e), time);
     }
+    // Unlocks of a role per hour over the last `window` seconds before `end`.
+    static double PerHour(const std::map<int, double>& times, double end, double window) {
+        int n = 0;
+        for (const auto& [e, s] : times) n += s > end - window && s <= end ? 1 : 0;
+        return n / (window / 3600.0);
+    }
+    // When the `n`th element of a role would be unlocked if the waits between unlocks kept
+    // growing as over the last three (each that many times the one before): the game's prices
+    // grow by a factor per element, so its unlock times do roughly too. NaN with fewer than
+    // four unlocks after the start or waits that do not grow; the time itself once reached.
+    static double Extrapolated(const std::map<int, double>& times, int n) {
+        std::vector<double> t;
+        for (const auto& [e, s] : times) t.push_back(s);
+        std::sort(t.begin(), t.end());
+        if (n >= 1 && static_cast<size_t>(n) <= t.size()) return t[static_cast<size_t>(n) - 1];
+        if (t.size() < 5) return NAN;
+        const size_t k = t.size() - 1;
+        const double w1 = t[k] - t[k - 1], w3 = t[k - 2] - t[k - 3];
+        if (!(w3 > 0) || !(w1 > w3)) return NAN;
+        const double growth = std::pow(w1 / w3, 0.5);
+        double at = t[k], wait = w1;
+        for (size_t i = t.size(); i < static_cast<size_t>(n) && std::isfinite(at); ++i) {
+            wait *= growth;
+            at += wait;
+        }
+        return at;
+    }
     // Game time at which `n` elements of a role were unlocked; NaN when not reached.
     static double Nth(const std::map<int, double>& times, int n) {
         std::vector<double> t;
@@ -332,11 +408,14 @@ bool WriteCharts(const fs::path& out, const std::vector<Row>& rows, const Unlock
     }
     pw::LineChartData money =
         TimeChart("Wallet and income  \xC2\xB7  " + caption, pw::ChartScale::Log, total);
+    money.y.title = "cash, cash per second, gems (log scale)";
     money.series = {cash, income, gems};
     pw::LineChartData elements = TimeChart("Elements unlocked", pw::ChartScale::Linear, total);
+    elements.y.title = "elements unlocked (of 54)";
     elements.y.min = 0.0;
     elements.series = {materials, teeth};
     pw::LineChartData field = TimeChart("Bodies in the field", pw::ChartScale::Linear, total);
+    field.y.title = "bodies";
     field.series = {bodies};
     const pw::ChartStyle style;
     if (!pw::WriteLineChartsPng((out / "timeline.png").string(), {money, elements, field}, style, 1200, 400,
@@ -440,6 +519,11 @@ const std::vector<std::string>& TimelineColumns() {
 
 std::string FormatGameTime(double seconds) {
     if (!std::isfinite(seconds)) return "not reached";
+    if (seconds >= 365 * 86400.0) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.3g years", seconds / (365 * 86400.0));
+        return buf;
+    }
     return game::FormatPlayTime(seconds);
 }
 
@@ -549,7 +633,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     UnlockTimes unlocks;
     double longestWait = 0, lastPurchase = 0;
     long long looks = 0, nothingAffordable = 0, purchases = 0;
-    MaterialWatch watch;
+    MaterialPlayer player;
 
     // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
     // countdown and the save's stamps read it, so one seed gives the same run on any day.
@@ -579,6 +663,10 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         double now = 0, nextRow = 0, nextLook = 0, sessionStart = 0, nextFlush = 3600;
         double lastProgress = -1;
         unlocks.Note(0);
+        // The furnace bonuses are static and the scene computes them when it starts, in the
+        // first frame; the row at 0 s comes before it and must not read the last run's.
+        game::MaterialFurnanceController::Setup();
+        game::GrinderFurnanceController::Setup();
         auto writeRow = [&](bool online) {
             rows.push_back(TakeRow(nextRow, online));
             timeline += RowText(rows.back());
@@ -630,9 +718,11 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 const double measured = game::MaterialController::Instance
                                             ? game::MaterialController::Instance->GetAverageEarnings()
                                             : 0.0;
-                watch.Look(now, measured);
-                const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured,
-                                               [&watch](const Purchase& p) { return watch.Allows(p); });
+                const double income = measured > 0 ? measured : EstimatedIncome();
+                player.Look(now, measured, income);
+                const int made =
+                    MakePurchases(o.strategy, kPurchasesPerLook, measured,
+                                  [&](const Purchase& p) { return player.Allows(p, income, now); });
                 if (made > 0) {
                     longestWait = std::max(longestWait, now - lastPurchase);
                     lastPurchase = now;
@@ -674,10 +764,24 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         f.push_back({"share of looks with nothing affordable",
                      looks ? double(nothingAffordable) / looks : 0.0, K::Share});
         f.push_back({"purchases", static_cast<double>(purchases), K::Count});
-        f.push_back(
-            {"returns to an earlier material after a jam", static_cast<double>(watch.switches), K::Count});
+        f.push_back({"material changes by the player", static_cast<double>(player.switches), K::Count});
+        f.push_back({"materials given up as jammed", static_cast<double>(player.jamCount), K::Count});
         f.push_back({"materials unlocked", static_cast<double>(unlocks.material.size()), K::Count});
         f.push_back({"teeth unlocked", static_cast<double>(unlocks.teeth.size()), K::Count});
+        // How far the run got and at what pace, for the milestones it did not reach.
+        const double window = std::min(played, 6 * 3600.0);
+        const std::string recent = window >= 3600 ? "last " + FormatGameTime(window) : "whole run";
+        f.push_back({"material elements an hour, " + recent,
+                     UnlockTimes::PerHour(unlocks.material, played, window), K::Amount});
+        f.push_back({"teeth elements an hour, " + recent, UnlockTimes::PerHour(unlocks.teeth, played, window),
+                     K::Amount});
+        // The same figures for every run, so that --jobs can set them side by side.
+        for (int n : {20, 54}) {
+            f.push_back({"material element " + std::to_string(n) + ", reached or extrapolated",
+                         UnlockTimes::Extrapolated(unlocks.material, n), K::Seconds});
+            f.push_back({"teeth element " + std::to_string(n) + ", reached or extrapolated",
+                         UnlockTimes::Extrapolated(unlocks.teeth, n), K::Seconds});
+        }
         const Row last = rows.empty() ? Row{} : rows.back();
         double lastIncome = 0;
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)

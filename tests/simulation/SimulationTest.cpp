@@ -14,6 +14,7 @@
 #include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
 #include "platform/storage/Paths.h"
+#include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/OfflineEarnings.h"
 #include "progression/ProgressionTestSupport.h"
@@ -145,6 +146,64 @@ TEST(SimulationStrategyTest, EachStrategyChoosesAsDescribedForATableOfWallets) {
     }
 }
 
+TEST(SimulationStrategyTest, BalancedSpendsGemsOnWhatAddsIncomeAndSavesForIt) {
+    using C = Currency;
+    const std::vector<Purchase> purchases = {P("bomb chance", C::Gems, 20),
+                                             P("gem teeth damage", C::Gems, 150), P("cash", C::Cash, 1e9)};
+    // 150 gems buy the damage, which adds income; the bomb chance adds none.
+    EXPECT_EQ(ChoosePurchase(Strategy::Balanced, purchases, {0, 5, 0}, 0, 200, 10).index, 1);
+    // Short of it: the gems wait for it rather than going to the bomb chance.
+    EXPECT_EQ(ChoosePurchase(Strategy::Balanced, purchases, {0, 5, 0}, 0, 100, 10).index, -1);
+    // Cheapest spends them on the cheapest.
+    EXPECT_EQ(ChoosePurchase(Strategy::Cheapest, purchases, {}, 0, 100, 10).index, 0);
+}
+
+TEST(SimulationStrategyTest, TheMaterialToGrindForATableOfEstimatesJamsAndTeeth) {
+    // Three materials; the hardest (2) pays most but jammed the field at grinding power 100 at
+    // game second 1000.
+    auto options = [](double soft, double mid, double hard) {
+        std::vector<MaterialOption> o(3);
+        o[0].element = 0, o[0].income = soft;
+        o[1].element = 1, o[1].income = mid;
+        o[2].element = 2, o[2].income = hard, o[2].jammedAtPower = 100, o[2].jammedAt = 1000;
+        return o;
+    };
+    struct Case {
+        const char* what;
+        std::vector<MaterialOption> options;
+        int current;
+        double power, now;
+        int want;
+    };
+    const Case cases[] = {
+        {"the best estimate that has not jammed", options(10, 50, 500), 0, 100, 1100, 1},
+        {"a small gain does not change a working material", options(45, 50, 500), 0, 100, 1100, 0},
+        {"a clear gain does", options(40, 50, 500), 0, 100, 1100, 1},
+        {"teeth not yet twice as strong: the jammed one stays held back", options(10, 50, 500), 1, 199, 1100,
+         1},
+        {"after the teeth reach twice the power of the jam, the harder material is chosen again",
+         options(10, 50, 500), 1, 200, 1100, 2},
+        {"after half an hour it is tried again with the same teeth", options(10, 50, 500), 1, 100,
+         1000 + kMaterialRetrySeconds, 2},
+        {"retried, it must still pay best", options(10, 50, 40), 1, 200, 1100, 1},
+        {"the jammed current one is left even for a worse one", options(10, 5, 500), 2, 100, 1100, 0},
+        {"nothing estimated to earn: none", options(0, 0, 0), -1, 100, 1100, -1},
+        {"no current one yet: the best", options(10, 50, 5), -1, 100, 1100, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseMaterial(c.options, c.current, c.power, c.now), c.want) << c.what;
+}
+
+TEST(SimulationStrategyTest, GrindingABlockTakesAContactPerPieceAndMoreForHarderOnes) {
+    // Teeth far stronger than the material: one contact per piece that splits, 1 + 3 + ... + 81.
+    EXPECT_NEAR(ContactsToGrind(1.0, 1e9), 121.0, 1e-3);
+    // Ten times the health takes more contacts, but not ten times as many while the teeth still
+    // split the small pieces at once.
+    const double soft = ContactsToGrind(1.0, 1.0), hard = ContactsToGrind(10.0, 1.0);
+    EXPECT_GT(hard, 2 * soft);
+    EXPECT_LT(hard, 10 * soft);
+}
+
 class SimulationPurchaseTest : public game::testing::NewGameTest {};
 
 TEST_F(SimulationPurchaseTest, PurchasesGoThroughTheGameAndStopWhenNothingIsAffordable) {
@@ -217,6 +276,27 @@ TEST_F(SimulationPurchaseTest, LevelsDecideWhatIsOpen) {
     // Sodium unlocked: the next material to unlock is Lithium.
     Record().MaterialData[game::ElementType::Sodium].Unlocked = true;
     EXPECT_TRUE(has("unlock material Lithium"));
+}
+
+TEST_F(SimulationPurchaseTest, AFurnaceIsFedOnceAnElementsPiecesReachTheRequirement) {
+    game::MaterialFurnanceController::Setup();
+    game::GrinderFurnanceController::Setup();
+    auto feeds = [] {
+        int n = 0;
+        for (const Purchase& p : OpenPurchases())
+            n += p.name.rfind("feed ", 0) == 0 && p.currency == Currency::Free ? 1 : 0;
+        return n;
+    };
+    game::SaveGameController::AdjustElementCollected(game::ElementType::Graphite, 99);
+    EXPECT_EQ(feeds(), 0) << "99 of the 100 pieces a first feeding needs";
+    game::SaveGameController::AdjustElementCollected(game::ElementType::Graphite, 51);
+    EXPECT_EQ(feeds(), 1);
+    SetWallet(0, 0);
+    EXPECT_EQ(MakePurchases(Strategy::Cheapest, 10, 1.0), 1) << "one feeding; the 50 left need 140";
+    EXPECT_DOUBLE_EQ(game::SaveGameController::GetElementCollected(game::ElementType::Graphite), 50.0);
+    EXPECT_DOUBLE_EQ(game::MaterialFurnanceController::TimesFed(game::ElementType::Graphite) +
+                         game::GrinderFurnanceController::TimesFed(game::ElementType::Graphite),
+                     1.0);
 }
 
 std::string Read(const std::filesystem::path& p) {
