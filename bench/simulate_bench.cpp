@@ -1,8 +1,10 @@
 // The balance simulator's speed: game seconds simulated per real second ("sim_s/real_s"), the
 // real scene and physics with the automatic player, for a new game and for a late game (every
 // element unlocked in both roles, the last ones selected, their upgrades at the maximum).
-// Target: a day of game time in minutes on one core, i.e. >= 300 sim_s/real_s for a new game;
-// the late game reports what a full field costs.
+// Target: a day of game time in minutes, not hours, on one core: >= 48 sim_s/real_s (a day in
+// half an hour) for a new game as the automatic player plays it, its field kept full (about
+// a hundred pieces, the physics most of the cost); the late game reports what a full field
+// of the hardest material costs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
