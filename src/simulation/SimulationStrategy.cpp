@@ -324,10 +324,10 @@ double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
         r.SelectedMaterialType = material;
         const game::MaterialModel* t = game::MaterialData::GetMaterialData(material);
         if (!t) return;
-        // The cash-value levels the budget buys: the level L -> L + 1 costs 0.3 x unlock x (L + 1).
+        // The cash-value levels the budget buys, priced as the game prices them.
         double left = budget;
         for (int i = 0; i < 1000 && m.CashValueLevel < t->MaxCashValueLevel; ++i) {
-            const double price = 0.3 * t->UnlockCost * (m.CashValueLevel + 1.0);
+            const double price = game::MaterialCalculations::kUpgradePriceFactor * t->UnlockCost * (m.CashValueLevel + 1.0);
             if (price > left) break;
             left -= price;
             m.CashValueLevel += 1.0;
@@ -344,7 +344,7 @@ double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
         r.SelectedTeethType = teeth;
         const game::GrinderModel* t = game::GrinderData::GetMaterialData(teeth);
         if (!t) return;
-        // The three upgrades cost alike (0.3 x unlock x (level + 1)): the budget buys the
+        // The three upgrades cost alike (the game's price per level): the budget buys the
         // lowest of them, level by level.
         double left = budget;
         for (int i = 0; i < 3000; ++i) {
@@ -357,7 +357,7 @@ double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
             for (double* l : levels)
                 if (l && (!lowest || *l < *lowest)) lowest = l;
             if (!lowest) break;
-            const double price = 0.3 * t->UnlockCost * (*lowest + 1.0);
+            const double price = game::GrinderCalculations::kUpgradePriceFactor * t->UnlockCost * (*lowest + 1.0);
             if (price > left) break;
             left -= price;
             *lowest += 1.0;
