@@ -327,7 +327,8 @@ double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
         // The cash-value levels the budget buys, priced as the game prices them.
         double left = budget;
         for (int i = 0; i < 1000 && m.CashValueLevel < t->MaxCashValueLevel; ++i) {
-            const double price = game::MaterialCalculations::kUpgradePriceFactor * t->UnlockCost * (m.CashValueLevel + 1.0);
+            const double price =
+                game::MaterialCalculations::kUpgradePriceFactor * t->UnlockCost * (m.CashValueLevel + 1.0);
             if (price > left) break;
             left -= price;
             m.CashValueLevel += 1.0;
@@ -357,7 +358,8 @@ double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
             for (double* l : levels)
                 if (l && (!lowest || *l < *lowest)) lowest = l;
             if (!lowest) break;
-            const double price = game::GrinderCalculations::kUpgradePriceFactor * t->UnlockCost * (*lowest + 1.0);
+            const double price =
+                game::GrinderCalculations::kUpgradePriceFactor * t->UnlockCost * (*lowest + 1.0);
             if (price > left) break;
             left -= price;
             *lowest += 1.0;
