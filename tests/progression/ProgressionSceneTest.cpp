@@ -57,19 +57,24 @@ protected:
     }
     pw::Scene& Scene() { return *engine.activeScene(); }
     bool Visible(const char* name) { return pw::ui::FindWidget(Scene(), name).object != nullptr; }
+    // Loads the game scene of a new game and answers its first questions as a player does: a new
+    // game asks about consent, then offers the tour (the welcome-back panel waits for the tour).
+    void StartANewGame() {
+        engine.scenes().LoadScene(GameController::GameScene);
+        Run(1.f);
+        ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "FinishConsentButton"));
+        Run(0.5f);
+        ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "TutorialNoButton"));
+        Run(0.5f);
+    }
 
     const std::chrono::system_clock::time_point start = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1};
     pw::Engine engine;
 };
 
 TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
-    engine.scenes().LoadScene(GameController::GameScene);
-    Run(1.f);
-    // A new game asks about consent, then offers the tour; the welcome-back panel waits for the tour.
-    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "FinishConsentButton"));
-    Run(0.5f);
-    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "TutorialNoButton"));
-    Run(0.5f);
+    StartANewGame();
+    if (HasFatalFailure()) return;
     ASSERT_NE(OverDriveController::Instance, nullptr);
     ASSERT_NE(GeneralUpgradeController::Instance, nullptr);
     EXPECT_FALSE(Visible("OverDriveButton"));
@@ -107,12 +112,8 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
 // toast says so); once signed in, the screen it opens takes the settings screen's place instead
 // of covering only its upper part.
 TEST_F(ProgressionSceneTest, GameServiceScreensTakeTheSettingsScreensPlace) {
-    engine.scenes().LoadScene(GameController::GameScene);
-    Run(1.f);
-    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "FinishConsentButton"));
-    Run(0.5f);
-    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "TutorialNoButton"));
-    Run(0.5f);
+    StartANewGame();
+    if (HasFatalFailure()) return;
     struct Case {
         const char* button;
         const char* opensClose;
