@@ -93,8 +93,11 @@ void OnlineServices::Stop() {
         client.Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    client.CancelAll();
+    // Then nothing more goes out: what is still pending is cancelled and the code waiting on
+    // it runs to its end now, while every module it touches is alive. The client's own
+    // destructor runs among the statics' and must find nothing left to resume.
     SaveGameController::Hooks().saveCloudSave = nullptr;
+    client.Shutdown();
     if (S().logReceiver >= 0) pw::Log::RemoveReceiver(S().logReceiver);
     S().logReceiver = -1;
     LoadingScreen::Hooks().hookLog = nullptr;

@@ -18,7 +18,10 @@ public:
     static void Start(bool connectNow);
     // Once per frame, with the frame's real time.
     static void Frame(float unscaledDeltaTime);
-    // Gives uploads still on their way up to kQuitFlushMilliseconds, then drops the rest.
+    // Gives calls still on their way (the quit save's upload) up to kQuitFlushMilliseconds,
+    // then closes the client: every call still pending is cancelled and the code waiting on
+    // it runs to its end before Stop returns, so nothing online is left to run among the
+    // statics' destructors.
     static void Stop();
     static constexpr int kQuitFlushMilliseconds = 3000;
     static bool IsStarted();

@@ -77,7 +77,7 @@ PlayFabClient::PlayFabClient() : clock_(&SteadySeconds) {}
 PlayFabClient::PlayFabClient(ClientConfig config) : config_(std::move(config)), clock_(&SteadySeconds) {}
 
 PlayFabClient::~PlayFabClient() {
-    CancelAll();
+    Shutdown();
 }
 
 PlayFabClient& PlayFabClient::Instance() {
@@ -96,6 +96,7 @@ ClientConfig PlayFabClient::ConfigFrom(const Settings& settings) {
 
 void PlayFabClient::Configure(ClientConfig config) {
     config_ = std::move(config);
+    closed_ = false;
 }
 
 std::string PlayFabClient::BaseUrl(std::string* why) const {
@@ -154,6 +155,11 @@ Task<PlayFabResult> PlayFabClient::Call(const std::string& path, nlohmann::json 
     call->notBefore = Now();
     call->waiters.emplace_back();
     Task<PlayFabResult> task = call->waiters.back().GetTask();
+    if (closed_) {
+        // Shutting down: nothing pumps any more, so the call ends here and now.
+        Complete(*call, ClientError(errors::kConnectionError, "Closed", "the online session has ended"));
+        return task;
+    }
     // Through the delay queue, so even a call refused at once completes from Pump() and never
     // inside the caller's own frame code.
     delayed_.push_back(std::move(call));
@@ -170,6 +176,13 @@ Task<HttpResponse> PlayFabClient::Raw(std::string method, std::string url, std::
     request.headers = std::move(headers);
     request.connectTimeoutMs = config_.connectTimeoutSeconds * 1000;
     request.totalTimeoutMs = config_.totalTimeoutSeconds * 1000;
+    if (closed_) {
+        HttpResponse closed;
+        closed.transportError = TransportError::SocketError;
+        closed.error = "the online session has ended";
+        done.SetResult(std::move(closed));
+        return done.GetTask();
+    }
     ++inFlightCalls_;
     transport_.Send(std::move(request), [this, done](HttpResponse response) mutable {
         --inFlightCalls_;
@@ -332,6 +345,15 @@ void PlayFabClient::CancelAll() {
     for (auto& c : delayed) Complete(*c, cancelled);
     for (auto& c : writes) Complete(*c, cancelled);
     transport_.CancelAll();
+}
+
+void PlayFabClient::Shutdown() {
+    closed_ = true;
+    // Each round completes what is pending; the code it resumes can only start calls that
+    // fail at once, so one round normally suffices. The bound is for code that keeps a call
+    // pending some other way.
+    for (int round = 0; round < 16 && (Pending() > 0 || transport_.InFlight() > 0); ++round) CancelAll();
+    if (Pending() > 0) Log::Warning("the backend client shut down with " + std::to_string(Pending()) + " calls pending");
 }
 
 PlayFabResult PlayFabClient::Interpret(const HttpResponse& response) {

@@ -144,8 +144,15 @@ public:
     std::size_t Pending() const;
     // HTTP transfers running now.
     std::size_t InFlight() const { return transport_.InFlight(); }
-    // Completes every pending call with a connection error (shutdown).
+    // Completes every pending call with a connection error.
     void CancelAll();
+    // The end of the online session: from here on every call fails at once ("Closed"), and
+    // every pending call is cancelled, again and again while the code they resume starts new
+    // ones, until nothing is pending. Runs before the game's statics are destroyed, so no
+    // cancelled call resumes code whose state is already gone. Configure() opens the client
+    // again.
+    void Shutdown();
+    bool IsClosed() const { return closed_; }
 
     // Seconds on a monotonic clock; tests replace it.
     void SetClock(std::function<double()> clock);
@@ -180,6 +187,7 @@ private:
     std::deque<std::shared_ptr<PendingCall>> delayed_;  // waiting for notBefore
     std::deque<std::shared_ptr<PendingCall>> writes_;   // waiting for the write rate
     std::deque<double> writeTimes_;                     // send times of recent writes
+    bool closed_ = false;
 };
 
 }  // namespace pw::net
