@@ -357,7 +357,9 @@ void LoginPrefab::Login() {
         if (ok) {
             CloseWindow();
         } else {
-            SetText(validationError, FailureText(Texts::LoginFailedText));
+            SetText(validationError, PlayFabLogin::GetLastFailure() == PlayFabLogin::Failure::Link
+                                         ? FailureText(kLinkFailedText)
+                                         : FailureText(Texts::LoginFailedText));
         }
     });
 }

@@ -4,8 +4,10 @@
 #include <memory>
 #include <thread>
 
+#include "interface/HelpOverlay.h"
 #include "interface/PanelParent.h"
 #include "online/OnlineLayouts.h"
+#include "online/OnlineTexts.h"
 #include "online/PlayFabLogging.h"
 #include "online/PlayfabCloudSave.h"
 #include "online/PlayfabIntegrationController.h"
@@ -80,6 +82,8 @@ void OnlineServices::Frame(float unscaledDeltaTime) {
     if (!S().controller) return;
     pw::net::PlayFabApi::Instance().Client().Pump();
     if (S().backendConfigured) S().controller->Update(unscaledDeltaTime);
+    if (PlayFabLogin::TakeAccountSwitched() && ShortcutToast::Instance)
+        ShortcutToast::Instance->Show(kAccountSwitchedText);
     AskAboutConflict();
 }
 

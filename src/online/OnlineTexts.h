@@ -17,6 +17,10 @@ inline constexpr std::string_view kKeepRunningGameText = "Keep current";
 inline constexpr std::string_view kCloseText = "Close";
 inline constexpr std::string_view kPromoButtonText = "Promo Code";
 inline constexpr std::string_view kForgotPasswordText = "Forgot password";
+// An e-mail login whose password was right but whose device link failed.
+inline constexpr std::string_view kLinkFailedText = "This device could not be linked to the account, try again";
+// A silent re-login that landed in another account.
+inline constexpr std::string_view kAccountSwitchedText = "Signed in to another account: its cloud saves are shown";
 
 inline std::string SlotConflictText(const std::string& slot) {
     return "Another device has saved to " + slot +

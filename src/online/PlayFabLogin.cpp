@@ -22,9 +22,17 @@ struct State {
     std::string entityType;
     std::string playfabId;
     pw::net::PlayFabError lastError;
+    PlayFabLogin::Failure lastFailure = PlayFabLogin::Failure::None;
     bool reloginRequested = false;
+    bool accountSwitched = false;
     std::function<std::string()> deviceId;
 };
+
+// Preference set while the backend's "accountCreated" key is still to be written: account
+// creation succeeded but the write of the key did not.
+constexpr const char* kAccountCreatedPending = "accountCreatedPending";
+// Link attempts of one e-mail login before the player is told.
+constexpr int kLinkAttempts = 2;
 
 State& S() {
     static State s;
@@ -45,8 +53,10 @@ void StoreIdentity(const pw::net::LoginResult& result) {
     S().playfabId = result.PlayFabId;
 }
 
-void Remember(const pw::net::PlayFabError& error, const char* what) {
+void Remember(const pw::net::PlayFabError& error, const char* what,
+              PlayFabLogin::Failure failure = PlayFabLogin::Failure::Refused) {
     S().lastError = error;
+    S().lastFailure = failure;
     // The error name only: the backend's message may repeat what the player typed.
     pw::Log::Warning(std::string(what) + " refused by the backend: " + error.error + " (" +
                      std::to_string(error.errorCode) + ")");
@@ -89,7 +99,16 @@ pw::Task<bool> PlayFabLogin::LoginWithAndroidDeviceId() {
         Remember(result.error, "device login");
         co_return false;
     }
+    const std::string previous = S().playfabId;
     StoreIdentity(result.value);
+    if (!previous.empty() && previous != S().playfabId) {
+        // A silent re-login landed in another account (the device was linked elsewhere
+        // meanwhile): what the game knows of the old account's slots is not this one's.
+        pw::Log::Warning("the device login landed in another account; reloading its cloud saves");
+        SaveGameController::ClearCloudSaveName();
+        S().accountSwitched = true;
+        EventsController::FireAccountLinked();
+    }
     co_return true;
 }
 
@@ -118,14 +137,36 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
         Remember(result.error, "e-mail login");
         co_return false;
     }
-    // The running game goes into a free slot of the account just entered, not over one of its
-    // saves.
-    SaveGameController::ClearCloudSaveName();
-    SetAccountCreated(true);
     StoreIdentity(result.value);
-    auto linkToAndroidDeviceIDTask = LinkToAndroidDeviceID();
-    co_await linkToAndroidDeviceIDTask;
-    co_return true;
+    // Only a linked device comes back to the e-mail account at its next start, so the login
+    // counts as done once the link is.
+    pw::net::PlayFabError linkError;
+    for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
+        pw::net::LinkAndroidDeviceIDRequest link;
+        link.AndroidDeviceId = DeviceId();
+        link.ForceLink = true;
+        auto linkAndroidDeviceIDTask = PlayFabApi::Instance().LinkAndroidDeviceID(std::move(link));
+        const auto linked = co_await linkAndroidDeviceIDTask;
+        if (linked.ok) {
+            // The running game goes into a free slot of the account just entered, not over
+            // one of its saves.
+            SaveGameController::ClearCloudSaveName();
+            SetAccountCreated(true);
+            EventsController::FireAccountLinked();
+            co_return true;
+        }
+        linkError = linked.error;
+    }
+    Remember(linkError, "device link", Failure::Link);
+    // Back to the device's own account, where the next start lands too; the player can try
+    // again from the form. Should that login fail as well, the session stays the e-mail
+    // account's for this run and the identity says so.
+    S().playfabId.clear();
+    auto backTask = LoginWithAndroidDeviceId();
+    if (!co_await backTask) StoreIdentity(result.value);
+    S().lastError = linkError;
+    S().lastFailure = Failure::Link;
+    co_return false;
 }
 
 pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::string email, std::string password) {
@@ -139,11 +180,28 @@ pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::stri
         co_return false;
     }
     SetAccountCreated(true);
+    // Other devices learn from this key that the account has an e-mail. Should the write
+    // fail, the next start writes it (IsLoggedIntoPlayfabAccount); the account exists either
+    // way, so the creation still succeeded.
+    pw::Preferences::SetInt(kAccountCreatedPending, 1);
+    pw::Preferences::Save();
+    auto writeTask = WriteAccountCreatedKey();
+    co_await writeTask;
+    co_return true;
+}
+
+pw::Task<bool> PlayFabLogin::WriteAccountCreatedKey() {
     std::map<std::string, std::optional<std::string>> data;
     data[accountCreated] = std::string("true");
     auto setPlayerTitleDataTask = PlayFabPlayerData::SetPlayerTitleData(std::move(data));
-    co_await setPlayerTitleDataTask;
-    co_return true;
+    const bool written = co_await setPlayerTitleDataTask;
+    if (written) {
+        pw::Preferences::DeleteKey(kAccountCreatedPending);
+        pw::Preferences::Save();
+    } else {
+        pw::Log::Warning("the account's accountCreated key was not written; trying again at the next start");
+    }
+    co_return written;
 }
 
 pw::Task<bool> PlayFabLogin::SendForgotPasswordEmail(std::string email) {
@@ -160,11 +218,21 @@ pw::Task<bool> PlayFabLogin::SendForgotPasswordEmail(std::string email) {
 
 pw::Task<bool> PlayFabLogin::IsLoggedIntoPlayfabAccount() {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
+    if (pw::Preferences::GetInt(kAccountCreatedPending, 0) == 1) {
+        auto writeTask = WriteAccountCreatedKey();
+        if (co_await writeTask) co_return true;
+    }
     std::vector<std::string> keys;
     keys.emplace_back(accountCreated);
-    auto getPlayerTitleDataTask = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
-    const auto data = co_await getPlayerTitleDataTask;
-    co_return data.contains(accountCreated);
+    auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords(std::move(keys));
+    const auto records = co_await getPlayerTitleRecordsTask;
+    if (!records) co_return IsAccountCreated();  // no answer: what this device knew
+    const auto it = records->find(accountCreated);
+    const bool created = it != records->end() && it->second.Value.has_value();
+    // The account this device signed into decides: a device that once went through a login
+    // whose link failed, and so came back to its own account, gets the account buttons back.
+    if (pw::Preferences::GetInt(kAccountCreatedPending, 0) != 1) SetAccountCreated(created);
+    co_return created;
 }
 
 void PlayFabLogin::SetAccountCreated(bool state) {
@@ -182,6 +250,14 @@ void PlayFabLogin::NoteResult(const pw::net::PlayFabError& error) {
 
 bool PlayFabLogin::TakeReloginRequest() {
     return std::exchange(S().reloginRequested, false);
+}
+
+bool PlayFabLogin::TakeAccountSwitched() {
+    return std::exchange(S().accountSwitched, false);
+}
+
+PlayFabLogin::Failure PlayFabLogin::GetLastFailure() {
+    return S().lastFailure;
 }
 
 void PlayFabLogin::SetDeviceIdSource(std::function<std::string()> source) {

@@ -5,6 +5,11 @@
 // Operations that need an earlier sign-in fail at once with NotConnectedError: linking,
 // e-mail login, account creation, the recovery e-mail and the account check. The device
 // login itself needs none.
+//
+// An e-mail login succeeds only together with the link of this device to that account (the
+// next start's device login lands there); when the link fails twice the device signs back
+// into its own account and the login fails with Failure::Link. The local "accountCreated"
+// preference follows the backend's key of the signed-in account at every start.
 #include <functional>
 #include <string>
 
@@ -39,6 +44,13 @@ public:
     // The backend's refusal of the last login, creation or recovery call that failed, for the
     // account screens' messages.
     static const pw::net::PlayFabError& GetLastError();
+    // What failed last: the call itself, or (for an e-mail login the backend accepted) the
+    // link of this device to the account, after which the device is back in its own account.
+    enum class Failure { None, Refused, Link };
+    static Failure GetLastFailure();
+    // True once after a device login landed in another account than the one signed in before
+    // (the cloud saves are reloaded through AccountLinked); the game tells the player.
+    static bool TakeAccountSwitched();
 
     // Called with the error of every backend call: a lost sign-in (expired ticket or token)
     // asks for a new device login soon.
@@ -51,6 +63,10 @@ public:
 
     // Forgets the sign-in (and the session in the client); tests start from here.
     static void ResetForTests();
+
+private:
+    // Writes the backend's accountCreated key; clears the pending mark when it is written.
+    static pw::Task<bool> WriteAccountCreatedKey();
 };
 
 }  // namespace game
