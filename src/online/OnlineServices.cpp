@@ -1,6 +1,7 @@
 #include "online/OnlineServices.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -13,8 +14,10 @@
 #include "online/PlayfabIntegrationController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/net/PlayFabApi.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "platform/storage/Paths.h"
 #include "interface/SettingsPrefab.h"
 #include "online/PlayFabLogin.h"
 #include "shell/GameController.h"
@@ -49,6 +52,15 @@ void AskAboutConflict() {
 
 void OnlineServices::Start(bool connectNow) {
     if (S().controller) return;
+    // Before the first scene can write a save: an installation with a save from an earlier
+    // run keeps the device login id its account knows.
+    {
+        std::error_code ignored;
+        const bool existing =
+            std::filesystem::exists(SaveGameController::GetLocalSavePath(), ignored) ||
+            std::filesystem::exists(pw::Paths::DataDir() / pw::DeviceInfo::kInstallIdFileName, ignored);
+        pw::DeviceInfo::PrepareIdentifier(existing);
+    }
     auto& client = pw::net::PlayFabApi::Instance().Client();
     client.Configure(pw::net::PlayFabClient::ConfigFrom(pw::Settings::Current()));
     S().controller = std::make_unique<PlayfabIntegrationController>();

@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cctype>
 #include <fstream>
@@ -25,7 +29,7 @@ constexpr const char* kIdSalt = "pebblewick.device-id.v1:";
 
 struct DeviceState {
     std::mutex mutex;
-    std::string cachedId;
+    std::string machineId;  // the machine-derived id, once computed
     std::vector<std::filesystem::path> sources;
     bool customSources = false;
 };
@@ -84,12 +88,80 @@ std::string InstallId() {
     return fresh;
 }
 
+bool IsLoginId(const std::string& id) {
+    return id.size() == DeviceInfo::kIdentifierLength &&
+           id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::filesystem::path LoginIdFile() {
+    return Paths::ConfigDir() / DeviceInfo::kLoginIdFileName;
+}
+
+// The stored login id, or empty. A file others can read is made owner-only.
+std::string ReadLoginId() {
+    const auto file = LoginIdFile();
+    std::string id = ReadFirstLine(file);
+    if (!IsLoginId(id)) return {};
+    struct stat info {};
+    if (stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0) chmod(file.c_str(), 0600);
+    return id;
+}
+
+// Creates the file with `id`, owner-only from its first byte. False when it exists already
+// (another run was first) or cannot be written.
+bool CreateLoginIdFile(const std::string& id, std::string* error) {
+    const auto file = LoginIdFile();
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    const std::string line = id + "\n";
+    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && fsync(fd) == 0;
+    if (!written) *error = std::strerror(errno);
+    close(fd);
+    if (!written) std::filesystem::remove(file);
+    else AtomicFile::SyncDirectory(file.parent_path());
+    return written;
+}
+
 }  // namespace
 
 std::string DeviceInfo::UniqueIdentifier() {
+    // Read each time (logins are rare): the file is the one truth, also for tests that move
+    // the config folder.
+    std::string id = ReadLoginId();
+    return id.empty() ? MachineDerivedIdentifier() : id;
+}
+
+void DeviceInfo::PrepareIdentifier(bool existingInstallation) {
+    if (!ReadLoginId().empty() || Paths::ReadOnly()) return;
+    std::string id;
+    if (existingInstallation) {
+        id = MachineDerivedIdentifier();
+    } else {
+        unsigned char random[kIdentifierLength / 2];
+        if (RAND_bytes(random, sizeof random) != 1) {
+            Log::Warning("no random device login id could be made; using the machine-derived one");
+            return;
+        }
+        id = ToHex(random, sizeof random);
+    }
+    // A leftover damaged file (a crash while it was written) is replaced.
+    std::error_code ignored;
+    if (std::filesystem::exists(LoginIdFile(), ignored) && ReadLoginId().empty())
+        std::filesystem::remove(LoginIdFile(), ignored);
+    std::string error;
+    if (!CreateLoginIdFile(id, &error) && ReadLoginId().empty()) {
+        // Unstored, a random id would be lost with this run: the stable one serves instead.
+        Log::Warning("cannot store the device login id (" + error + "); using the machine-derived one");
+    }
+}
+
+std::string DeviceInfo::MachineDerivedIdentifier() {
     std::lock_guard<std::mutex> lock(State().mutex);
     DeviceState& state = State();
-    if (!state.cachedId.empty()) return state.cachedId;
+    if (!state.machineId.empty()) return state.machineId;
     const std::vector<std::filesystem::path> sources =
         state.customSources
             ? state.sources
@@ -100,15 +172,15 @@ std::string DeviceInfo::UniqueIdentifier() {
         if (!secret.empty()) break;
     }
     if (secret.empty()) secret = "install:" + InstallId();
-    state.cachedId = HashedId(secret);
-    return state.cachedId;
+    state.machineId = HashedId(secret);
+    return state.machineId;
 }
 
 void DeviceInfo::SetMachineIdSourcesForTests(std::vector<std::filesystem::path> sources) {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().customSources = !sources.empty();
     State().sources = std::move(sources);
-    State().cachedId.clear();
+    State().machineId.clear();
 }
 
 std::string DeviceInfo::DeviceModel() {
