@@ -32,27 +32,6 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-const char* TransportErrorName(TransportError e) {
-    switch (e) {
-        case TransportError::HostnameNotFound:
-            return "HostnameNotFound";
-        case TransportError::ConnectionTimeout:
-            return "ConnectionTimeout";
-        case TransportError::ConnectionRefused:
-            return "ConnectionRefused";
-        default:
-            return "SocketError";
-    }
-}
-
-PlayFabResult ClientError(int errorCode, std::string name, std::string message, int httpCode = 0) {
-    PlayFabResult r;
-    r.error.httpCode = httpCode;
-    r.error.errorCode = errorCode;
-    r.error.error = std::move(name);
-    r.error.errorMessage = std::move(message);
-    return r;
-}
 
 // Keys an UpdateUserData body touches (written, deleted by null, or removed).
 std::set<std::string> TouchedKeys(const nlohmann::json& body) {
@@ -157,7 +136,7 @@ Task<PlayFabResult> PlayFabClient::Call(const std::string& path, nlohmann::json 
     Task<PlayFabResult> task = call->waiters.back().GetTask();
     if (closed_) {
         // Shutting down: nothing pumps any more, so the call ends here and now.
-        Complete(*call, ClientError(errors::kConnectionError, "Closed", "the online session has ended"));
+        Complete(*call, ClientSideError(errors::kConnectionError, "Closed", "the online session has ended"));
         return task;
     }
     // Through the delay queue, so even a call refused at once completes from Pump() and never
@@ -257,7 +236,7 @@ void PlayFabClient::Send(std::shared_ptr<PendingCall> call) {
     std::string why;
     const std::string base = BaseUrl(&why);
     if (base.empty()) {
-        Complete(*call, ClientError(errors::kConnectionError, "NoBackend", why));
+        Complete(*call, ClientSideError(errors::kConnectionError, "NoBackend", why));
         return;
     }
     HttpRequest request;
@@ -271,13 +250,13 @@ void PlayFabClient::Send(std::shared_ptr<PendingCall> call) {
                        {"X-ReportErrorAsSuccess", "true"}};
     if (call->auth == AuthKind::SessionTicket) {
         if (sessionTicket_.empty()) {
-            Complete(*call, ClientError(errors::kNotAuthenticated, "NotAuthenticated", "not signed in", 401));
+            Complete(*call, ClientSideError(errors::kNotAuthenticated, "NotAuthenticated", "not signed in", 401));
             return;
         }
         request.headers.emplace_back("X-Authorization", sessionTicket_);
     } else if (call->auth == AuthKind::EntityToken) {
         if (entityToken_.empty()) {
-            Complete(*call, ClientError(errors::kEntityTokenMissing, "EntityTokenMissing", "not signed in", 401));
+            Complete(*call, ClientSideError(errors::kEntityTokenMissing, "EntityTokenMissing", "not signed in", 401));
             return;
         }
         request.headers.emplace_back("X-EntityToken", entityToken_);
@@ -341,7 +320,7 @@ void PlayFabClient::CancelAll() {
     auto writes = std::move(writes_);
     delayed_.clear();
     writes_.clear();
-    const PlayFabResult cancelled = ClientError(errors::kConnectionError, "Cancelled", "cancelled");
+    const PlayFabResult cancelled = ClientSideError(errors::kConnectionError, "Cancelled", "cancelled");
     for (auto& c : delayed) Complete(*c, cancelled);
     for (auto& c : writes) Complete(*c, cancelled);
     transport_.CancelAll();
@@ -354,51 +333,6 @@ void PlayFabClient::Shutdown() {
     // pending some other way.
     for (int round = 0; round < 16 && (Pending() > 0 || transport_.InFlight() > 0); ++round) CancelAll();
     if (Pending() > 0) Log::Warning("the backend client shut down with " + std::to_string(Pending()) + " calls pending");
-}
-
-PlayFabResult PlayFabClient::Interpret(const HttpResponse& response) {
-    if (!response.transportOk) {
-        return ClientError(static_cast<int>(response.transportError == TransportError::None
-                                                ? TransportError::SocketError
-                                                : response.transportError),
-                           TransportErrorName(response.transportError), response.error,
-                           response.status ? static_cast<int>(response.status) : 408);
-    }
-    const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-    if (body.is_discarded() || !body.is_object()) {
-        return ClientError(errors::kConnectionError, "InvalidAnswer",
-                           "the backend's answer is not JSON (HTTP " + std::to_string(response.status) + ")",
-                           static_cast<int>(response.status));
-    }
-    const auto codeIt = body.find("code");
-    const int code = codeIt != body.end() && codeIt->is_number_integer() ? codeIt->get<int>()
-                                                                         : static_cast<int>(response.status);
-    const auto errorCodeIt = body.find("errorCode");
-    const bool hasErrorCode = errorCodeIt != body.end() && errorCodeIt->is_number_integer();
-    if (hasErrorCode || code != 200 || response.status >= 300) {
-        PlayFabResult r;
-        r.error.httpCode = code != 200 ? code : static_cast<int>(response.status);
-        r.error.errorCode = hasErrorCode ? errorCodeIt->get<int>() : errors::kConnectionError;
-        if (auto it = body.find("error"); it != body.end() && it->is_string()) r.error.error = it->get<std::string>();
-        if (r.error.error.empty()) r.error.error = "HTTP" + std::to_string(r.error.httpCode);
-        if (auto it = body.find("errorMessage"); it != body.end() && it->is_string())
-            r.error.errorMessage = it->get<std::string>();
-        if (auto it = body.find("errorDetails"); it != body.end() && it->is_object()) r.error.errorDetails = *it;
-        if (auto it = body.find("retryAfterSeconds"); it != body.end() && it->is_number())
-            r.error.retryAfterSeconds = std::max(0.0, it->get<double>());
-        else if (response.retryAfterSeconds)
-            r.error.retryAfterSeconds = *response.retryAfterSeconds;
-        return r;
-    }
-    const auto dataIt = body.find("data");
-    if (dataIt == body.end() || !dataIt->is_object()) {
-        return ClientError(errors::kConnectionError, "InvalidAnswer", "the backend's answer has no data",
-                           static_cast<int>(response.status));
-    }
-    PlayFabResult r;
-    r.ok = true;
-    r.data = *dataIt;
-    return r;
 }
 
 }  // namespace pw::net

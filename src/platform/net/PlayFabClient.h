@@ -52,6 +52,10 @@ struct PlayFabResult {
     PlayFabError error;
 };
 
+// A result for a call that got no (usable) answer: errorCode 1-4, or the code of a refusal
+// the client makes itself.
+PlayFabResult ClientSideError(int errorCode, std::string name, std::string message, int httpCode = 0);
+
 // Error codes the client acts on.
 namespace errors {
 inline constexpr int kConnectionError = 2;  // no (readable) answer
@@ -104,6 +108,10 @@ public:
     static constexpr std::size_t kMaxKeysPerUpdate = 10;
     static constexpr const char* kUpdateUserDataPath = "/Client/UpdateUserData";
     static constexpr const char* kSdkName = "PebblewickCpp-0.1";
+    // Answers nested deeper are refused unread (the save reader's limit).
+    static constexpr int kMaxAnswerDepth = 64;
+    // A throttled call waits at most this long for its next attempt, whatever the answer asks.
+    static constexpr double kMaxRetryAfterSeconds = 300.0;
 
     PlayFabClient();
     explicit PlayFabClient(ClientConfig config);

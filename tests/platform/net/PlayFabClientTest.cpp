@@ -182,6 +182,45 @@ TEST(EnvelopeTest, ErrorCodeDecidesNotTheHttpStatus) {
     EXPECT_EQ(refused.error.error, "ConnectionRefused");
 }
 
+TEST(EnvelopeTest, HostileAnswersAreErrorsNotUndefinedBehaviour) {
+    auto read = [](const std::string& body, auto result) {
+        HttpResponse r;
+        r.transportOk = true;
+        r.status = 200;
+        r.body = body;
+        const PlayFabResult raw = PlayFabClient::Interpret(r);
+        std::string why;
+        return raw.ok && FromJson(raw.data, result, &why);
+    };
+    auto data = [](const std::string& inner) { return R"({"code":200,"status":"OK","data":)" + inner + "}"; };
+    // Numbers beyond the wire's 32-bit integers (the casts would be undefined), and fractions.
+    EXPECT_FALSE(read(data(R"({"DataVersion":1e300})"), GetUserDataResult{}));
+    EXPECT_FALSE(read(data(R"({"DataVersion":-1})"), UpdateUserDataResult{}));
+    EXPECT_FALSE(read(data(R"({"ProfileVersion":-1e12})"), ProfileVersionResponse{}));
+    EXPECT_FALSE(read(data(R"({"ProfileVersion":2.5})"), InitiateFileUploadsResponse{}));
+    EXPECT_FALSE(read(data(R"({"ProfileVersion":1,"Metadata":{"f":{"Size":3e9}}})"), FilesResponse{}));
+    EXPECT_FALSE(read(data(R"({"ProfileVersion":1,"Metadata":{"f":{"Size":3000000000}}})"), FilesResponse{}));
+    // The same fields in range still read, written as integers or as whole floats.
+    EXPECT_TRUE(read(data(R"({"DataVersion":4294967295})"), GetUserDataResult{}));
+    EXPECT_TRUE(read(data(R"({"ProfileVersion":-2147483648,"Metadata":{"f":{"Size":2.0}}})"), FilesResponse{}));
+
+    // An error envelope's numbers: an unusable errorCode still makes an error, never success.
+    HttpResponse r;
+    r.transportOk = true;
+    r.status = 200;
+    r.body = R"({"code":1e300,"errorCode":1e300,"error":"X","retryAfterSeconds":1e300})";
+    const auto odd = PlayFabClient::Interpret(r);
+    EXPECT_FALSE(odd.ok);
+    EXPECT_EQ(odd.error.errorCode, errors::kConnectionError);
+    EXPECT_LE(odd.error.retryAfterSeconds, PlayFabClient::kMaxRetryAfterSeconds);
+
+    // Nesting deeper than the save reader allows is refused unread, however valid.
+    const int depth = PlayFabClient::kMaxAnswerDepth + 1;
+    EXPECT_FALSE(read(data(R"({"A":)" + std::string(depth, '[') + std::string(depth, ']') + "}"), pw::net::Empty{}));
+    EXPECT_TRUE(read(data(R"({"A":)" + std::string(depth - 3, '[') + std::string(depth - 3, ']') + "}"),
+                     pw::net::Empty{}));
+}
+
 TEST(WireTest, EveryRequestTheGameBuildsMatchesTheCatalogue) {
     const EntityKey entity{"E1", "title_player_account"};
     const std::vector<std::pair<std::string, json>> requests = {
