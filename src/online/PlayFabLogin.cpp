@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "online/OnlineErrors.h"
 #include "online/PlayFabPlayerData.h"
+#include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
 #include "platform/net/PlayFabApi.h"
 #include "platform/services/DeviceInfo.h"
@@ -24,6 +26,7 @@ struct State {
     pw::net::PlayFabError lastError;
     PlayFabLogin::Failure lastFailure = PlayFabLogin::Failure::None;
     bool reloginRequested = false;
+    double reloginAt = 0;  // client clock seconds of the next re-login before expiry; 0: none
     bool accountSwitched = false;
     std::function<std::string()> deviceId;
 };
@@ -37,6 +40,30 @@ constexpr int kLinkAttempts = 2;
 State& S() {
     static State s;
     return s;
+}
+
+// The re-login runs this share of the sign-in's life before its end, at most kMaxLeadSeconds
+// before; never sooner than kMinReloginSeconds after a login (a device clock far ahead would
+// otherwise make every sign-in look expired at once), which is also the pause before another
+// attempt after a failed re-login.
+constexpr double kLeadShare = 0.1;
+constexpr double kMaxLeadSeconds = 300;
+constexpr double kMinReloginSeconds = 60;
+
+double ClientNow() {
+    return PlayFabApi::Instance().Client().Now();
+}
+
+// Plans the re-login by the backend's stated expiry of the new sign-in.
+void ScheduleRelogin(const std::string& tokenExpiration) {
+    const auto expiry = ParseIso8601(tokenExpiration);
+    if (!expiry) {
+        S().reloginAt = 0;  // only the periodic re-login then
+        return;
+    }
+    const double remaining = std::chrono::duration<double>(*expiry - std::chrono::system_clock::now()).count();
+    const double lead = std::clamp(remaining * kLeadShare, 0.0, kMaxLeadSeconds);
+    S().reloginAt = ClientNow() + std::max(kMinReloginSeconds, remaining - lead);
 }
 
 bool IsBlank(const std::string& text) {
@@ -97,10 +124,13 @@ pw::Task<bool> PlayFabLogin::LoginWithAndroidDeviceId() {
     const auto result = co_await loginWithAndroidDeviceIDTask;
     if (!result.ok) {
         Remember(result.error, "device login");
+        // A re-login that failed is tried again soon: the old sign-in is about to end.
+        if (IsConnectedToPlayfab()) S().reloginAt = ClientNow() + kMinReloginSeconds;
         co_return false;
     }
     const std::string previous = S().playfabId;
     StoreIdentity(result.value);
+    ScheduleRelogin(result.value.EntityToken.TokenExpiration);
     if (!previous.empty() && previous != S().playfabId) {
         // A silent re-login landed in another account (the device was linked elsewhere
         // meanwhile): what the game knows of the old account's slots is not this one's.
@@ -138,6 +168,7 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
         co_return false;
     }
     StoreIdentity(result.value);
+    ScheduleRelogin(result.value.EntityToken.TokenExpiration);
     // Only a linked device comes back to the e-mail account at its next start, so the login
     // counts as done once the link is.
     pw::net::PlayFabError linkError;
@@ -163,7 +194,10 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
     // account's for this run and the identity says so.
     S().playfabId.clear();
     auto backTask = LoginWithAndroidDeviceId();
-    if (!co_await backTask) StoreIdentity(result.value);
+    if (!co_await backTask) {
+        StoreIdentity(result.value);
+        ScheduleRelogin(result.value.EntityToken.TokenExpiration);
+    }
     S().lastError = linkError;
     S().lastFailure = Failure::Link;
     co_return false;
@@ -249,7 +283,9 @@ void PlayFabLogin::NoteResult(const pw::net::PlayFabError& error) {
 }
 
 bool PlayFabLogin::TakeReloginRequest() {
-    return std::exchange(S().reloginRequested, false);
+    const bool due = S().reloginAt > 0 && ClientNow() >= S().reloginAt;
+    if (due) S().reloginAt = 0;
+    return std::exchange(S().reloginRequested, false) || due;
 }
 
 bool PlayFabLogin::TakeAccountSwitched() {

@@ -55,6 +55,8 @@ public:
     // Called with the error of every backend call: a lost sign-in (expired ticket or token)
     // asks for a new device login soon.
     static void NoteResult(const pw::net::PlayFabError& error);
+    // True (once) when a new device login is due: the backend refused the sign-in, or its
+    // stated expiry (the login's TokenExpiration) is near. Asked every frame.
     static bool TakeReloginRequest();
 
     // The device identifier used for the device login; the platform's by default. Tests

@@ -24,7 +24,6 @@ using json = nlohmann::json;
 constexpr std::size_t kMaxKeysPerUpdate = 10;
 constexpr std::size_t kMaxValueBytes = 300000;
 constexpr int kWritesPerWindow = 10;
-constexpr int kTokenSeconds = 24 * 3600;
 constexpr int kTransferUrlSeconds = 300;
 constexpr int kPasswordIterations = 20000;
 
@@ -588,7 +587,7 @@ json DevServer::LoginAnswer(const std::string& playfabId, bool newlyCreated) {
     const std::string entityToken = RandomHex(32);
     for (const auto& [token, kind] : {std::pair{ticket, "session"}, std::pair{entityToken, "entity"}}) {
         auto st = db_.Prepare("INSERT INTO tokens(token, kind, playfab_id, expires) VALUES (?1, ?2, ?3, ?4)");
-        st.Bind(1, token).Bind(2, kind).Bind(3, playfabId).Bind(4, now + kTokenSeconds).Run();
+        st.Bind(1, token).Bind(2, kind).Bind(3, playfabId).Bind(4, now + options_.tokenSeconds).Run();
     }
     db_.Prepare("DELETE FROM tokens WHERE expires < ?1").Bind(1, now).Run();
     db_.Prepare("UPDATE accounts SET last_login = ?1 WHERE playfab_id = ?2").Bind(1, IsoTime(now)).Bind(2, playfabId).Run();
@@ -598,7 +597,7 @@ json DevServer::LoginAnswer(const std::string& playfabId, bool newlyCreated) {
                  {"SettingsForUser", {{"NeedsAttribution", false}, {"GatherDeviceInfo", true}, {"GatherFocusInfo", true}}},
                  {"EntityToken",
                   {{"EntityToken", entityToken},
-                   {"TokenExpiration", IsoTime(now + kTokenSeconds)},
+                   {"TokenExpiration", IsoTime(now + options_.tokenSeconds)},
                    {"Entity", {{"Id", entityId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}}}}}};
     if (!lastLogin.empty()) data["LastLoginTime"] = lastLogin;
     return data;

@@ -30,6 +30,7 @@ struct Options {
     std::string couponsFile;   // JSON object: code -> list of item ids
     bool printPort = false;
     double writeWindowSeconds = 15.0;  // player-data write rate: 10 updates per this window
+    double tokenSeconds = 24 * 3600;   // life of a session ticket and an entity token
 };
 
 // One fault switch, set per request path (or "*" for every path) through /Dev/Fault.

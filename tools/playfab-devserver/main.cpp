@@ -27,6 +27,7 @@ const char* kUsage =
     "                    e.g. {\"WELCOME\": [\"promo1mil\"]}; each code can be redeemed once\n"
     "  --print-port      print \"port N\" on the first line of stdout once listening\n"
     "  --write-window S  player data takes 10 updates per S seconds (default 15)\n"
+    "  --token-seconds S session tickets and entity tokens end after S seconds (default 86400)\n"
     "  --help            show this text\n"
     "\n"
     "Play against it: pebblewick --backend http://127.0.0.1:8090\n"
@@ -88,6 +89,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.writeWindowSeconds = seconds;
+        } else if (arg == "--token-seconds") {
+            const std::string v = value();
+            char* end = nullptr;
+            const double seconds = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(seconds > 0)) {
+                std::cerr << "playfab-devserver: --token-seconds needs a positive number of seconds\n";
+                return 2;
+            }
+            options.tokenSeconds = seconds;
         } else if (arg == "--print-port") {
             options.printPort = true;
         } else {

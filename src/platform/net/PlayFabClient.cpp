@@ -254,12 +254,14 @@ void PlayFabClient::Send(std::shared_ptr<PendingCall> call) {
             return;
         }
         request.headers.emplace_back("X-Authorization", sessionTicket_);
+        call->credential = sessionTicket_;
     } else if (call->auth == AuthKind::EntityToken) {
         if (entityToken_.empty()) {
             Complete(*call, ClientSideError(errors::kEntityTokenMissing, "EntityTokenMissing", "not signed in", 401));
             return;
         }
         request.headers.emplace_back("X-EntityToken", entityToken_);
+        call->credential = entityToken_;
     }
     if (call->path == kUpdateUserDataPath) writeTimes_.push_back(Now());
     inFlightCalls_ += call->waiters.size();
@@ -271,6 +273,11 @@ void PlayFabClient::Send(std::shared_ptr<PendingCall> call) {
 
 void PlayFabClient::OnAnswer(std::shared_ptr<PendingCall> call, const HttpResponse& response) {
     PlayFabResult result = Interpret(response);
+    if (!result.ok && errors::IsSessionLost(result.error) && !call->credential.empty()) {
+        // Unless a new login replaced it meanwhile, the refused credential goes.
+        std::string& held = call->auth == AuthKind::SessionTicket ? sessionTicket_ : entityToken_;
+        if (held == call->credential) held.clear();
+    }
     if (!result.ok && errors::IsThrottling(result.error)) {
         if (call->attempt < config_.maxRetries) {
             const double backoff =

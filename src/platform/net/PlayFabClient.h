@@ -10,6 +10,8 @@
 //   X-ReportErrorAsSuccess, so the real status is the body's "code").
 // - X-Authorization carries the session ticket, X-EntityToken the entity token; neither is
 //   ever written to the log, and no request or answer body is either.
+// - A ticket or token the backend refuses as expired or unknown is dropped at once: the calls
+//   after it fail without a request (NotAuthenticated, EntityTokenMissing) until a new login.
 // - Throttling answers (HTTP 429 or a rate-limit errorCode) are sent again after the
 //   answer's retryAfterSeconds, at least the back-off of that attempt, up to kMaxRetries
 //   times; after that the call completes with the throttling error and a warning in the log.
@@ -174,6 +176,7 @@ private:
         std::string path;
         nlohmann::json body;
         AuthKind auth = AuthKind::None;
+        std::string credential;  // the ticket or token the last attempt carried
         int attempt = 0;
         double notBefore = 0;
         std::vector<TaskCompletionSource<PlayFabResult>> waiters;
