@@ -343,6 +343,15 @@ namespace {
 std::string FailureText(std::string_view headline) {
     return std::string(headline) + "\n" + ReadableBackendError(PlayFabLogin::GetLastError());
 }
+
+// Puts each field's reason next to its field; true when the refusal named any field.
+bool ShowFieldErrors(const FieldErrors& errors, pw::Label* usernameError, pw::Label* emailError,
+                     pw::Label* passwordError) {
+    SetText(usernameError, errors.username);
+    SetText(emailError, errors.email);
+    SetText(passwordError, errors.password);
+    return errors.Any();
+}
 }  // namespace
 
 void LoginPrefab::Login() {
@@ -353,13 +362,17 @@ void LoginPrefab::Login() {
         return;
     }
     if (!PlayFabLogin::IsConnectedToPlayfab()) return;  // the call would fail at once; the form stays
+    ShowFieldErrors({}, nullptr, emailError, passwordError);
     WhenDone<bool>(PlayFabLogin::LoginMasterAccount(mail, secret), [this](const bool& ok) {
         if (ok) {
             CloseWindow();
+        } else if (PlayFabLogin::GetLastFailure() == PlayFabLogin::Failure::Link) {
+            SetText(validationError, FailureText(kLinkFailedText));
+        } else if (ShowFieldErrors(ReadableFieldErrors(PlayFabLogin::GetLastError()), nullptr, emailError,
+                                   passwordError)) {
+            SetText(validationError, Texts::LoginFailedText);
         } else {
-            SetText(validationError, PlayFabLogin::GetLastFailure() == PlayFabLogin::Failure::Link
-                                         ? FailureText(kLinkFailedText)
-                                         : FailureText(Texts::LoginFailedText));
+            SetText(validationError, FailureText(Texts::LoginFailedText));
         }
     });
 }
@@ -373,6 +386,7 @@ void LoginPrefab::OnEnable() {
 void LoginPrefab::OnDisable() {
     Clear(loginButton);
     Clear(closeButton);
+    ShowFieldErrors({}, nullptr, emailError, passwordError);
     SetText(validationError, "");
     OnlineWindow::OnDisable();
 }
@@ -386,13 +400,18 @@ void CreateAccountPrefab::Create() {
         return;
     }
     if (!PlayFabLogin::IsConnectedToPlayfab()) return;
+    ShowFieldErrors({}, usernameError, emailError, passwordError);
+    SetText(validationError, "");
     WhenDone<bool>(PlayFabLogin::CreateMasterAccount(name, mail, secret), [this](const bool& ok) {
         if (ok) {
             CloseWindow();
-        } else {
-            // The form stays open with the backend's reason (address taken, ...).
-            SetText(validationError, ReadableBackendError(PlayFabLogin::GetLastError()));
+            return;
         }
+        // The form stays open with the backend's reason (address taken, ...), a field's own
+        // reason next to that field.
+        const pw::net::PlayFabError& error = PlayFabLogin::GetLastError();
+        const bool fields = ShowFieldErrors(ReadableFieldErrors(error), usernameError, emailError, passwordError);
+        SetText(validationError, fields ? std::string("Please correct the marked fields") : ReadableBackendError(error));
     });
 }
 
@@ -405,6 +424,8 @@ void CreateAccountPrefab::OnEnable() {
 void CreateAccountPrefab::OnDisable() {
     Clear(createButton);
     Clear(closeButton);
+    ShowFieldErrors({}, usernameError, emailError, passwordError);
+    SetText(validationError, "");
     OnlineWindow::OnDisable();
 }
 

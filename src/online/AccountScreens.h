@@ -139,6 +139,9 @@ class LoginPrefab : public OnlineWindow {
 public:
     pw::InputField* email = nullptr;
     pw::InputField* password = nullptr;
+    // Under each field, the backend's reason for that field; under them all, the rest.
+    pw::Label* emailError = nullptr;
+    pw::Label* passwordError = nullptr;
     pw::Label* validationError = nullptr;
     pw::Button* loginButton = nullptr;
     pw::Button* closeButton = nullptr;
@@ -153,6 +156,9 @@ public:
     pw::InputField* username = nullptr;
     pw::InputField* email = nullptr;
     pw::InputField* password = nullptr;
+    pw::Label* usernameError = nullptr;
+    pw::Label* emailError = nullptr;
+    pw::Label* passwordError = nullptr;
     pw::Label* validationError = nullptr;
     pw::Button* createButton = nullptr;
     pw::Button* closeButton = nullptr;

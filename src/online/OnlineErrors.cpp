@@ -1,6 +1,52 @@
 #include "online/OnlineErrors.h"
 
+#include <cctype>
+#include <string_view>
+
 namespace game {
+namespace {
+
+constexpr const char* kEmailText = "This email address is not valid";
+constexpr const char* kPasswordText = "Password must be between 6 and 100 characters";
+constexpr const char* kUsernameText = "Username must be between 3 and 20 letters or digits";
+
+bool SameName(const std::string& a, const char* b) {
+    const std::string_view other(b);
+    if (a.size() != other.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(other[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+FieldErrors ReadableFieldErrors(const pw::net::PlayFabError& error) {
+    namespace e = pw::net::errors;
+    FieldErrors out;
+    switch (error.errorCode) {
+        case e::kInvalidEmailAddress:
+            out.email = kEmailText;
+            return out;
+        case e::kInvalidPassword:
+            out.password = kPasswordText;
+            return out;
+        case e::kInvalidUsername:
+            out.username = kUsernameText;
+            return out;
+        case e::kInvalidParams:
+            break;
+        default:
+            return out;
+    }
+    if (!error.errorDetails.is_object()) return out;
+    for (const auto& [field, reasons] : error.errorDetails.items()) {
+        if (SameName(field, "Email")) out.email = kEmailText;
+        else if (SameName(field, "Password")) out.password = kPasswordText;
+        else if (SameName(field, "Username")) out.username = kUsernameText;
+    }
+    return out;
+}
 
 std::string ReadableBackendError(const pw::net::PlayFabError& error) {
     namespace e = pw::net::errors;
@@ -19,11 +65,14 @@ std::string ReadableBackendError(const pw::net::PlayFabError& error) {
         case e::kUsernameNotAvailable:
             return "This username is already taken";
         case e::kInvalidEmailAddress:
-            return "This email address is not valid";
+            return kEmailText;
         case e::kInvalidPassword:
-            return "Password must be between 6 and 100 characters";
+            return kPasswordText;
         case e::kInvalidUsername:
-            return "Username must be between 3 and 20 letters or digits";
+            return kUsernameText;
+        case e::kInvalidParams:
+            if (ReadableFieldErrors(error).Any()) return "Please correct the marked fields";
+            return "The server did not accept this request";
         case e::kAccountAlreadyLinked:
             return "This account already has an email and password";
         case 1325:  // NoContactEmailAddressFound

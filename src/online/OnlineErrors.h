@@ -21,4 +21,16 @@ public:
 // no network, ... Never contains what the player typed.
 std::string ReadableBackendError(const pw::net::PlayFabError& error);
 
+// The account forms' fields a refusal names, each with the text shown next to it: from an
+// InvalidParams answer's errorDetails (every field listed there) or from the specific code of
+// one field (InvalidEmailAddress, ...). The texts are the game's own, never the backend's
+// (which may repeat what was typed).
+struct FieldErrors {
+    std::string username;
+    std::string email;
+    std::string password;
+    bool Any() const { return !username.empty() || !email.empty() || !password.empty(); }
+};
+FieldErrors ReadableFieldErrors(const pw::net::PlayFabError& error);
+
 }  // namespace game

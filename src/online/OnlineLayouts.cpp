@@ -67,6 +67,16 @@ pw::Label* Message(pw::RectTransform& box, const char* name, float top, float he
     return widgets::TextIn(*Row(box, name, top, height, kInset), "", fontSize, color, TextAlignH::Center);
 }
 
+// An account form's field with the line under it for that field's error: fields are this far
+// apart.
+constexpr float kFieldErrorHeight = 28.f;
+constexpr float kFieldPitch = kFieldHeight + kFieldErrorHeight + 6.f;
+
+// The error line under the field whose top is `fieldTop`.
+pw::Label* FieldMessage(pw::RectTransform& box, const char* name, float fieldTop) {
+    return Message(box, name, fieldTop + kFieldHeight + 2.f, kFieldErrorHeight, kError);
+}
+
 pw::InputField* Input(pw::RectTransform& box, const char* name, float top, std::string_view placeholder,
                       pw::InputField::ContentType type, int limit) {
     pw::RectTransform* rt = Row(box, name, top, kFieldHeight, kInset);
@@ -186,26 +196,34 @@ void BuildDelete(pw::GameObject& root) {
 
 void BuildLogin(pw::GameObject& root) {
     auto* f = root.AddComponent<LoginPrefab>();
-    pw::RectTransform& box = Dialog(root, *f, "Login", 430.f);
+    pw::RectTransform& box = Dialog(root, *f, "Login", 470.f);
     Title(box, Texts::LoginText);
     f->email = Input(box, "LoginEmail", 86.f, Texts::EmailText, pw::InputField::ContentType::EmailAddress, 254);
-    f->password = Input(box, "LoginPassword", 166.f, Texts::PasswordText, pw::InputField::ContentType::Password, 100);
-    f->validationError = Message(box, "LoginError", 240.f, 70.f, kError);
-    f->loginButton = Half(box, "LoginSubmitButton", false, 330.f, kBuy, Texts::LoginText);
-    f->closeButton = Half(box, "CloseLoginButton", true, 330.f, kFooterButton, kCloseText);
+    f->emailError = FieldMessage(box, "LoginEmailError", 86.f);
+    f->password = Input(box, "LoginPassword", 86.f + kFieldPitch, Texts::PasswordText,
+                        pw::InputField::ContentType::Password, 100);
+    f->passwordError = FieldMessage(box, "LoginPasswordError", 86.f + kFieldPitch);
+    f->validationError = Message(box, "LoginError", 86.f + 2 * kFieldPitch, 70.f, kError);
+    f->loginButton = Half(box, "LoginSubmitButton", false, 370.f, kBuy, Texts::LoginText);
+    f->closeButton = Half(box, "CloseLoginButton", true, 370.f, kFooterButton, kCloseText);
     f->closeButton->cancel = true;  // Escape closes the window
 }
 
 void BuildCreateAccount(pw::GameObject& root) {
     auto* f = root.AddComponent<CreateAccountPrefab>();
-    pw::RectTransform& box = Dialog(root, *f, "CreateAccount", 510.f);
+    pw::RectTransform& box = Dialog(root, *f, "CreateAccount", 580.f);
     Title(box, Texts::CreateAccountText);
     f->username = Input(box, "CreateUsername", 86.f, Texts::UserNameText, pw::InputField::ContentType::Standard, 20);
-    f->email = Input(box, "CreateEmail", 166.f, Texts::EmailText, pw::InputField::ContentType::EmailAddress, 254);
-    f->password = Input(box, "CreatePassword", 246.f, Texts::PasswordText, pw::InputField::ContentType::Password, 100);
-    f->validationError = Message(box, "CreateError", 320.f, 70.f, kError);
-    f->createButton = Half(box, "CreateSubmitButton", false, 410.f, kBuy, Texts::CreateAccountText);
-    f->closeButton = Half(box, "CloseCreateButton", true, 410.f, kFooterButton, kCloseText);
+    f->usernameError = FieldMessage(box, "CreateUsernameError", 86.f);
+    f->email = Input(box, "CreateEmail", 86.f + kFieldPitch, Texts::EmailText, pw::InputField::ContentType::EmailAddress,
+                     254);
+    f->emailError = FieldMessage(box, "CreateEmailError", 86.f + kFieldPitch);
+    f->password = Input(box, "CreatePassword", 86.f + 2 * kFieldPitch, Texts::PasswordText,
+                        pw::InputField::ContentType::Password, 100);
+    f->passwordError = FieldMessage(box, "CreatePasswordError", 86.f + 2 * kFieldPitch);
+    f->validationError = Message(box, "CreateError", 86.f + 3 * kFieldPitch, 70.f, kError);
+    f->createButton = Half(box, "CreateSubmitButton", false, 480.f, kBuy, Texts::CreateAccountText);
+    f->closeButton = Half(box, "CloseCreateButton", true, 480.f, kFooterButton, kCloseText);
     f->closeButton->cancel = true;  // Escape closes the window
 }
 

@@ -211,5 +211,33 @@ TEST_F(AccountScreensTest, LoginFormChecksThenShowsTheBackendsReason) {
     EXPECT_EQ(std::string(field->displayText()), "******");
 }
 
+TEST_F(AccountScreensTest, CreateFormShowsEachFieldsReasonNextToItInBothErrorShapes) {
+    // A user name with a space and an address without "@": a backend may name only the first
+    // bad field (its own code) or all of them (InvalidParams with errorDetails).
+    Connect();
+    OpenPanel();
+    ASSERT_TRUE(Tap("CreateAccountButton"));
+    Type("CreateUsername", "has space");
+    Type("CreateEmail", "no-at-sign");
+    Type("CreatePassword", "123456");
+    const std::string username = "Username must be between 3 and 20 letters or digits";
+    struct Case {
+        const char* shape;
+        std::string usernameError;
+        std::string emailError;
+    } cases[] = {{"codes", username, ""}, {"invalid-params", username, "This email address is not valid"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Dev("ErrorShape", {{"Shape", c.shape}});
+        ASSERT_TRUE(Tap("CreateSubmitButton"));
+        FramesUntil([&] { return !TextOf("CreateUsernameError").empty(); });
+        EXPECT_EQ(TextOf("CreateError"), "Please correct the marked fields");
+        EXPECT_EQ(TextOf("CreateUsernameError"), c.usernameError);
+        EXPECT_EQ(TextOf("CreateEmailError"), c.emailError);
+        EXPECT_EQ(TextOf("CreatePasswordError"), "");
+        EXPECT_FALSE(PlayFabLogin::IsAccountCreated());
+    }
+}
+
 }  // namespace
 }  // namespace game::testing

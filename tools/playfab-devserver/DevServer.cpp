@@ -668,15 +668,29 @@ DevServer::Answer DevServer::AddUsernamePassword(const Caller& caller, const jso
     const std::string username = OptString(body, "Username").value_or("");
     const std::string email = OptString(body, "Email").value_or("");
     const std::string password = OptString(body, "Password").value_or("");
-    if (!IsUsernameForm(username))
-        return Answer::Fail(400, "InvalidUsername", 1007, "Username must be between 3 and 20 characters.",
-                            json{{"Username", json::array({"Username must be between 3 and 20 characters."})}});
-    if (!IsEmailForm(email))
-        return Answer::Fail(400, "InvalidEmailAddress", 1005, "Email address is not valid.",
-                            json{{"Email", json::array({"Email address is not valid."})}});
-    if (password.size() < 6 || password.size() > 100)
-        return Answer::Fail(400, "InvalidPassword", 1008, "Password must be between 6 and 100 characters.",
-                            json{{"Password", json::array({"Password must be between 6 and 100 characters."})}});
+    // The field checks answer with the specific error of the first bad field, or (switched by
+    // /Dev/ErrorShape) as one InvalidParams listing every bad field.
+    struct FieldCheck {
+        bool bad;
+        const char* field;
+        const char* error;
+        int code;
+        const char* message;
+    };
+    const FieldCheck checks[] = {
+        {!IsUsernameForm(username), "Username", "InvalidUsername", 1007, "Username must be between 3 and 20 characters."},
+        {!IsEmailForm(email), "Email", "InvalidEmailAddress", 1005, "Email address is not valid."},
+        {password.size() < 6 || password.size() > 100, "Password", "InvalidPassword", 1008,
+         "Password must be between 6 and 100 characters."},
+    };
+    json details = json::object();
+    for (const FieldCheck& c : checks) {
+        if (!c.bad) continue;
+        if (!invalidParamsShape_)
+            return Answer::Fail(400, c.error, c.code, c.message, json{{c.field, json::array({c.message})}});
+        details[c.field] = json::array({c.message});
+    }
+    if (!details.empty()) return Answer::Fail(400, "InvalidParams", 1000, "Invalid input parameters", details);
     {
         auto st = db_.Prepare("SELECT username FROM accounts WHERE playfab_id = ?1");
         st.Bind(1, caller.playfabId);
@@ -1170,6 +1184,13 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         auto st = db_.Prepare("SELECT email, playfab_id, sent FROM recovery_mails ORDER BY id");
         while (st.Step()) mails.push_back({{"Email", st.Text(0)}, {"PlayFabId", st.Text(1)}, {"Sent", st.Text(2)}});
         return reply(200, {{"Mails", mails}});
+    }
+    if (what == "ErrorShape") {
+        const std::string shape = OptString(body, "Shape").value_or("");
+        if (shape != "codes" && shape != "invalid-params")
+            return reply(400, {{"error", "Shape: codes or invalid-params"}});
+        invalidParamsShape_ = shape == "invalid-params";
+        return reply(200, {{"ok", true}});
     }
     if (what == "Stats") return reply(200, {{"Calls", callCounts_}});
     if (what == "UserData") {

@@ -105,6 +105,7 @@ private:
     std::map<std::string, Fault> faults_;
     std::map<std::string, std::deque<double>> writeTimes_;  // per player
     std::map<std::string, int> callCounts_;
+    bool invalidParamsShape_ = false;  // field errors as one InvalidParams (/Dev/ErrorShape)
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;

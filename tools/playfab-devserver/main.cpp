@@ -45,6 +45,9 @@ const char* kUsage =
     "  /Dev/Coupon         {\"Code\": C, \"Items\": [...]} adds or renews a coupon\n"
     "  /Dev/RecoveryMails  the recovery mails recorded\n"
     "  /Dev/UserData       {\"PlayFabId\": ID} every player-data key of that player\n"
+    "  /Dev/ErrorShape     {\"Shape\": \"codes\" or \"invalid-params\"}: account creation's field\n"
+    "                      errors as the first bad field's own code (default) or as one\n"
+    "                      InvalidParams (1000) with errorDetails listing every bad field\n"
     "  /Dev/Stats          requests received per path\n";
 
 }  // namespace
