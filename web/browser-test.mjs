@@ -82,7 +82,8 @@ const backend = await new Promise((resolve, reject) => {
 }).catch((e) => { console.error("FAIL: " + e.message); process.exit(1); });
 // The dev server's own account of what reached it: requests per path.
 async function backendCalls() {
-  const r = await fetch(backend + "/Dev/Stats", { method: "POST", body: "{}" });
+  const r = await fetch(backend + "/Dev/Stats", {
+    method: "POST", body: "{}", headers: { "Content-Type": "application/json", "X-Pebblewick-Dev": "1" } });
   return (await r.json()).Calls;
 }
 

@@ -9,12 +9,18 @@
 #include <cctype>
 #include <cmath>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <thread>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+
+#include "platform/storage/JsonDepth.h"
 
 namespace devserver {
 namespace {
@@ -26,6 +32,69 @@ constexpr std::size_t kMaxValueBytes = 300000;
 constexpr int kWritesPerWindow = 10;
 constexpr int kTransferUrlSeconds = 300;
 constexpr int kPasswordIterations = 20000;
+// Request bodies nested deeper are refused unread.
+constexpr int kMaxRequestDepth = 64;
+// A connection that sends nothing for this long is closed.
+constexpr int kReadTimeoutSeconds = 2;
+// Connections served at once, each on its own thread; more wait for a free one.
+constexpr std::size_t kMaxConnectionThreads = 256;
+// The header every development call must carry (with a JSON content type): a web page can
+// send neither without a CORS preflight, which this server refuses for /Dev/ calls.
+constexpr const char* kDevHeader = "X-Pebblewick-Dev";
+
+// One thread per connection (up to a limit) instead of a fixed pool: a connection that
+// trickles its request in, or a request that hangs on purpose, holds only its own thread and
+// never keeps the answers of others waiting.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(std::size_t limit) : limit_(limit) {}
+    ~ConnectionThreads() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard lock(mutex_);
+        if (running_ >= limit_) {
+            waiting_.push_back(std::move(fn));
+            return;
+        }
+        ++running_;
+        std::thread([this, fn = std::move(fn)]() mutable { Run(std::move(fn)); }).detach();
+    }
+
+    void shutdown() override {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    void Run(std::function<void()> fn) {
+        for (;;) {
+            fn();
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty()) {
+                --running_;
+                done_.notify_all();
+                return;
+            }
+            fn = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+    }
+
+    std::size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::deque<std::function<void()>> waiting_;
+    std::size_t running_ = 0;
+};
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -229,6 +298,8 @@ DevServer::DevServer(Options options)
     CreateSchema();
     LoadCoupons();
     http_->set_payload_max_length(8u << 20);
+    http_->set_read_timeout(kReadTimeoutSeconds, 0);
+    http_->new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
     // Answers go out at once instead of waiting for the client's acknowledgement.
     http_->set_tcp_nodelay(true);
     // Preflights (OPTIONS) are answered before routing; the answers of admitted origins
@@ -482,6 +553,10 @@ void DevServer::Route(const httplib::Request& req, httplib::Response& res) {
         }
     }
 
+    if (!pw::JsonDepthAtMost(req.body, kMaxRequestDepth)) {
+        send(Answer::Fail(400, "InvalidRequest", 1071, "the body is nested too deeply"));
+        return;
+    }
     const json body = json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         send(Answer::Fail(400, "InvalidRequest", 1071, "the body is not a JSON object"));
@@ -1145,6 +1220,21 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
     // Development switches are for this machine only, whatever address the server listens on.
     if (!IsLoopbackPeer(req.remote_addr)) {
         res.status = 403;
+        return;
+    }
+    // Nor from a web page this machine shows: a page can post a form or plain text anywhere,
+    // but not with a JSON content type or a header of its choosing.
+    if (!StartsWithNoCase(req.get_header_value("Content-Type"), "application/json") || !req.has_header(kDevHeader)) {
+        res.status = 403;
+        res.set_content(json{{"error", std::string("development calls need Content-Type: application/json and ") +
+                                           kDevHeader + ": 1"}}
+                            .dump(),
+                        "application/json");
+        return;
+    }
+    if (!pw::JsonDepthAtMost(req.body, kMaxRequestDepth)) {
+        res.status = 400;
+        res.set_content(json{{"error", "the body is nested too deeply"}}.dump(), "application/json");
         return;
     }
     const json body = json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);

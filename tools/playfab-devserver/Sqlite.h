@@ -1,7 +1,10 @@
 #pragma once
 // A thin owner of an SQLite connection and its prepared statements. Values only ever reach
 // SQL through bound parameters; statement texts are fixed strings of this program.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -89,6 +92,15 @@ private:
 class Database {
 public:
     explicit Database(const std::string& path) {
+        // The file holds password hashes and every player's data: readable by its owner
+        // only, from its creation on (SQLite gives its journal the same permissions).
+        if (path != ":memory:" && path.rfind("file:", 0) != 0) {
+            const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) throw SqlError("cannot open " + path);
+            const bool owned = fchmod(fd, 0600) == 0;
+            close(fd);
+            if (!owned) throw SqlError("cannot make " + path + " readable by its owner only");
+        }
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
