@@ -401,7 +401,6 @@ void CreateAccountPrefab::Create() {
     }
     if (!PlayFabLogin::IsConnectedToPlayfab()) return;
     ShowFieldErrors({}, usernameError, emailError, passwordError);
-    SetText(validationError, "");
     WhenDone<bool>(PlayFabLogin::CreateMasterAccount(name, mail, secret), [this](const bool& ok) {
         if (ok) {
             CloseWindow();
@@ -425,7 +424,6 @@ void CreateAccountPrefab::OnDisable() {
     Clear(createButton);
     Clear(closeButton);
     ShowFieldErrors({}, usernameError, emailError, passwordError);
-    SetText(validationError, "");
     OnlineWindow::OnDisable();
 }
 
