@@ -253,8 +253,10 @@ pw::Task<bool> PlayFabLogin::SendForgotPasswordEmail(std::string email) {
 pw::Task<bool> PlayFabLogin::IsLoggedIntoPlayfabAccount() {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     if (pw::Preferences::GetInt(kAccountCreatedPending, 0) == 1) {
+        // This device gave the account its e-mail; only the key is missing.
         auto writeTask = WriteAccountCreatedKey();
-        if (co_await writeTask) co_return true;
+        co_await writeTask;
+        co_return true;
     }
     std::vector<std::string> keys;
     keys.emplace_back(accountCreated);
@@ -265,7 +267,7 @@ pw::Task<bool> PlayFabLogin::IsLoggedIntoPlayfabAccount() {
     const bool created = it != records->end() && it->second.Value.has_value();
     // The account this device signed into decides: a device that once went through a login
     // whose link failed, and so came back to its own account, gets the account buttons back.
-    if (pw::Preferences::GetInt(kAccountCreatedPending, 0) != 1) SetAccountCreated(created);
+    SetAccountCreated(created);
     co_return created;
 }
 
