@@ -311,12 +311,20 @@ const pw::PoolTemplate& PlayFieldTemplates::BigMaterialBreak() {
 }
 
 const pw::PoolTemplate& PlayFieldTemplates::MaterialBreak() {
-    static const pw::PoolTemplate t{
-        "MaterialBreak", [](pw::GameObject& root) {
-            auto* p = EffectRoot(root, Debris(16, 0.24f, 5.f), pw::Sound::BlockBreak, true);
-            AddExtra(root, *p,
-                     Flash(8, 0.32f, 3.f, pw::Color::Hex(0xFFF1C9, 0.8f), pw::Color::Hex(0xFFB454, 0.f)));
-        }};
+    static const pw::PoolTemplate t{"MaterialBreak", [](pw::GameObject& root) {
+                                        // Small and short: a field that keeps up splits over a hundred pieces
+                                        // a second, and the bursts of the smaller pieces would otherwise
+                                        // cover the wheels in a cloud.
+                                        pw::ParticleSettings debris = Debris(7, 0.2f, 4.5f);
+                                        debris.lifetimeMin = 0.3f;
+                                        debris.lifetimeMax = 0.6f;
+                                        auto* p = EffectRoot(root, debris, pw::Sound::BlockBreak, true);
+                                        pw::ParticleSettings flash =
+                                            Flash(3, 0.3f, 3.f, pw::Color::Hex(0xFFF1C9, 0.8f),
+                                                  pw::Color::Hex(0xFFB454, 0.f));
+                                        flash.lifetimeMax = 0.45f;
+                                        AddExtra(root, *p, flash);
+                                    }};
     return t;
 }
 
