@@ -1,6 +1,8 @@
 // What the field delivers for each throughput upgrade: pieces collected per second and cash per
 // second at every level of the tooth count, the spawn time, the fall speed and the spin speed,
-// from level 0 to the upgrade's maximum, the other three held at their maximum.
+// from level 0 to the upgrade's maximum, the other three held at their maximum; and the fall
+// speed and spin sweeps once more with a single tooth ("...OneTooth"), where the field, not the
+// timer, is the limit.
 //
 // The fixed material is Mercury (spawn time 19 s at level 0, 1 s at its highest level; fall
 // speed 9.81 to 19.81 m/s^2), the fixed teeth Diamonds (1 to 55 teeth, every count the grinder
@@ -14,7 +16,8 @@
 // pieces per second over that figure.
 //
 // Each point: a new game with those levels, 40 s to fill the field, then pieces and cash counted
-// over 120 s of game time, 60 frames per second, one fixed seed. The benchmark's time is the
+// over at least 120 s of game time (a whole number of spawn intervals), 60 frames per second,
+// one fixed seed. The benchmark's time is the
 // real time of the whole point.
 // Counters: pieces/s, cash/s, offered/s, share, contacts/s (tooth contacts begun), most_bodies,
 // pile_top_m (mean height of the top of the resting pile; the spawn areas reach down to
@@ -27,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -77,7 +81,9 @@ void BuildGameScene(pw::Scene& s) {
 }
 
 // Every throughput level of the fixed material and teeth at its maximum, then `which` at `level`.
-void PrepareSave(Upgrade which, int level) {
+// `oneTooth`: the tooth count at level 0 instead of its maximum, so that the field, not the
+// spawn timer, is the limit and the fall speed and spin sweeps show what they add there.
+void PrepareSave(Upgrade which, int level, bool oneTooth) {
     using game::SaveGameController;
     SaveGameController::GetMaterialSaveData(kMaterial)->Unlocked = true;
     SaveGameController::GetGrinderSaveData(kTeeth)->Unlocked = true;
@@ -89,7 +95,9 @@ void PrepareSave(Upgrade which, int level) {
                                                    : game::MaterialCalculations::MaxSpawnTimeLevel();
     m.GravityLevel = which == Upgrade::FallSpeed ? static_cast<float>(level)
                                                  : game::MaterialCalculations::MaxGravityLevel();
-    g.CurrentTeethCountLevel = which == Upgrade::Teeth ? level : game::GrinderCalculations::MaxToothLevel();
+    g.CurrentTeethCountLevel = which == Upgrade::Teeth ? level
+                               : oneTooth              ? 0
+                                                       : game::GrinderCalculations::MaxToothLevel();
     g.SpinLevel =
         which == Upgrade::Spin ? static_cast<float>(level) : game::GrinderCalculations::MaxSpinLevel();
     g.CurrentTeethDamageLevel = 0.f;
@@ -112,7 +120,7 @@ int MaxLevel(Upgrade which) {
     return 0;
 }
 
-void Sweep(benchmark::State& state, Upgrade which) {
+void Sweep(benchmark::State& state, Upgrade which, bool oneTooth = false) {
     const int level = static_cast<int>(state.range(0));
     double pieces = 0, cash = 0, offered = 0, contacts = 0, jams = 0, bodies = 0, pile = 0;
     for (auto _ : state) {
@@ -124,7 +132,7 @@ void Sweep(benchmark::State& state, Upgrade which) {
             pw::Engine engine;
             engine.scenes().RegisterScene(game::GameController::GameScene, BuildGameScene);
             engine.scenes().LoadScene(game::GameController::GameScene);
-            PrepareSave(which, level);
+            PrepareSave(which, level, oneTooth);
             for (int i = 0; i < static_cast<int>(kFillSeconds / kFrame); ++i) engine.Frame(kFrame);
             auto& materials = *game::MaterialController::Instance;
             const std::int64_t collected0 = materials.pieces.collected;
@@ -133,7 +141,10 @@ void Sweep(benchmark::State& state, Upgrade which) {
             int mostBodies = 0;
             double pileTop = 0;
             int samples = 0;
-            for (int i = 0; i < static_cast<int>(kMeasureSeconds / kFrame); ++i) {
+            // A whole number of spawn intervals, so that slow spawns are not counted short.
+            const float interval = game::MaterialCalculations::SpawnSpeed();
+            const float window = interval * std::ceil(kMeasureSeconds / interval);
+            for (int i = 0; i < static_cast<int>(window / kFrame + 0.5f); ++i) {
                 engine.Frame(kFrame);
                 if (i % 60 == 0) {
                     // The top of the waiting pile: the highest body that has come to rest.
@@ -152,10 +163,9 @@ void Sweep(benchmark::State& state, Upgrade which) {
                     ++samples;
                 }
             }
-            pieces = static_cast<double>(materials.pieces.collected - collected0) / kMeasureSeconds;
-            cash = (game::SaveGameController::GetStatsModel()->TotalMoneyMade - cash0) / kMeasureSeconds;
-            contacts = static_cast<double>(materials.toothContacts - contacts0) / kMeasureSeconds;
-            const double interval = game::MaterialCalculations::SpawnSpeed();
+            pieces = static_cast<double>(materials.pieces.collected - collected0) / window;
+            cash = (game::SaveGameController::GetStatsModel()->TotalMoneyMade - cash0) / window;
+            contacts = static_cast<double>(materials.toothContacts - contacts0) / window;
             offered = kPiecesPerBlock / interval;
             jams = game::SpawnController::jamsShaken;
             bodies = mostBodies;
@@ -193,6 +203,12 @@ void BM_FieldSweepFallSpeed(benchmark::State& state) {
 void BM_FieldSweepSpin(benchmark::State& state) {
     Sweep(state, Upgrade::Spin);
 }
+void BM_FieldSweepFallSpeedOneTooth(benchmark::State& state) {
+    Sweep(state, Upgrade::FallSpeed, true);
+}
+void BM_FieldSweepSpinOneTooth(benchmark::State& state) {
+    Sweep(state, Upgrade::Spin, true);
+}
 
 BENCHMARK(BM_FieldSweepTeeth)->Apply([](benchmark::internal::Benchmark* b) { Levels(b, Upgrade::Teeth); });
 BENCHMARK(BM_FieldSweepSpawnTime)->Apply([](benchmark::internal::Benchmark* b) {
@@ -202,5 +218,11 @@ BENCHMARK(BM_FieldSweepFallSpeed)->Apply([](benchmark::internal::Benchmark* b) {
     Levels(b, Upgrade::FallSpeed);
 });
 BENCHMARK(BM_FieldSweepSpin)->Apply([](benchmark::internal::Benchmark* b) { Levels(b, Upgrade::Spin); });
+BENCHMARK(BM_FieldSweepFallSpeedOneTooth)->Apply([](benchmark::internal::Benchmark* b) {
+    Levels(b, Upgrade::FallSpeed);
+});
+BENCHMARK(BM_FieldSweepSpinOneTooth)->Apply([](benchmark::internal::Benchmark* b) {
+    Levels(b, Upgrade::Spin);
+});
 
 }  // namespace
