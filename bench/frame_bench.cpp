@@ -4,11 +4,14 @@
 // renderer draws on the calling thread only; pin the run to one core to match a machine
 // without a graphics driver (taskset -c 2 build/pebblewick_bench --benchmark_filter=Frame).
 //
-// Two games: a new one (20 s in, the first blocks on the grinders) and a late one (every
+// Three games: a new one (20 s in, the first blocks on the grinders), a late one (every
 // element unlocked, the last one selected with its grinders and its spawn time maxed: a
-// block every second, the field at its steady load after two minutes).
+// block every second, the field at its steady load after two minutes) and a busy field (teeth
+// that split a block at every contact, 55 of them, a block every second: the field grinding
+// all the spawn timer offers, about 240 pieces a second, after a minute).
 //
-// Targets: the median frame <= 8 ms in the new game and <= 16.7 ms in the late one;
+// Targets: the median frame <= 8 ms in the new game and <= 16.7 ms in the late one and the
+// busy field;
 // "allocs_logic/frame" (engine, physics, game logic) 0. "allocs_draw/frame" is what drawing
 // still asks of the heap; see AllocCounter.h for what is counted.
 #include <benchmark/benchmark.h>
@@ -21,6 +24,9 @@
 
 #include "AllocCounter.h"
 #include "BenchGame.h"
+#include "balance/GrinderCalculations.h"
+#include "balance/MaterialCalculations.h"
+#include "persistence/SaveGameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -76,9 +82,31 @@ int ActiveBodies() {
     return n;
 }
 
-void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
+enum class Game { New, Late, Busy };
+
+// Mercury blocks a second apart against 55 Diamonds teeth, every throughput level maxed.
+void WriteBusyField() {
+    using game::SaveGameController;
+    SaveGameController::Setup();
+    SaveGameController::LoadLocalGame();
+    SaveGameController::GetMaterialSaveData(game::ElementType::Mercury)->Unlocked = true;
+    SaveGameController::GetGrinderSaveData(game::ElementType::Diamonds)->Unlocked = true;
+    SaveGameController::SetSelectedMaterialType(game::ElementType::Mercury);
+    SaveGameController::SetSelectedTeethType(game::ElementType::Diamonds);
+    game::MaterialSaveData* m = SaveGameController::GetMaterialSaveData(game::ElementType::Mercury);
+    m->SpawnTimeLevel = game::MaterialCalculations::MaxSpawnTimeLevel();
+    m->GravityLevel = game::MaterialCalculations::MaxGravityLevel();
+    game::GrinderSaveData* g = SaveGameController::GetGrinderSaveData(game::ElementType::Diamonds);
+    g->CurrentTeethCountLevel = game::GrinderCalculations::MaxToothLevel();
+    g->SpinLevel = game::GrinderCalculations::MaxSpinLevel();
+    SaveGameController::SaveGame();
+    SaveGameController::ResetForTests();
+}
+
+void GameFrame(benchmark::State& state, Game game, float warmSeconds) {
     bench::TempDataDir dir;
-    if (lateGame) bench::WriteLateGame();
+    if (game == Game::Late) bench::WriteLateGame();
+    if (game == Game::Busy) WriteBusyField();
     pw::RenderDevice device;
     std::string error;
     pw::RenderDevice::Options options;
@@ -147,12 +175,16 @@ void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
 }
 
 void BM_FrameNewGame(benchmark::State& state) {
-    GameFrame(state, false, 20.f);
+    GameFrame(state, Game::New, 20.f);
 }
 void BM_FrameLateGame(benchmark::State& state) {
-    GameFrame(state, true, 120.f);
+    GameFrame(state, Game::Late, 120.f);
+}
+void BM_FrameBusyField(benchmark::State& state) {
+    GameFrame(state, Game::Busy, 60.f);
 }
 BENCHMARK(BM_FrameNewGame)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLateGame)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBusyField)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
