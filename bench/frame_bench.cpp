@@ -160,6 +160,7 @@ void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
         state.counters["allocs_logic/frame"] = static_cast<double>(allocs - drawer.allocs) / n;
         state.counters["bodies"] = ActiveBodies();
         state.counters["cache_draws/frame"] = static_cast<double>(device.cacheRenderCount() - cached0) / n;
+        state.counters["cache_MB"] = static_cast<double>(device.cacheBytes()) / (1024.0 * 1024.0);
         // The last state drawn again from the caches, then shape by shape.
         std::vector<std::uint8_t> cachedPixels, directPixels;
         int w = 0, h = 0;
