@@ -1,5 +1,7 @@
 #include "shell/GameController.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "persistence/SaveGameController.h"
@@ -76,7 +78,7 @@ void GameController::Update() {
     const float dt = pw::Time::deltaTime();
     currentSaveCooldown -= dt;
     SaveGameController::AddToTotalTimePlayed(dt);
-    if (departed && dt > 0.f) SaveGameController::StampLastTimePlayed();
+    if (dt > 0.f) AccountFrameTime(dt);
     if (currentSaveCooldown < 0.f) {
         currentSaveCooldown = saveCooldown;
         Call(Hooks().runAllAchievementChecks);
@@ -92,6 +94,33 @@ void GameController::Update() {
         damageDealtInOneSecond = 0.0;
         secondCountdown = 1.f;
     }
+}
+
+// LastTimePlayed is the mark up to which the game's time is accounted for: each running frame
+// moves it over the frame as played time, and any wall time beyond that is time away, paid once
+// by the offline earnings (which move the mark to now). So a second is either played or paid,
+// never both and, beyond the frame cap below kAbsenceAfterSeconds, never lost. With the clock
+// behind the mark (set back) the mark moves on by the time played, so those seconds are not paid
+// again once the clock is right; the mark itself never moves back.
+void GameController::AccountFrameTime(float dt) {
+    SaveFileModel* record = SaveGameController::GetSaveFile();
+    if (record == nullptr) return;
+    const DateTime now = Now();
+    const DateTime mark = record->LastTimePlayed;
+    const DateTime played = mark + std::chrono::duration_cast<DateTime::duration>(std::chrono::duration<double>(dt));
+    if (now < mark) {
+        record->LastTimePlayed = played;
+        returnPending = false;  // nothing is due while the clock is behind
+        return;
+    }
+    const double unplayed = std::chrono::duration<double>(now - played).count();
+    if (returnPending || unplayed > kAbsenceAfterSeconds) {
+        returnPending = false;
+        record->LastTimePlayed = std::min(played, now);
+        Call(Hooks().showOfflinePrefab);
+    }
+    // Frames that run faster than the wall clock (a headless run) do not push the mark ahead.
+    record->LastTimePlayed = std::max(record->LastTimePlayed, now);
 }
 
 void GameController::OnDestroy() {
@@ -151,16 +180,15 @@ void GameController::SaveForExit() {
     pw::Preferences::Save();
     SetupNotification();
     hasSavedForExit = true;
-    departed = true;
 }
 
 void GameController::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus && !hasSavedForExit) {
         SaveForExit();
     } else {
-        Call(Hooks().showOfflinePrefab);
+        // Paid by the next running frame: GeneralUpgradeController.ShowOfflinePrefab then.
+        returnPending = true;
         hasSavedForExit = false;
-        departed = false;
     }
 }
 
@@ -171,8 +199,6 @@ void GameController::OnApplicationPause(bool paused) {
     } else {
         pw::Time::setTimeScale(1.f);
         hasSavedForExit = false;
-        // A pause that follows a focus loss lands here too (and the game runs on): still away.
-        if (!paused) departed = false;
     }
 }
 

@@ -63,9 +63,9 @@ public:
     // ---- state ----
     float currentSaveCooldown = 0.f;
     bool hasSavedForExit = false;
-    // Between a departure and the return. A desktop window that lost the focus keeps playing:
-    // while frames run, the time counts as played, not as time away to be paid again.
-    bool departed = false;
+    // The focus came back: the next running frame pays the time away (after counting itself as
+    // played, so no second of the return is both played and paid).
+    bool returnPending = false;
     AverageEarnings averageDamageFromGrinders;
     double damageDealtInOneSecond = 0.0;
     float secondCountdown = 1.f;
@@ -88,6 +88,11 @@ public:
     // Linear level 0..1 -> decibels for the mixer; exactly 0 gives -80 dB, not -infinity.
     static float LevelToDecibels(float volume);
 
+    // Wall-clock seconds between two running frames beyond which the gap is time away (a suspended
+    // process, a laptop asleep, a stalled frame loop), paid as offline earnings, rather than lost to
+    // the engine's cap on the frame time.
+    static constexpr double kAbsenceAfterSeconds = 3.0;
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -99,6 +104,7 @@ public:
 private:
     void SetMotorSpeeds(float speed);
     void SaveForExit();
+    void AccountFrameTime(float dt);
 };
 
 }  // namespace game
