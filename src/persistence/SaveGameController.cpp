@@ -33,6 +33,7 @@ struct State {
     // Play time not yet carried into the record: a float of some 10^6 seconds cannot take a
     // 1/60 s frame, so frames add up here and reach the record in whole seconds.
     double unsavedPlayTime = 0;
+    bool lastTimePlayedKeptByFrames = false;
     SaveGameHooks hooks;
 };
 
@@ -294,6 +295,10 @@ void SaveGameController::LoadLocalGame() {
     if (report.writeNow) WriteLocal();
 }
 
+void SaveGameController::SetLastTimePlayedKeptByFrames(bool kept) {
+    S().lastTimePlayedKeptByFrames = kept;
+}
+
 void SaveGameController::StampLastTimePlayed() {
     if (SaveFileModel* record = Live()) record->LastTimePlayed = std::max(record->LastTimePlayed, Now());
 }
@@ -306,7 +311,7 @@ bool SaveGameController::SaveGame() {
     // A hook may have dropped the game in the meantime. The stamp never goes backwards: after the
     // clock was set back the latest time ever seen stays, so setting it forward again does not pay
     // the same hours away twice.
-    StampLastTimePlayed();
+    if (!s.lastTimePlayedKeptByFrames) StampLastTimePlayed();
     SaveCloudSave();
     return WriteLocal();
 }

@@ -47,6 +47,11 @@ void GameController::Awake() {
     currentSaveCooldown = saveCooldown;
     SaveGameController::Setup();
     SaveGameController::LoadLocalGame();
+    SaveGameController::SetLastTimePlayedKeptByFrames(true);
+    if (const SaveFileModel* record = SaveGameController::GetSaveFile()) {
+        lastMark = record->LastTimePlayed;
+        markKnown = true;
+    }
     ToggleKeepAwake(SaveGameController::GetKeepScreenAwake());
     pw::Application::setTargetFrameRate(60);
     ToggleBatterySaver(SaveGameController::GetBatterySaver());
@@ -77,8 +82,7 @@ void GameController::Start() {
 void GameController::Update() {
     const float dt = pw::Time::deltaTime();
     currentSaveCooldown -= dt;
-    SaveGameController::AddToTotalTimePlayed(dt);
-    if (dt > 0.f) AccountFrameTime(dt);
+    SaveGameController::AddToTotalTimePlayed(dt > 0.f ? AccountFrameTime(dt) : 0.f);
     if (currentSaveCooldown < 0.f) {
         currentSaveCooldown = saveCooldown;
         Call(Hooks().runAllAchievementChecks);
@@ -101,32 +105,47 @@ void GameController::Update() {
 // by the offline earnings (which move the mark to now). So a second is either played or paid,
 // never both and, beyond the frame cap below kAbsenceAfterSeconds, never lost. With the clock
 // behind the mark (set back) the mark moves on by the time played, so those seconds are not paid
-// again once the clock is right; the mark itself never moves back.
-void GameController::AccountFrameTime(float dt) {
+// again once the clock is right; the mark itself never moves back. Returns the seconds of this
+// frame that count as played.
+float GameController::AccountFrameTime(float dt) {
     SaveFileModel* record = SaveGameController::GetSaveFile();
-    if (record == nullptr) return;
+    if (record == nullptr) return dt;
     const DateTime now = Now();
     const DateTime mark = record->LastTimePlayed;
-    const DateTime played = mark + std::chrono::duration_cast<DateTime::duration>(std::chrono::duration<double>(dt));
+    float playedSeconds = dt;
+    if (markKnown && mark != lastMark && now >= mark) {
+        // Time away was paid up to the mark since the last frame (the scene's start): only the
+        // part of this frame after it is played.
+        playedSeconds = static_cast<float>(std::clamp(std::chrono::duration<double>(now - mark).count(), 0.0,
+                                                      static_cast<double>(dt)));
+    }
+    const DateTime played =
+        mark + std::chrono::duration_cast<DateTime::duration>(std::chrono::duration<double>(playedSeconds));
     if (now < mark) {
         record->LastTimePlayed = played;
         returnPending = false;  // nothing is due while the clock is behind
-        return;
+    } else {
+        const double unplayed = std::chrono::duration<double>(now - played).count();
+        if (returnPending || unplayed > kAbsenceAfterSeconds) {
+            returnPending = false;
+            record->LastTimePlayed = std::min(played, now);
+            Call(Hooks().showOfflinePrefab);
+        }
+        // Frames that run faster than the wall clock (a headless run) do not push the mark ahead.
+        record->LastTimePlayed = std::max(record->LastTimePlayed, now);
     }
-    const double unplayed = std::chrono::duration<double>(now - played).count();
-    if (returnPending || unplayed > kAbsenceAfterSeconds) {
-        returnPending = false;
-        record->LastTimePlayed = std::min(played, now);
-        Call(Hooks().showOfflinePrefab);
-    }
-    // Frames that run faster than the wall clock (a headless run) do not push the mark ahead.
-    record->LastTimePlayed = std::max(record->LastTimePlayed, now);
+    lastMark = record->LastTimePlayed;
+    markKnown = true;
+    return playedSeconds;
 }
 
 void GameController::OnDestroy() {
     EventsController::UnsubscribeOverDriveStarted(this, &GameController::StartOverDrive);
     EventsController::UnsubscribeOverDriveEnded(this, &GameController::EndOverDrive);
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        SaveGameController::SetLastTimePlayedKeptByFrames(false);
+    }
 }
 
 double GameController::GetAverageDamage() { return averageDamageFromGrinders.GetAverage(); }

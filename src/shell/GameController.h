@@ -4,6 +4,7 @@
 // pause; a quit always saves, and an autosave ends the departure), applies the saved audio,
 // screen and frame-rate settings, keeps the running average of grinder damage per second and
 // speeds the field's motors and cogs up during overdrive.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -104,7 +105,10 @@ public:
 private:
     void SetMotorSpeeds(float speed);
     void SaveForExit();
-    void AccountFrameTime(float dt);
+    float AccountFrameTime(float dt);
+    // LastTimePlayed as the last frame left it; a change in between is a payment of time away.
+    std::chrono::system_clock::time_point lastMark{};
+    bool markKnown = false;
 };
 
 }  // namespace game
