@@ -316,6 +316,35 @@ bool SaveGameController::SaveGame() {
     return WriteLocal();
 }
 
+const std::string& SaveGameController::GetLastSaveError() {
+    return S().lastWriteError;
+}
+
+std::string SaveGameController::GetLastSaveErrorForPlayer() {
+    const std::string& error = S().lastWriteError;
+    if (error.empty()) return {};
+    struct Known {
+        const char* system;
+        const char* player;
+    };
+    static const Known known[] = {
+        {"No space left on device", "the disk is full"},
+        {"Disk quota exceeded", "the disk quota is used up"},
+        {"File too large", "the file-size limit was reached"},
+        {"Read-only file system", "the save folder is read-only"},
+        {"Permission denied", "the save folder may not be written"},
+        {"Operation not permitted", "the save folder may not be written"},
+        {"Is a directory", "a folder stands where the save file goes"},
+        {"Input/output error", "the disk reported an error"},
+    };
+    for (const Known& k : known) {
+        if (error.find(k.system) != std::string::npos) return k.player;
+    }
+    // The system's own words, without the path: the last part of "cannot create <path>: reason".
+    const auto colon = error.rfind(": ");
+    return colon == std::string::npos ? error : error.substr(colon + 2);
+}
+
 void SaveGameController::SaveCloudSave() {
     if (S().savedGame && S().hooks.saveCloudSave) S().hooks.saveCloudSave();
 }

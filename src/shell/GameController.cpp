@@ -223,8 +223,10 @@ void GameController::OnApplicationPause(bool paused) {
 
 void GameController::OnApplicationQuit() {
     // Always: after a focus loss the game runs on, and a quit that trusted the departure's
-    // save would drop everything earned since.
+    // save would drop everything earned since. A failed write is tried once more (a moment
+    // later a full disk may have room again); a second failure is logged.
     SaveForExit();
+    if (!SaveGameController::GetLastSaveError().empty()) SaveGameController::SaveGame();
 }
 
 }  // namespace game

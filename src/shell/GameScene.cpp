@@ -52,7 +52,9 @@ void BuildGameScene(pw::Scene& scene) {
     source->setLoop(true);
     source->Play();
 
-    // Last, so it is drawn over the interface: what loading the save had to recover, if anything.
+    // Last, so they are drawn over the interface: the warning while saving fails, and what loading
+    // the save had to recover, if anything.
+    BuildSaveWarningBanner(scene, ui.safeArea);
     ShowPendingSaveNotice(scene, ui.safeArea);
 }
 
