@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -113,7 +114,8 @@ struct LoadReport {
     enum Found { Nothing, Unreadable, Record } found = Nothing;
 };
 
-// Copies moved aside that are looked at on each start; older ones stay on disk untouched.
+// Copies moved aside that are looked at on a start whose save file reads; older ones stay on disk
+// untouched (all are looked at when it does not).
 constexpr std::size_t kCopiesConsidered = 16;
 
 // Reads the local save. The file layer reads the main file (else the backup) with every known
@@ -166,7 +168,12 @@ SaveFileModel LoadBest(pw::SecureSaveFile& file, pw::SecureSaveFile::LoadMode mo
             }
         }
     }
-    for (const auto& copy : file.MovedAsideCopies(kCopiesConsidered)) {
+    // With a usable save file the newest copies are enough to notice one that has more play. When
+    // the save file itself is lost, every copy is looked at: the real game may sit behind many
+    // newer damaged ones.
+    const bool mainUsable = std::any_of(candidates.begin(), candidates.end(),
+                                        [](const Candidate& c) { return c.source == Candidate::Main; });
+    for (const auto& copy : file.MovedAsideCopies(mainUsable ? kCopiesConsidered : SIZE_MAX)) {
         if (std::find(movedAside.begin(), movedAside.end(), copy) != movedAside.end()) continue;
         nlohmann::json contents;
         std::string reason;
