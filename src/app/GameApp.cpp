@@ -92,9 +92,19 @@ int ExportSave(const std::string& target) {
 
 int ImportSave(const std::string& source) {
     std::string text, error;
+    // The same limit for standard input as for a file: nothing larger can be a save.
+    const std::size_t limit = game::SaveTransfer::kMaxLineChars + 1024;
     if (source == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (auto read = pw::AtomicFile::Read(source, &error, game::SaveTransfer::kMaxLineChars + 1024)) {
+        char buffer[1 << 16];
+        while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+            if (text.size() > limit) {
+                std::cerr << "pebblewick: cannot read standard input: more than " << (limit >> 20)
+                          << " MB, too large for a save\nNothing was replaced.\n";
+                return 1;
+            }
+        }
+    } else if (auto read = pw::AtomicFile::Read(source, &error, limit)) {
         text = std::move(*read);
     } else {
         std::cerr << "pebblewick: cannot read " << source << ": " << error << "\nNothing was replaced.\n";

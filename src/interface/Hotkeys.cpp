@@ -116,11 +116,16 @@ void ToggleFullScreen() {
 }  // namespace hotkey_actions
 
 namespace {
-// A screen's key does what its button does, and only while the button is on screen: the guided
-// tour hides the buttons it has not reached yet, and a key must not open those screens early.
+// A screen's key presses its button, and only while the button is on screen: the guided tour
+// hides the buttons it has not reached yet (a key must not open those screens early) and watches
+// the presses of the ones it asks for. Without a button (a bare layout) the key opens the screen.
 template <class F>
-void IfShown(const pw::Button* button, F&& open) {
-    if (button == nullptr || button->gameObject().activeInHierarchy()) open();
+void PressIfShown(pw::Button* button, F&& open) {
+    if (button == nullptr) {
+        open();
+    } else if (button->gameObject().activeInHierarchy()) {
+        button->Press();
+    }
 }
 }  // namespace
 
@@ -131,16 +136,16 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
         if (toast) toast->Show(text);
     };
     table.Add(
-        {K::Char('1')}, "Material upgrades", [&footer] { IfShown(footer.upgradeMaterial, [&footer] { footer.OpenUpgradeMaterialsPrefab(); }); },
+        {K::Char('1')}, "Material upgrades", [&footer] { PressIfShown(footer.upgradeMaterial, [&footer] { footer.OpenUpgradeMaterialsPrefab(); }); },
         [&footer] { return footer.upgradeMaterialsPrefab != nullptr; });
     table.Add(
-        {K::Char('2')}, "Grinder upgrades", [&footer] { IfShown(footer.upgradeGrinder, [&footer] { footer.OpenUpgradeGrindersPrefab(); }); },
+        {K::Char('2')}, "Grinder upgrades", [&footer] { PressIfShown(footer.upgradeGrinder, [&footer] { footer.OpenUpgradeGrindersPrefab(); }); },
         [&footer] { return footer.upgradeGrindersPrefab != nullptr; });
     table.Add(
-        {K::Char('3')}, "General upgrades", [&footer] { IfShown(footer.generalUpgrades, [&footer] { footer.OpenGeneralUpgrades(); }); },
+        {K::Char('3')}, "General upgrades", [&footer] { PressIfShown(footer.generalUpgrades, [&footer] { footer.OpenGeneralUpgrades(); }); },
         [&footer] { return footer.generalUpgradesPrefab != nullptr; });
     table.Add(
-        {K::Char('4'), K::Char('f')}, "Furnaces", [&footer] { IfShown(footer.furnanceUpgrades, [&footer] { footer.OpenFurnancePrefab(); }); },
+        {K::Char('4'), K::Char('f')}, "Furnaces", [&footer] { PressIfShown(footer.furnanceUpgrades, [&footer] { footer.OpenFurnancePrefab(); }); },
         [&footer] { return footer.furnancePrefab != nullptr; });
     table.Add(
         {K::Char('o')}, "Overdrive, when ready",
@@ -150,9 +155,14 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
         },
         [&header] { return header.overDriveReadyButton && Header::Hooks().startOverDrive; });
     table.Add(
-        {K::Char('s')}, "Settings", [&header] { IfShown(header.settingsButton, [&header] { header.OpenSettingsPrefab(); }); },
+        {K::Char('s')}, "Settings", [&header] { PressIfShown(header.settingsButton, [&header] { header.OpenSettingsPrefab(); }); },
         [&header] { return header.settingsPrefab != nullptr; });
-    table.Add({K::Char('t')}, "Statistics", [] { ToggleStatistics(); });
+    // Statistics has no button of its own outside the settings screen, its way in: the key works
+    // while that way is open to the player.
+    table.Add({K::Char('t')}, "Statistics", [&header] {
+        const pw::Button* way = header.settingsButton;
+        if (way == nullptr || way->gameObject().activeInHierarchy()) ToggleStatistics();
+    });
     table.Add({K::Char('s', true)}, "Save now",
               [note] { note(hotkey_actions::SaveNow() ? "Game saved" : "Could not save"); });
     table.Add({K::Char('m')}, "Sound on or off",

@@ -7,7 +7,8 @@
 // Keys reach the table after the canvas has had them: a focused text field takes every key, so no
 // shortcut fires while the player types, and Escape stays with the canvas (close what is open). While
 // the leave prompt is up no shortcut fires. A shortcut pressed while the help overlay is open closes
-// it first; a key held down fires once.
+// it first; a key held down fires once. A screen's key presses the screen's button (so whatever
+// watches that button, the guided tour, sees a tap) and does nothing while the button is hidden.
 #include <functional>
 #include <string>
 #include <vector>

@@ -217,20 +217,26 @@ void BuildExitPrompt(pw::GameObject& root) {
     prompt->window = windowRt->gameObject().AddComponent<pw::WindowToggle>();
     widgets::Fill(*windowRt, kDim);  // takes every tap while the prompt is up
     pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "Dialog");
-    box->Place({0.5f, 0.5f}, {0.f, 0.f}, {460.f, 300.f});
+    box->Place({0.5f, 0.5f}, {0.f, 0.f}, {460.f, 300.f});  // the prompt makes room for a retry row
+    prompt->dialog = box;
     pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
     widgets::TextIn(*Row(*box, "Title", 30.f, 44.f, 20.f), "Leave the game?", kTitleFont + 2.f, kText,
                     TextAlignH::Center, true);
-    widgets::TextIn(*Row(*box, "Body", 88.f, 60.f, 24.f), "Your progress has been saved.", kBodyFont,
-                    kTextDim, TextAlignH::Center);
-    prompt->closePanel = widgets::MakeButton(
-        *Box(*box, "CloseExitPromptButton", {24.f, 190.f}, {196.f, 80.f}), kBuy, "Keep playing", kButtonFont);
+    prompt->body = widgets::TextIn(*Row(*box, "Body", 88.f, 88.f, 24.f), AndroidBackButtonExitPrompt::kSavedText,
+                                   kBodyFont, kTextDim, TextAlignH::Center);
+    prompt->body->style.richText = false;  // the reason of a failed save is shown as it is
+    prompt->body->style.autoSize = true;
+    prompt->retrySave = widgets::MakeButton(*Box(*box, "RetrySaveButton", {24.f, 190.f}, {412.f, 80.f}), kBuy,
+                                            "Try saving again", kButtonFont);
+    prompt->retrySave->gameObject().SetActive(false);
+    prompt->closeBox = Box(*box, "CloseExitPromptButton", {24.f, 190.f}, {196.f, 80.f});
+    prompt->closePanel = widgets::MakeButton(*prompt->closeBox, kBuy, "Keep playing", kButtonFont);
     prompt->closePanel->cancel = true;  // Escape keeps playing
-    prompt->confirmExit =
-        widgets::MakeButton(*Box(*box, "ConfirmExitButton", {240.f, 190.f}, {196.f, 80.f}), kClose,
-                            BoilerPlateTextController::ExitMosswhirlButton, kButtonFont);
+    prompt->confirmBox = Box(*box, "ConfirmExitButton", {240.f, 190.f}, {196.f, 80.f});
+    prompt->confirmExit = widgets::MakeButton(*prompt->confirmBox, kClose, BoilerPlateTextController::ExitMosswhirlButton,
+                                              kButtonFont);
 }
 
 void BuildFloatingText(pw::GameObject& root) {

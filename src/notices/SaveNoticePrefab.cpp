@@ -69,6 +69,50 @@ void SaveNoticePrefab::OnDisable() {
     open_ = false;
 }
 
+std::string SaveWarningBanner::TextFor(const std::string& reason) {
+    return "Your game is not being saved: " + reason + ". Tap to try again.";
+}
+
+void SaveWarningBanner::OnEnable() {
+    if (retryButton) retryButton->onClick.AddListener([] { SaveGameController::SaveGame(); });
+}
+
+void SaveWarningBanner::OnDisable() {
+    if (retryButton) retryButton->onClick.RemoveAllListeners();
+}
+
+void SaveWarningBanner::Update() {
+    const std::string reason = SaveGameController::GetLastSaveErrorForPlayer();
+    if (reason == shownReason_ && (strip == nullptr || strip->activeSelf() == !reason.empty())) return;
+    shownReason_ = reason;
+    if (text && !reason.empty()) text->SetText(TextFor(reason));
+    if (strip) strip->SetActive(!reason.empty());
+}
+
+SaveWarningBanner* BuildSaveWarningBanner(pw::Scene& scene, pw::Transform* parent) {
+    pw::GameObject& holder = parent ? parent->gameObject() : *scene.CreateGameObject("SaveWarningRoot");
+    pw::RectTransform* rt = pw::ui::CreateRect(*pw::RectTransform::Of(holder), "SaveWarning");
+    // Above the footer, the width of the field less the margins.
+    rt->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+    rt->pivot = {0.5f, 1.f};
+    rt->anchoredPosition = {0.f, -(kFooterHeight + 8.f)};
+    rt->sizeDelta = {-2.f * kMargin, 84.f};
+    rt->gameObject().SetActive(false);  // wired while switched off, so that its OnEnable sees the button
+    auto* banner = rt->gameObject().AddComponent<SaveWarningBanner>();
+    pw::RectTransform* stripRt = pw::ui::CreateRect(*rt, "SaveWarningStrip");
+    stripRt->Stretch();
+    banner->strip = &stripRt->gameObject();
+    banner->retryButton = widgets::MakeButton(*stripRt, kClose, "", kCaptionFont);
+    pw::RectTransform* textRt = pw::ui::CreateRect(*stripRt, "SaveWarningText");
+    textRt->Stretch(14.f, 6.f, 14.f, 6.f);
+    banner->text = widgets::TextIn(*textRt, "", kBodyFont, kText, pw::TextAlignH::Center);
+    banner->text->style.richText = false;  // the reason is shown as it is
+    banner->text->style.autoSize = true;
+    banner->strip->SetActive(false);
+    rt->gameObject().SetActive(true);
+    return banner;
+}
+
 const pw::PoolTemplate& SaveNoticeTemplate() {
     static const pw::PoolTemplate t{"SaveNoticePrefab", BuildSaveNotice};
     return t;

@@ -3,10 +3,13 @@
 // not be read, a copy chosen over the save file, values reset), the player is told once, in
 // plain words, what happened and what was kept. The text comes from
 // SaveGameController::TakePendingNotice(), so a notice is shown by one window only.
+#include <string>
+
 #include "platform/engine/Component.h"
 
 namespace pw {
 class Button;
+class GameObject;
 class Label;
 class Scene;
 class Transform;
@@ -32,6 +35,28 @@ public:
 private:
     bool open_ = false;
 };
+
+// The lasting warning that the game is not being saved: a strip over the play field, above the
+// footer, with the reason in a player's words, shown from the first failed save until one
+// succeeds. Tapping it tries to save again at once.
+class SaveWarningBanner : public pw::Component {
+public:
+    pw::GameObject* strip = nullptr;
+    pw::Label* text = nullptr;
+    pw::Button* retryButton = nullptr;
+
+    static std::string TextFor(const std::string& reason);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    std::string shownReason_;
+};
+
+// Places the banner under `parent` (the safe area), hidden until a save fails.
+SaveWarningBanner* BuildSaveWarningBanner(pw::Scene& scene, pw::Transform* parent);
 
 const pw::PoolTemplate& SaveNoticeTemplate();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ struct State {
     // Play time not yet carried into the record: a float of some 10^6 seconds cannot take a
     // 1/60 s frame, so frames add up here and reach the record in whole seconds.
     double unsavedPlayTime = 0;
+    bool lastTimePlayedKeptByFrames = false;
     SaveGameHooks hooks;
 };
 
@@ -112,7 +114,8 @@ struct LoadReport {
     enum Found { Nothing, Unreadable, Record } found = Nothing;
 };
 
-// Copies moved aside that are looked at on each start; older ones stay on disk untouched.
+// Copies moved aside that are looked at on a start whose save file reads; older ones stay on disk
+// untouched (all are looked at when it does not).
 constexpr std::size_t kCopiesConsidered = 16;
 
 // Reads the local save. The file layer reads the main file (else the backup) with every known
@@ -165,7 +168,12 @@ SaveFileModel LoadBest(pw::SecureSaveFile& file, pw::SecureSaveFile::LoadMode mo
             }
         }
     }
-    for (const auto& copy : file.MovedAsideCopies(kCopiesConsidered)) {
+    // With a usable save file the newest copies are enough to notice one that has more play. When
+    // the save file itself is lost, every copy is looked at: the real game may sit behind many
+    // newer damaged ones.
+    const bool mainUsable = std::any_of(candidates.begin(), candidates.end(),
+                                        [](const Candidate& c) { return c.source == Candidate::Main; });
+    for (const auto& copy : file.MovedAsideCopies(mainUsable ? kCopiesConsidered : SIZE_MAX)) {
         if (std::find(movedAside.begin(), movedAside.end(), copy) != movedAside.end()) continue;
         nlohmann::json contents;
         std::string reason;
@@ -294,6 +302,10 @@ void SaveGameController::LoadLocalGame() {
     if (report.writeNow) WriteLocal();
 }
 
+void SaveGameController::SetLastTimePlayedKeptByFrames(bool kept) {
+    S().lastTimePlayedKeptByFrames = kept;
+}
+
 void SaveGameController::StampLastTimePlayed() {
     if (SaveFileModel* record = Live()) record->LastTimePlayed = std::max(record->LastTimePlayed, Now());
 }
@@ -306,9 +318,38 @@ bool SaveGameController::SaveGame() {
     // A hook may have dropped the game in the meantime. The stamp never goes backwards: after the
     // clock was set back the latest time ever seen stays, so setting it forward again does not pay
     // the same hours away twice.
-    StampLastTimePlayed();
+    if (!s.lastTimePlayedKeptByFrames) StampLastTimePlayed();
     SaveCloudSave();
     return WriteLocal();
+}
+
+const std::string& SaveGameController::GetLastSaveError() {
+    return S().lastWriteError;
+}
+
+std::string SaveGameController::GetLastSaveErrorForPlayer() {
+    const std::string& error = S().lastWriteError;
+    if (error.empty()) return {};
+    struct Known {
+        const char* system;
+        const char* player;
+    };
+    static const Known known[] = {
+        {"No space left on device", "the disk is full"},
+        {"Disk quota exceeded", "the disk quota is used up"},
+        {"File too large", "the file-size limit was reached"},
+        {"Read-only file system", "the save folder is read-only"},
+        {"Permission denied", "the save folder may not be written"},
+        {"Operation not permitted", "the save folder may not be written"},
+        {"Is a directory", "a folder stands where the save file goes"},
+        {"Input/output error", "the disk reported an error"},
+    };
+    for (const Known& k : known) {
+        if (error.find(k.system) != std::string::npos) return k.player;
+    }
+    // The system's own words, without the path: the last part of "cannot create <path>: reason".
+    const auto colon = error.rfind(": ");
+    return colon == std::string::npos ? error : error.substr(colon + 2);
 }
 
 void SaveGameController::SaveCloudSave() {

@@ -57,9 +57,18 @@ public:
     // Reports play time, stamps LastTimePlayed, starts the cloud upload, writes the local file.
     // False (and logged) when the local write failed; the old file is then still intact.
     static bool SaveGame();
+    // Why the last write of the local file failed, empty since one succeeded (or before any). The
+    // game shows it until a save succeeds.
+    static const std::string& GetLastSaveError();
+    // The same in a player's words ("the disk is full"), empty when the last save succeeded.
+    static std::string GetLastSaveErrorForPlayer();
     // Moves LastTimePlayed to the game clock's now, never backwards: the latest moment the game
     // was seen running (the start of any time away that offline earnings pay).
     static void StampLastTimePlayed();
+    // While the game scene runs, its controller keeps LastTimePlayed frame by frame (time played
+    // moves it, time away is paid and then moves it). SaveGame then leaves it alone: stamping now
+    // would drop time away that no frame has paid yet (a save right after a suspend, a quit).
+    static void SetLastTimePlayedKeptByFrames(bool kept);
     // Starts the cloud upload of the live record; its outcome does not reach the caller.
     static void SaveCloudSave();
     // Replaces the running game by a cloud copy: pool returned, record made live and written to

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "balance/ExternalMultipliers.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
@@ -22,10 +23,12 @@ double Capped(double seconds) {
     return std::min(seconds, OfflineEarnings::kMaxOfflineSeconds);
 }
 
-// Blocks ground in `seconds` at the current tooth damage, before the per-second cap.
+// Blocks ground in `seconds` at the current tooth damage, before the per-second cap. An overdrive
+// running at the moment of payment lasts 30 seconds, not the whole absence: its factor is left out.
 double UncappedBlocks(double seconds) {
     const double health = MaterialCalculations::LocalData().Level5Health;
-    const double damage = GrinderCalculations::ToothDamage();
+    const double overDrive = ExternalMultipliers::OverDriveDamageMultiplier();
+    const double damage = GrinderCalculations::ToothDamage() / (overDrive > 0.0 ? overDrive : 1.0);
     if (!(damage > 0.0) || !(seconds > 0.0)) return 0.0;
     if (!(health > 0.0)) return HUGE_VAL;  // no health to wear down: only the cap limits
     return seconds / (health / damage);

@@ -1,8 +1,9 @@
 #pragma once
 // The offline side of GeneralUpgradeController: what the grinders would have produced while the
-// player was away (blocks of the selected material at the current tooth damage, their cash, and the
-// gems of the offline-gems upgrade) over at most one day, and the gems that upgrade pays per hour
-// while the game runs. Static; Install() plugs it into GeneralUpgradeController's hooks.
+// player was away (blocks of the selected material at the current tooth damage without the overdrive
+// factor, their cash, and the gems of the offline-gems upgrade) over at most one day, and the gems
+// that upgrade pays per hour while the game runs. Static; Install() plugs it into
+// GeneralUpgradeController's hooks.
 //
 // The away time is the difference of two instants (the save's LastTimePlayed and the game clock),
 // so a change of time zone or daylight-saving time neither pays nor takes an hour. A clock set back

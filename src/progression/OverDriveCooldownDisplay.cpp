@@ -20,11 +20,12 @@ void OverDriveCooldownDisplay::Update() {
     const bool show = od && !od->IsOverDriveRunning() && !otherShown && left > 0.f;
     if (pill && pill->activeSelf() != show) pill->SetActive(show);
     if (!show || !label) return;
-    const long second = static_cast<long>(std::ceil(left));
+    // The cooldown text's rule: to the nearest millisecond, then the fraction of a second dropped.
+    const long second = static_cast<long>(std::llround(static_cast<double>(left) * 1000.0) / 1000);
     if (second == shownSecond_) return;
     shownSecond_ = second;
     text_.assign("Overdrive in ");
-    TextController::AppendHoursMinutesSeconds(text_, static_cast<double>(second));
+    TextController::AppendHoursMinutesSeconds(text_, static_cast<double>(left));
     label->SetText(text_);
 }
 

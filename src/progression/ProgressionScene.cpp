@@ -35,17 +35,18 @@ namespace {
 
 using namespace style;
 
-// The game service's notifications reach the running scene through these, wired once per run.
+// The game service's notifications reach the running scene through these, wired at each scene
+// build. The sign-in listener replaces the one of the previous build, so there is always exactly
+// one, also after the service was reset (a new process state, as the tests make).
 void WireGameService(pw::Transform* panelParent) {
     static int signInListener = 0;
-    if (signInListener == 0) {
-        signInListener = pw::GameService::AddSignInListener([] {
-            // Only the first sign-in on this device is news; later starts sign in by themselves.
-            const bool first = !MobileGameServiceIntegration::IsLoggedIntoGameServices();
-            if (GameController::Instance) GameController::Instance->GameServiceLoginSuccess();
-            if (first && AchievementToastHost::Instance) AchievementToastHost::Instance->AnnounceSignIn();
-        });
-    }
+    if (signInListener != 0) pw::GameService::RemoveSignInListener(signInListener);
+    signInListener = pw::GameService::AddSignInListener([] {
+        // Only the first sign-in on this device is news; later starts sign in by themselves.
+        const bool first = !MobileGameServiceIntegration::IsLoggedIntoGameServices();
+        if (GameController::Instance) GameController::Instance->GameServiceLoginSuccess();
+        if (first && AchievementToastHost::Instance) AchievementToastHost::Instance->AnnounceSignIn();
+    });
     pw::GameService::SetUnlockListener([](std::string_view name) {
         if (AchievementToastHost::Instance) AchievementToastHost::Instance->Announce(name);
     });

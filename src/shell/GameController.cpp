@@ -1,5 +1,7 @@
 #include "shell/GameController.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "persistence/SaveGameController.h"
@@ -45,6 +47,11 @@ void GameController::Awake() {
     currentSaveCooldown = saveCooldown;
     SaveGameController::Setup();
     SaveGameController::LoadLocalGame();
+    SaveGameController::SetLastTimePlayedKeptByFrames(true);
+    if (const SaveFileModel* record = SaveGameController::GetSaveFile()) {
+        lastMark = record->LastTimePlayed;
+        markKnown = true;
+    }
     ToggleKeepAwake(SaveGameController::GetKeepScreenAwake());
     pw::Application::setTargetFrameRate(60);
     ToggleBatterySaver(SaveGameController::GetBatterySaver());
@@ -75,8 +82,7 @@ void GameController::Start() {
 void GameController::Update() {
     const float dt = pw::Time::deltaTime();
     currentSaveCooldown -= dt;
-    SaveGameController::AddToTotalTimePlayed(dt);
-    if (departed && dt > 0.f) SaveGameController::StampLastTimePlayed();
+    SaveGameController::AddToTotalTimePlayed(dt > 0.f ? AccountFrameTime(dt) : 0.f);
     if (currentSaveCooldown < 0.f) {
         currentSaveCooldown = saveCooldown;
         Call(Hooks().runAllAchievementChecks);
@@ -94,10 +100,52 @@ void GameController::Update() {
     }
 }
 
+// LastTimePlayed is the mark up to which the game's time is accounted for: each running frame
+// moves it over the frame as played time, and any wall time beyond that is time away, paid once
+// by the offline earnings (which move the mark to now). So a second is either played or paid,
+// never both and, beyond the frame cap below kAbsenceAfterSeconds, never lost. With the clock
+// behind the mark (set back) the mark moves on by the time played, so those seconds are not paid
+// again once the clock is right; the mark itself never moves back. Returns the seconds of this
+// frame that count as played.
+float GameController::AccountFrameTime(float dt) {
+    SaveFileModel* record = SaveGameController::GetSaveFile();
+    if (record == nullptr) return dt;
+    const DateTime now = Now();
+    const DateTime mark = record->LastTimePlayed;
+    float playedSeconds = dt;
+    if (markKnown && mark != lastMark && now >= mark) {
+        // Time away was paid up to the mark since the last frame (the scene's start): only the
+        // part of this frame after it is played.
+        playedSeconds = static_cast<float>(std::clamp(std::chrono::duration<double>(now - mark).count(), 0.0,
+                                                      static_cast<double>(dt)));
+    }
+    const DateTime played =
+        mark + std::chrono::duration_cast<DateTime::duration>(std::chrono::duration<double>(playedSeconds));
+    if (now < mark) {
+        record->LastTimePlayed = played;
+        returnPending = false;  // nothing is due while the clock is behind
+    } else {
+        const double unplayed = std::chrono::duration<double>(now - played).count();
+        if (returnPending || unplayed > kAbsenceAfterSeconds) {
+            returnPending = false;
+            record->LastTimePlayed = std::min(played, now);
+            Call(Hooks().showOfflinePrefab);
+        }
+        // Frames that run faster than the wall clock (a headless run) do not push the mark ahead.
+        record->LastTimePlayed = std::max(record->LastTimePlayed, now);
+    }
+    lastMark = record->LastTimePlayed;
+    markKnown = true;
+    return playedSeconds;
+}
+
 void GameController::OnDestroy() {
     EventsController::UnsubscribeOverDriveStarted(this, &GameController::StartOverDrive);
     EventsController::UnsubscribeOverDriveEnded(this, &GameController::EndOverDrive);
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        SaveGameController::SetLastTimePlayedKeptByFrames(false);
+    }
 }
 
 double GameController::GetAverageDamage() { return averageDamageFromGrinders.GetAverage(); }
@@ -151,16 +199,15 @@ void GameController::SaveForExit() {
     pw::Preferences::Save();
     SetupNotification();
     hasSavedForExit = true;
-    departed = true;
 }
 
 void GameController::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus && !hasSavedForExit) {
         SaveForExit();
     } else {
-        Call(Hooks().showOfflinePrefab);
+        // Paid by the next running frame: GeneralUpgradeController.ShowOfflinePrefab then.
+        returnPending = true;
         hasSavedForExit = false;
-        departed = false;
     }
 }
 
@@ -171,15 +218,15 @@ void GameController::OnApplicationPause(bool paused) {
     } else {
         pw::Time::setTimeScale(1.f);
         hasSavedForExit = false;
-        // A pause that follows a focus loss lands here too (and the game runs on): still away.
-        if (!paused) departed = false;
     }
 }
 
 void GameController::OnApplicationQuit() {
     // Always: after a focus loss the game runs on, and a quit that trusted the departure's
-    // save would drop everything earned since.
+    // save would drop everything earned since. A failed write is tried once more (a moment
+    // later a full disk may have room again); a second failure is logged.
     SaveForExit();
+    if (!SaveGameController::GetLastSaveError().empty()) SaveGameController::SaveGame();
 }
 
 }  // namespace game

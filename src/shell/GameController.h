@@ -4,6 +4,7 @@
 // pause; a quit always saves, and an autosave ends the departure), applies the saved audio,
 // screen and frame-rate settings, keeps the running average of grinder damage per second and
 // speeds the field's motors and cogs up during overdrive.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -63,9 +64,9 @@ public:
     // ---- state ----
     float currentSaveCooldown = 0.f;
     bool hasSavedForExit = false;
-    // Between a departure and the return. A desktop window that lost the focus keeps playing:
-    // while frames run, the time counts as played, not as time away to be paid again.
-    bool departed = false;
+    // The focus came back: the next running frame pays the time away (after counting itself as
+    // played, so no second of the return is both played and paid).
+    bool returnPending = false;
     AverageEarnings averageDamageFromGrinders;
     double damageDealtInOneSecond = 0.0;
     float secondCountdown = 1.f;
@@ -88,6 +89,11 @@ public:
     // Linear level 0..1 -> decibels for the mixer; exactly 0 gives -80 dB, not -infinity.
     static float LevelToDecibels(float volume);
 
+    // Wall-clock seconds between two running frames beyond which the gap is time away (a suspended
+    // process, a laptop asleep, a stalled frame loop), paid as offline earnings, rather than lost to
+    // the engine's cap on the frame time.
+    static constexpr double kAbsenceAfterSeconds = 3.0;
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -99,6 +105,10 @@ public:
 private:
     void SetMotorSpeeds(float speed);
     void SaveForExit();
+    float AccountFrameTime(float dt);
+    // LastTimePlayed as the last frame left it; a change in between is a payment of time away.
+    std::chrono::system_clock::time_point lastMark{};
+    bool markKnown = false;
 };
 
 }  // namespace game

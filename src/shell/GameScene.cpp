@@ -1,5 +1,8 @@
 #include "shell/GameScene.h"
 
+#include "notices/ConsentController.h"
+#include "platform/services/Advertising.h"
+
 #include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSource.h"
@@ -52,7 +55,9 @@ void BuildGameScene(pw::Scene& scene) {
     source->setLoop(true);
     source->Play();
 
-    // Last, so it is drawn over the interface: what loading the save had to recover, if anything.
+    // Last, so they are drawn over the interface: the warning while saving fails, and what loading
+    // the save had to recover, if anything.
+    BuildSaveWarningBanner(scene, ui.safeArea);
     ShowPendingSaveNotice(scene, ui.safeArea);
 }
 
@@ -62,6 +67,15 @@ void RegisterGameScenes(pw::SceneManager& scenes) {
     scenes.RegisterScene(GameController::TransitionScene, [](pw::Scene& scene) {
         scene.CreateGameObject("TransistionScene")->AddComponent<TransistionScene>();
     });
+    // Start-up's consent step: advertising comes up only after the player has answered the
+    // consent question; until then every data-privacy consent is revoked.
+    LoadingScreenHooks& loading = LoadingScreen::Hooks();
+    loading.disableEngineAnalytics = [] { ConsentController::DisableEngineAnalytics(); };
+    loading.getConsentSet = [] { return ConsentController::GetConsentSet() ? 1 : 0; };
+    loading.initialiseAdvertising = [] {
+        if (!pw::Advertising::IsInitialised()) pw::Advertising::Initialise();
+    };
+    loading.revokeAllConsents = [] { ConsentController::RevokeAll(); };
     GrinderController::Hooks().playGemExplosion = [] {
         if (GameController::Instance) GameController::Instance->PlayGemExplosion();
     };

@@ -244,7 +244,9 @@ void BuildLoadingScene(pw::Scene& scene) {
     auto* loader = loaderObject->AddComponent<LoadingScreen>();
     loader->progressBar = bar;
     loader->statusText = status;
-    loader->connectTimeoutSeconds = static_cast<float>(pw::Settings::Current().httpTimeoutSeconds);
+    // The connection's time-out, not the longer one of a whole request: a backend that accepts the
+    // connection and then stalls does not hold the start longer than one that cannot be reached.
+    loader->connectTimeoutSeconds = static_cast<float>(pw::Settings::Current().httpConnectTimeoutSeconds);
     loaderObject->SetActive(true);
 }
 

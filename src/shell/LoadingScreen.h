@@ -4,7 +4,8 @@
 // platform services and advertising, and loads "GameScene" in the background with activation held
 // back; the game scene becomes active on the frame after the loader has seen the load at 0.9.
 //
-// Start-up waits for the backend at most `connectTimeoutSeconds` (unscaled time): a connection
+// Start-up waits for the backend at most `connectTimeoutSeconds` (unscaled time; the setting
+// httpConnectTimeoutSeconds, 5 s unless configured): a connection
 // that has not answered by then is left to finish in the background and the game starts offline
 // with the local save, exactly as when it failed.
 #include <functional>

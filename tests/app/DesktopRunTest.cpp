@@ -52,17 +52,20 @@ protected:
 
     // Starts the game with `args`, stdout and stderr into `output`; with a file-size limit
     // in bytes when given.
+    // With `outputFd` set, stdout and stderr go there instead of `output`.
     pid_t Start(std::vector<std::string> args, const std::string& output,
-                std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+                std::optional<rlim_t> fileSizeLimit = std::nullopt, int outputFd = -1) {
         args.insert(args.begin(), kGame);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
-            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fd = outputFd >= 0 ? outputFd : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             dup2(fd, 2);
+            // As a shell starts it: an ignored SIGPIPE of this runner would be inherited.
+            signal(SIGPIPE, SIG_DFL);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             if (fileSizeLimit) {
@@ -115,8 +118,8 @@ protected:
 TEST_F(GameProcess, StopSignalsQuitAsAPlayerDoesAndSaveThePlayTime) {
     // Headless: no window that could deliver a quit event, and far more frames than the
     // autosave period before the signal arrives.
-    for (int signal : {SIGTERM, SIGINT}) {
-        const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
         std::error_code ec;
         fs::remove_all(data_, ec);
         const std::string log = (dir_ / (name + ".log")).string();
@@ -139,6 +142,23 @@ TEST_F(GameProcess, StopSignalsQuitAsAPlayerDoesAndSaveThePlayTime) {
         // minute earlier). The float play-time sum drifts a little over many frames.
         EXPECT_NEAR(SavedPlayTime(), played, std::max(0.5, played * 0.005)) << name;
     }
+}
+
+// The reader of the game's output went away (a closed terminal, `pebblewick | head`): the log lines
+// fail, the game plays on, and a stop signal still ends it with the departure save.
+TEST_F(GameProcess, AClosedOutputNeitherKillsTheGameNorSkipsTheDepartureSave) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // the game keeps only the write end
+    const pid_t pid = Start({"--headless", "--seconds", "1000000", "--data-dir", data_}, "", std::nullopt, fds[1]);
+    close(fds[1]);
+    close(fds[0]);  // every write to the output now fails with a broken pipe
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const auto status = WaitFor(pid, 30);
+    ASSERT_TRUE(status) << "SIGTERM did not stop the game";
+    ASSERT_TRUE(WIFEXITED(*status)) << "died of signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_GT(SavedPlayTime(), 5.0) << "the quit did not save";
 }
 
 TEST_F(GameProcess, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {

@@ -108,6 +108,16 @@ TEST_F(SaveTransferCommand, DamagedLineIsRefusedAndNothingIsReplaced) {
         EXPECT_NE(out.find("Nothing was replaced."), std::string::npos) << c.name << ": " << out;
         EXPECT_EQ(DataFolder(), before) << c.name;
     }
+    // Standard input has the file's limit: an endless stream is refused once it is too large for
+    // a save, not read into memory to the end.
+    const fs::path log = dir_ / "stdin.log";
+    const std::string command = "head -c 200000000 /dev/zero | SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + kGame +
+                                "' --data-dir '" + data_.string() + "' --import-save - > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Read(log);
+    EXPECT_NE(Read(log).find("too large for a save"), std::string::npos) << Read(log);
+    EXPECT_EQ(DataFolder(), before);
+
     EXPECT_EQ(Run("--import-save '" + (dir_ / "missing.txt").string() + "'", &out), 1);
     EXPECT_NE(out.find("cannot read"), std::string::npos) << out;
     EXPECT_EQ(DataFolder(), before);

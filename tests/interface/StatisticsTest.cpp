@@ -60,7 +60,14 @@ TEST(CashHistoryTest, TextFormRoundTripsAndRefusesDamage) {
     }
 }
 
-class StatisticsRecordTest : public NewGameTest {};
+class StatisticsRecordTest : public NewGameTest {
+protected:
+    // The furnace sources a game scene built by an earlier test would still have installed.
+    void SetUp() override {
+        NewGameTest::SetUp();
+        StatisticsSourcesHook() = {};
+    }
+};
 
 TEST_F(StatisticsRecordTest, ADamagedHistoryFileIsMovedAsideNotLost) {
     std::filesystem::create_directories(dir_);

@@ -5,6 +5,8 @@
 // left attached to a button of the game.
 #include <gtest/gtest.h>
 
+#include "interface/StatisticsPrefab.h"
+
 #include <string>
 #include <vector>
 
@@ -203,6 +205,31 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_TRUE(Model().MainTutorialDone);
     EXPECT_EQ(MainButtonsShown(), kMainButtons);
     EXPECT_EQ(Gems(), _TutorialController::kFirstTourGems);
+}
+
+// A shortcut key presses the button it stands for, so the tour sees it as a tap, and does
+// nothing while that button (or, for the statistics, the settings button, their way in) is hidden.
+TEST_F(TutorialTest, ShortcutKeysPressTheButtonsTheTourWaitsForAndOnlyWhenShown) {
+    auto key = [this](char32_t c) {
+        pw::KeyEvent e;
+        e.character = c;
+        engine.DispatchKey(e);
+        e.down = false;
+        engine.DispatchKey(e);
+        Run(0.5f);
+    };
+    StartGameScene();
+    Run(5.f);
+    Tap("TutorialYesButton");
+    ASSERT_FALSE(Visible("SettingsButton"));
+    key(U't');
+    EXPECT_EQ(StatisticsPrefab::Instance, nullptr) << "statistics opened while settings is hidden";
+    Tap("OverDriveButton");
+    Run(OverDriveController::RunTime);
+    ASSERT_EQ(SlideShown(), "ClickOnMaterialsSlide");
+    key(U'1');
+    EXPECT_TRUE(Visible("UpgradeMaterialsPrefab"));
+    EXPECT_EQ(SlideShown(), "ExploreMaterialsSlide") << "the tour did not see the key as a tap";
 }
 
 TEST_F(TutorialTest, DecliningOrStoppingEndsTheTourWithEveryButtonBackAndNoGems) {

@@ -330,6 +330,27 @@ TEST_F(SaveRecoveryTest, WrongKeyKeepsTheSaveAndTheRightKeyBringsItBack) {
     EXPECT_TRUE(SaveGameController::GetPendingNotice().empty()) << SaveGameController::GetPendingNotice();
 }
 
+// The save file lost, its real game kept aside behind many newer damaged copies (a start that set
+// both aside again and again): recovery looks at every copy, not only the newest.
+TEST_F(SaveRecoveryTest, TheGameBehindManyNewerDamagedCopiesIsFound) {
+    StartGame();
+    SaveGameController::AddToCash(321);
+    SaveGameController::AddToTotalTimePlayed(5000);
+    ASSERT_TRUE(SaveGameController::SaveGame());
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    const auto real = dir_ / (std::string(SaveGameController::saveFilePath) + ".damaged-20260101T000000Z");
+    std::filesystem::rename(SavePath(), real);
+    std::filesystem::last_write_time(real, old);
+    std::filesystem::remove(dir_ / (std::string(SaveGameController::saveFilePath) + ".bak"));
+    for (int i = 0; i < 20; ++i) {
+        const auto junk = dir_ / (std::string(SaveGameController::saveFilePath) + ".damaged-20260102T0000" +
+                                  std::to_string(10 + i) + "Z");
+        std::ofstream(junk) << "PWSV not a save " << i;
+    }
+    StartGame();
+    EXPECT_EQ(SaveGameController::GetCurrentCash(), 321) << SaveGameController::GetLoadProblem();
+}
+
 TEST_F(SaveRecoveryTest, SaveWrittenUnderAnotherKnownKeyOpensWithoutDamage) {
     const std::string keyFile = RandomSavePassword();
     UsePasswords(keyFile);

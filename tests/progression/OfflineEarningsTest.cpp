@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "balance/ExternalMultipliers.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/DateTime.h"
@@ -92,6 +93,19 @@ TEST_F(OfflineEarningsTest, HundredSecondsPayBlocksCashAndGemsWithoutThePanel) {
     EXPECT_FLOAT_EQ(Cooldown(), 0.f);  // 5 s left, 100 s away: run out, stopped at zero
     EXPECT_EQ(Panel(), nullptr);
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), Plus(kLeft, 100));
+}
+
+// An overdrive lasts 30 seconds; one that runs at the return (a hidden browser tab stops the
+// frames with it running) must not multiply the whole absence.
+TEST_F(OfflineEarningsTest, AnOverdriveRunningAtTheReturnDoesNotMultiplyTheAbsence) {
+    ComeBackAfter(kLeft, 3600);
+    const double normal = OfflineEarnings::GetOfflineMaterialsEarnings();
+    ASSERT_LT(normal, 3600 * OfflineEarnings::kMaxBlocksPerSecond / 5);  // below the cap even at 5x
+    ExternalMultipliers::SetOverDriveDamageMultiplierSource([] { return 5.0; });
+    EXPECT_DOUBLE_EQ(OfflineEarnings::GetOfflineMaterialsEarnings(), normal);
+    EXPECT_DOUBLE_EQ(OfflineEarnings::GetFullDayOfflineEarnings(), normal * 24);
+    OfflineEarnings::AddOfflineEarnings();
+    EXPECT_DOUBLE_EQ(SaveGameController::GetElementCollected(ElementType::Graphite), normal);
 }
 
 TEST_F(OfflineEarningsTest, ThreeDaysPayOneDayShortenTheCooldownByAllThreeAndSaySoOnThePanel) {

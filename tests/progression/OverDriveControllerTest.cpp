@@ -1,6 +1,8 @@
 // Overdrive on a headless scene: the cooldown of a new game, 30 seconds at five times the damage, the
 // cooldown standing still while it runs, and the ready event once per cooldown.
 #include <gtest/gtest.h>
+#include "platform/ui/Label.h"
+#include "progression/OverDriveCooldownDisplay.h"
 
 #include <cmath>
 
@@ -107,6 +109,28 @@ TEST_F(OverDriveTest, LeavingTheSceneDuringAnOverdriveKeepsTheCooldownAndDropsTh
     EXPECT_FLOAT_EQ(Cooldown(), 3600.f);
     EXPECT_DOUBLE_EQ(ExternalMultipliers::OverDriveDamageMultiplier(), 1.0);
     EXPECT_FALSE(Header::Hooks().startOverDrive);
+}
+
+// The header's "Overdrive in" and the cooldown text read one time the same way: to the nearest
+// millisecond, then the fraction of a second dropped.
+TEST_F(OverDriveTest, TheHeaderAndTheCooldownTextRoundTheSameWay) {
+    auto* pill = engine.activeScene()->CreateGameObject("Pill");
+    auto* display = pill->AddComponent<OverDriveCooldownDisplay>();
+    display->pill = pill;
+    display->label = pill->AddComponent<pw::Label>();
+    struct Case {
+        float left;
+        const char* shown;
+    };
+    for (const Case c : {Case{3599.5f, "0:59:59"}, Case{3599.9996f, "1:00:00"}, Case{59.25f, "0:00:59"},
+                         Case{0.25f, "0:00:00"}}) {
+        SCOPED_TRACE(c.left);
+        SaveGameController::GetOverDriveModel()->OverdriveCooldownTime = c.left;
+        engine.Frame(0.f);
+        EXPECT_EQ(display->label->text(), std::string("Overdrive in ") + c.shown);
+        EXPECT_EQ(std::string(TextController::GetOverDriveCooldown()),
+                  std::string("Over drive cooldown : ") + c.shown + " seconds");
+    }
 }
 
 }  // namespace

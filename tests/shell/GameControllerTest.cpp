@@ -16,6 +16,8 @@
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Clock.h"
+#include "interface/AndroidBackButtonExitPrompt.h"
+#include "platform/engine/GameObject.h"
 #include "playfield/Spinning.h"
 #include "shell/GameController.h"
 
@@ -99,7 +101,9 @@ TEST_F(GameControllerTest, OneDepartureSavesOnceThroughFocusLossPauseAndQuit) {
     engine.SendApplicationPause(true);  // a fresh departure by pause
     EXPECT_EQ(journal, (std::vector<std::string>{"save", "notify"}));
     EXPECT_EQ(pw::Time::timeScale(), 0.f);
-    engine.SendApplicationFocus(true);  // back: the welcome-back panel
+    engine.SendApplicationFocus(true);  // back: the first running frame pays the time away
+    engine.SendApplicationPause(false);
+    engine.Frame(1.f / 60.f);
     EXPECT_EQ(journal.back(), "offline");
     EXPECT_FALSE(controller->hasSavedForExit);
     engine.SendApplicationQuit();
@@ -147,30 +151,138 @@ TEST_F(GameControllerTest, ProgressMadeAfterADeparturesSaveIsSavedByTheNextDepar
     EXPECT_NEAR(playedOnDisk(), 96.f, 0.05f);
 }
 
-// A window without the focus keeps playing: coming back pays only the time no frame ran, so
-// the minutes played unfocused are not paid a second time as time away.
-TEST_F(GameControllerTest, TimePlayedWithoutTheFocusIsNotTimeAway) {
-    const auto start = std::chrono::system_clock::now();
-    pw::Clock::Freeze(start);
-    StartScene();
-    RunSeconds(1.f);
-    engine.SendApplicationFocus(false);
-    const DateTime leftAt = SaveGameController::GetLastTimePlayed();
-    pw::Clock::Freeze(start + std::chrono::seconds(600));
-    RunSeconds(1.f);  // the window played on
-    std::chrono::duration<double> awayAtReturn{-1.0};
-    GameController::Hooks().showOfflinePrefab = [&] { awayAtReturn = pw::Clock::Now() - SaveGameController::GetLastTimePlayed(); };
-    engine.SendApplicationFocus(true);
-    EXPECT_LT(leftAt, SaveGameController::GetLastTimePlayed());
-    EXPECT_NEAR(awayAtReturn.count(), 0.0, 1e-6);
+// Time on a game clock that the tests move by hand: `real` is the time that passed, the clock
+// shows real + offset (a clock set back or forward).
+class GameControllerTimeTest : public GameControllerTest {
+protected:
+    void SetUp() override {
+        GameControllerTest::SetUp();
+        pw::Clock::Freeze(real);
+        // What ShowOfflinePrefab would pay: the time from the mark to now, which it then moves on.
+        GameController::Hooks().showOfflinePrefab = [this] {
+            const double away = std::chrono::duration<double>(pw::Clock::Now() - SaveGameController::GetLastTimePlayed()).count();
+            paid.push_back(away > 0 ? away : 0);
+            SaveGameController::StampLastTimePlayed();
+        };
+    }
+    void TearDown() override {
+        pw::Clock::ResetForTests();
+        GameControllerTest::TearDown();
+    }
+    void Pass(double seconds) {
+        real += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+        pw::Clock::Freeze(real + std::chrono::duration_cast<std::chrono::system_clock::duration>(offset));
+    }
+    void SetOffset(double seconds) {
+        offset = std::chrono::duration<double>(seconds);
+        Pass(0);
+    }
+    // Frames of 1/60 s, the clock moving with them.
+    void Play(double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) {
+            Pass(1.0 / 60.0);
+            engine.Frame(1.f / 60.f);
+        }
+    }
+    double PaidTotal() const {
+        double sum = 0;
+        for (double p : paid) sum += p;
+        return sum;
+    }
 
-    // A window that stopped playing (no frames while away) is paid the whole absence.
+    std::chrono::system_clock::time_point real = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1};
+    std::chrono::duration<double> offset{0.0};
+    std::vector<double> paid;
+};
+
+// A window without the focus keeps playing: coming back pays only the time no frame ran, so the
+// minutes played unfocused are not paid a second time as time away.
+TEST_F(GameControllerTimeTest, TimePlayedWithoutTheFocusIsNotTimeAway) {
+    StartScene();
+    Play(1);
+    engine.SendApplicationFocus(false);
+    Play(600);  // the window played on
+    engine.SendApplicationFocus(true);
+    Play(0.1);
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_NEAR(paid[0], 0.0, 1e-6);
+
+    // A window that stopped playing (no running frames while away) is paid the whole absence,
+    // less the first frame back, which is played.
+    paid.clear();
     engine.SendApplicationPause(true);
-    pw::Clock::Freeze(start + std::chrono::seconds(4200));
+    Pass(3600);
+    engine.Frame(1.f / 60.f);  // paused: nothing is due yet
+    EXPECT_TRUE(paid.empty());
     engine.SendApplicationPause(false);
     engine.SendApplicationFocus(true);
-    EXPECT_NEAR(awayAtReturn.count(), 3600.0, 1e-6);
-    pw::Clock::ResetForTests();
+    Pass(1.0 / 60.0);
+    engine.Frame(1.f / 60.f);
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_NEAR(paid[0], 3600.0, 1e-3);
+}
+
+// The process stopped (SIGSTOP, a laptop asleep) with the window focused: no focus change, only a
+// gap between two frames. A gap of more than a few seconds is time away; a shorter stall is not.
+TEST_F(GameControllerTimeTest, AGapBetweenFramesIsTimeAwayPaidOnce) {
+    StartScene();
+    Play(1);
+    const float playedBefore = SaveGameController::GetTotalTimePlayed();
+    Pass(20);
+    engine.Frame(20.f);  // the engine clips the frame to a third of a second
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_NEAR(paid[0], 20.0 - 1.0 / 3.0, 1e-3);
+    EXPECT_NEAR(SaveGameController::GetTotalTimePlayed() - playedBefore, 1.f / 3.f, 1e-3);
+    Play(2);
+    EXPECT_EQ(paid.size(), 1u);  // paid once, not again by the frames after it
+
+    Pass(2);
+    engine.Frame(2.f);
+    EXPECT_EQ(paid.size(), 1u);
+}
+
+// The exit prompt saves and sets the departure flag, so the next focus loss takes the return
+// branch. Everything in this test is played: nothing may be paid as time away.
+TEST_F(GameControllerTimeTest, TimeWithTheExitPromptOpenIsPlayedNotPaid) {
+    AndroidBackButtonExitPrompt* prompt = nullptr;
+    StartScene([&](pw::Scene& s, GameController&) {
+        prompt = s.CreateGameObject("ExitPrompt")->AddComponent<AndroidBackButtonExitPrompt>();
+        prompt->gameObject().SetActive(false);
+    });
+    Play(1);
+    prompt->gameObject().SetActive(true);
+    EXPECT_TRUE(controller->hasSavedForExit);
+    Play(21);
+    engine.SendApplicationFocus(false);
+    Play(8);
+    engine.SendApplicationFocus(true);
+    Play(1);
+    EXPECT_NEAR(PaidTotal(), 0.0, 1e-6);
+    EXPECT_NEAR(SaveGameController::GetTotalTimePlayed(), 31.f, 0.05f);
+}
+
+// Played with the clock an hour behind, then a start with the clock right: only the wall time
+// that was not played is time away, and the mark never moved back.
+TEST_F(GameControllerTimeTest, TimePlayedWithTheClockBehindIsNotPaidAgain) {
+    StartScene();
+    Play(1);
+    engine.SendApplicationQuit();
+    engine.scenes().UnloadAll();
+    const DateTime mark = SaveGameController::GetLastTimePlayed();
+
+    SetOffset(-3600);
+    StartScene();
+    Play(30);
+    EXPECT_GE(SaveGameController::GetLastTimePlayed(), mark);
+    engine.SendApplicationQuit();
+    engine.scenes().UnloadAll();
+    EXPECT_TRUE(paid.empty());  // a clock set back pays nothing
+
+    SetOffset(0);
+    Pass(10);
+    StartScene();
+    const double away = std::chrono::duration<double>(pw::Clock::Now() - SaveGameController::GetLastTimePlayed()).count();
+    EXPECT_NEAR(away, 10.0, 0.05);
 }
 
 TEST_F(GameControllerTest, VolumesGoToTheMixerInDecibels) {

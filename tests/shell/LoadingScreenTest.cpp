@@ -18,6 +18,8 @@
 #include "platform/storage/Preferences.h"
 #include "shell/GameController.h"
 #include "shell/LoadingScreen.h"
+#include "shell/GameScene.h"
+#include "platform/services/Advertising.h"
 
 namespace game::testing {
 namespace {
@@ -32,7 +34,8 @@ protected:
     void SetUp() override {
         SaveFolderTest::SetUp();
         pw::Settings settings = pw::Settings::Current();
-        settings.httpTimeoutSeconds = 2;  // the connect time-out of these tests
+        settings.httpConnectTimeoutSeconds = 2;  // the connect time-out of these tests
+        settings.httpTimeoutSeconds = 10;        // a whole request's, which start-up does not wait for
         pw::Settings::SetCurrent(settings);
         pw::Preferences::ResetForTests();
         pw::Time::Reset();
@@ -148,6 +151,20 @@ TEST_F(LoadingScreenTest, TheConsentPreferenceDecidesBetweenAdvertisingAndRevoki
         EXPECT_EQ(adsInitialised, c.initialised);
         EXPECT_EQ(consentsRevoked, c.revoked);
     }
+}
+
+// The same through the game's own scene registration, as a real start wires it.
+TEST_F(LoadingScreenTest, AStartBeforeTheConsentQuestionRevokesTheAdvertisingConsents) {
+    LoadingScreen::Hooks() = {};
+    pw::Advertising::ResetForTests();
+    RegisterGameScenes(engine.scenes());
+    engine.scenes().LoadScene(LoadingScreen::LoadingScene);
+    ASSERT_GT(FramesToGameScene(30), 0);
+    ASSERT_TRUE(pw::Advertising::DataPrivacyConsent().has_value()) << "start-up never revoked the consents";
+    EXPECT_FALSE(*pw::Advertising::DataPrivacyConsent());
+    engine.scenes().UnloadAll();
+    LoadingScreen::Hooks() = {};
+    pw::Advertising::ResetForTests();
 }
 
 }  // namespace

@@ -198,7 +198,9 @@ std::string Trimmed(std::string text) {
 int StoreNewKey(const std::filesystem::path& file, const std::string& password) {
     auto staging = file;
     staging += ".new-" + std::to_string(::getpid());
-    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Created afresh, never through whatever (a symlink, a leftover) is at the staging name.
+    ::unlink(staging.c_str());
+    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return errno;
     const std::string line = password + "\n";
     int err = 0;
@@ -225,7 +227,16 @@ int StoreNewKey(const std::filesystem::path& file, const std::string& password) 
 std::string ReadKeyFile(const std::filesystem::path& file, bool* invalid) {
     std::string error;
     auto stored = AtomicFile::Read(file, &error, 4096);
-    if (!stored) return {};
+    if (!stored) {
+        // Present but unreadable (a directory, an oversize file, no permission): as invalid as a
+        // file holding no key, so that it is set aside and the copy's key takes its place.
+        std::error_code ec;
+        if (invalid && std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found &&
+            !ec) {
+            *invalid = true;
+        }
+        return {};
+    }
     std::string password = Trimmed(std::move(*stored));
     if (!Settings::IsValidSavePassword(password)) {
         if (invalid) *invalid = true;
@@ -270,7 +281,14 @@ InstallationKeys InstallationPassword(bool create) {
             const auto moved = AtomicFile::MoveAside(file, &moveError);
             Log::Error("save key file " + file.string() + " does not hold a valid key; " +
                        (moved ? "kept it as " + moved->string() : "could not move it aside: " + moveError));
-            if (!moved) break;
+            if (!moved) {
+                // It cannot be replaced, but the copy still opens the saves.
+                if (!copied.empty()) {
+                    keys.password = copied;
+                    return keys;
+                }
+                break;
+            }
         }
         if (password.empty() && !copied.empty()) {
             // The key file is gone but its copy is not: put the key back.

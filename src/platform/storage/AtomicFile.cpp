@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -44,48 +45,103 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Writes a complete, flushed file at 'path' (truncating whatever is there).
-bool WriteFileSynced(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (error) *error = ErrnoText("cannot create", path);
-        return false;
+// Gives a new, unused name beside `path` to `claim`, which creates something there exclusively
+// (returns 0 or an errno). "<name>.tmp" first: a leftover there (a file or a symlink from an
+// interrupted run, or planted) is removed, never followed, and the name tried again. When it still
+// cannot be had (a directory in the way, say), "<name>.tmp-<random>" names are tried, so nothing
+// at a temporary name can block the write.
+template <class Claim>
+std::optional<std::filesystem::path> ClaimTempName(const std::filesystem::path& path, Claim claim, std::string* error) {
+    const auto fixed = AtomicFile::TempPathFor(path);
+    int err = claim(fixed);
+    if (err == 0) return fixed;
+    if (err == EEXIST) {
+        struct stat st {};
+        if (::lstat(fixed.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(fixed.c_str()) == 0) {
+            err = claim(fixed);
+            if (err == 0) return fixed;
+        }
     }
+    if (err == EEXIST || err == EISDIR || err == ELOOP || err == EPERM || err == EACCES) {
+        static std::uint64_t counter = 0;
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const std::uint64_t salt = (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                                       static_cast<std::uint64_t>(std::time(nullptr)) ^ (++counter * 0x9E3779B97F4A7C15ull);
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".tmp-%012llx", static_cast<unsigned long long>(salt & 0xFFFFFFFFFFFFull));
+            const auto candidate = WithSuffix(path, suffix);
+            const int e = claim(candidate);
+            if (e == 0) return candidate;
+            if (e != EEXIST) {
+                err = e;
+                break;
+            }
+        }
+    }
+    errno = err;
+    if (error) *error = ErrnoText("cannot create", fixed);
+    return std::nullopt;
+}
+
+// Creates a new file beside `path` (exclusively, never through a symlink, owner-only) holding
+// `bytes`, flushed. Returns its name, or nullopt with *error set and nothing left behind.
+std::optional<std::filesystem::path> WriteTempSynced(const std::filesystem::path& path, std::string_view bytes,
+                                                     std::string* error) {
+    int fd = -1;
+    const auto temp = ClaimTempName(
+        path,
+        [&fd](const std::filesystem::path& candidate) {
+            fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            return fd < 0 ? errno : 0;
+        },
+        error);
+    if (!temp) return std::nullopt;
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    if (!ok && error) *error = ErrnoText("cannot write", path);
+    if (!ok && error) *error = ErrnoText("cannot write", *temp);
     if (ok && ::fsync(fd) != 0) {
         ok = false;
-        if (error) *error = ErrnoText("cannot flush", path);
+        if (error) *error = ErrnoText("cannot flush", *temp);
     }
     if (::close(fd) != 0 && ok) {
         ok = false;
-        if (error) *error = ErrnoText("cannot close", path);
+        if (error) *error = ErrnoText("cannot close", *temp);
     }
-    return ok;
+    if (!ok) {
+        ::unlink(temp->c_str());
+        return std::nullopt;
+    }
+    return temp;
 }
 
 // Makes 'backupPath' another name of the file at 'path' without a moment where the old
 // backup is gone and the new one incomplete: link (or copy) to a side name, then rename.
 bool RefreshBackup(const std::filesystem::path& path, const std::filesystem::path& backupPath,
                    std::string* error) {
-    const auto staging = AtomicFile::TempPathFor(backupPath);
-    ::unlink(staging.c_str());
-    if (::link(path.c_str(), staging.c_str()) != 0) {
-        // Some file systems have no hard links: copy instead.
+    bool linkUnsupported = false;
+    std::optional<std::filesystem::path> staging = ClaimTempName(
+        backupPath,
+        [&](const std::filesystem::path& candidate) {
+            if (::link(path.c_str(), candidate.c_str()) == 0) return 0;
+            const int e = errno;
+            if (e == EEXIST) return e;
+            linkUnsupported = true;  // some file systems have no hard links: copy instead
+            return 0;
+        },
+        error);
+    if (!staging) return false;
+    if (linkUnsupported) {
         std::string readError;
         auto bytes = AtomicFile::Read(path, &readError);
         if (!bytes) {
             if (error) *error = readError;
             return false;
         }
-        if (!WriteFileSynced(staging, *bytes, error)) {
-            ::unlink(staging.c_str());
-            return false;
-        }
+        staging = WriteTempSynced(backupPath, *bytes, error);
+        if (!staging) return false;
     }
-    if (::rename(staging.c_str(), backupPath.c_str()) != 0) {
+    if (::rename(staging->c_str(), backupPath.c_str()) != 0) {
         if (error) *error = ErrnoText("cannot rename backup", backupPath);
-        ::unlink(staging.c_str());
+        ::unlink(staging->c_str());
         return false;
     }
     return true;
@@ -116,21 +172,18 @@ bool AtomicFile::SyncDirectory(const std::filesystem::path& dir) {
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes,
                        const std::filesystem::path& backupPath, std::string* error) {
-    const auto temp = TempPathFor(path);
-    if (!WriteFileSynced(temp, bytes, error)) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    const auto temp = WriteTempSynced(path, bytes, error);
+    if (!temp) return false;
     if (!backupPath.empty()) {
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && !RefreshBackup(path, backupPath, error)) {
-            ::unlink(temp.c_str());
+            ::unlink(temp->c_str());
             return false;
         }
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp->c_str(), path.c_str()) != 0) {
         if (error) *error = ErrnoText("cannot replace", path);
-        ::unlink(temp.c_str());
+        ::unlink(temp->c_str());
         return false;
     }
     // The rename is durable only once the folder entry is on disk.

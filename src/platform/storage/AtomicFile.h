@@ -1,7 +1,9 @@
 #pragma once
 // Crash-safe file replacement shared by the save file and the preferences store.
 //
-// Write() puts the new bytes in "<file>.tmp", flushes them to disk, optionally keeps the
+// Write() puts the new bytes in a new file beside it ("<file>.tmp", created exclusively and never
+// through a symlink; another free name when something is in the way), flushes them to disk,
+// optionally keeps the
 // current file as a backup, renames the temporary file over "<file>" and flushes the
 // folder. At every instant "<file>" is either the complete old version or the complete new
 // one; the backup is made by hard link (or copy) before the rename, so the old version is

@@ -168,16 +168,21 @@ TEST_F(SettingsTest, KeyFileHasACopyThatBringsItBack) {
     ASSERT_EQ(stat(copy.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    for (const char* damage : {"removed", "overwritten"}) {
+    // Present but unreadable counts as damaged too: set aside once, not a new key at every start.
+    for (const std::string damage : {"removed", "overwritten", "a directory", "oversize"}) {
         SCOPED_TRACE(damage);
-        if (std::string(damage) == "removed") {
-            std::filesystem::remove(keyFile);
-        } else {
-            WriteBytes(keyFile, "not a key\n");
-        }
-        EXPECT_EQ(Settings::Load({}).savePassword, key);
+        std::filesystem::remove(keyFile);
+        if (damage == "overwritten") WriteBytes(keyFile, "not a key\n");
+        if (damage == "a directory") std::filesystem::create_directories(keyFile / "inside");
+        if (damage == "oversize") WriteBytes(keyFile, key + std::string(8192, '\n'));
+        for (int start = 0; start < 2; ++start) EXPECT_EQ(Settings::Load({}).savePassword, key);
         EXPECT_EQ(ReadBytes(keyFile), key + "\n") << "the key file is put back";
     }
+    int keptAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        keptAside += entry.path().filename().string().rfind(std::string(Settings::kSaveKeyFileName) + ".damaged", 0) == 0;
+    }
+    EXPECT_EQ(keptAside, 3) << "each bad key file is kept, once";
     EXPECT_FALSE(LogMentions(key));
 }
 

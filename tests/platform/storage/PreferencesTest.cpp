@@ -90,16 +90,18 @@ TEST_F(PreferencesTest, AWriteErrorIsLoggedOnceUntilAWriteSucceeds) {
     const int receiver = Log::AddReceiver([&](const std::string& text, const std::string&, LogKind) {
         errors += text.find("cannot save preferences") != std::string::npos;
     });
-    // A folder where the temporary file goes makes every write fail.
-    const auto blocker = dir_ / (std::string(Preferences::kFileName) + ".tmp");
-    std::filesystem::create_directory(blocker);
+    // A full disk makes every write fail.
     Preferences::SetInt("consentSet", 1);
-    for (int save = 0; save < 5; ++save) EXPECT_FALSE(Preferences::Save());
+    {
+        pw::testing::FileSizeLimit full(0);
+        for (int save = 0; save < 5; ++save) EXPECT_FALSE(Preferences::Save());
+    }
     EXPECT_EQ(errors, 1);
-    std::filesystem::remove(blocker);
     EXPECT_TRUE(Preferences::Save());
-    std::filesystem::create_directory(blocker);
-    EXPECT_FALSE(Preferences::Save());
+    {
+        pw::testing::FileSizeLimit full(0);
+        EXPECT_FALSE(Preferences::Save());
+    }
     EXPECT_EQ(errors, 2) << "a new failure after a success is logged again";
     Log::RemoveReceiver(receiver);
 }

@@ -283,14 +283,14 @@ TEST(SecureSaveFileTest, SaveFailureReportsErrorAndKeepsOldFile) {
     const auto file = dir / "game.ws";
     SaveState(file, 6);
     const std::string before = ReadBytes(file);
-    // A folder where the temporary file should go makes the write fail.
-    std::filesystem::create_directory(dir / "game.ws.tmp");
-
     SecureSaveFile save(file, kPassword);
     ASSERT_EQ(save.Load().status, SaveLoadStatus::Loaded);
     save.Set("level", 7);
     std::string error;
-    EXPECT_FALSE(save.Save(&error));
+    {
+        pw::testing::FileSizeLimit full(16);  // the disk fills up during the write
+        EXPECT_FALSE(save.Save(&error));
+    }
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find(kPassword), std::string::npos);
     EXPECT_EQ(ReadBytes(file), before);
