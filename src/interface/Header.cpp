@@ -1,5 +1,8 @@
 #include "interface/Header.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
 #include "interface/PanelParent.h"
@@ -99,7 +102,16 @@ void Header::Update() {
     const HeaderHooks& hooks = Hooks();
     if (overDriveActiveTimeRemaining && overDriveActiveTimeRemaining->gameObject().activeSelf() &&
         hooks.overDriveRunningTime) {
-        overDriveActiveTimeRemaining->SetValueWithoutNotify(hooks.overDriveRunningTime());
+        const float left = hooks.overDriveRunningTime();
+        overDriveActiveTimeRemaining->SetValueWithoutNotify(left);
+        // The seconds left in numbers, rounded up: "0:01" until the bar is empty.
+        const long seconds = static_cast<long>(std::ceil(std::max(0.f, left)));
+        if (overDriveTimeLeft && seconds != shownSecondsLeft) {
+            shownSecondsLeft = seconds;
+            timeLeftText_.clear();
+            TextController::AppendMinutesSeconds(timeLeftText_, static_cast<double>(seconds));
+            overDriveTimeLeft->SetText(timeLeftText_);
+        }
     }
     // A fill outside 0..0.5 (the half circle that is the whole gauge) shows as empty.
     float gem = hooks.gemCircleFill ? hooks.gemCircleFill() : 0.f;

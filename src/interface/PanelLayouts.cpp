@@ -62,8 +62,9 @@ pw::RectTransform& ElementPanelRoot(pw::GameObject& root) {
     rt->pivot = {0.5f, 1.f};
     rt->anchoredPosition = {0.f, -(kFooterHeight + kPanelGap)};
     rt->sizeDelta = {-2.f * kPanelInset, kElementPanelHeight};
-    // Its rows are laid out for the reference width: a narrower layout draws the panel smaller.
-    root.AddComponent<FitToParent>();
+    // Its rows are laid out for the reference width: a narrower layout draws the panel smaller,
+    // and a shorter one keeps it below the buttons under the header.
+    root.AddComponent<FitToParent>()->keepClearTop = kHeaderHeight + 10.f + kTouch + kPanelGap;
     pw::Image* bg = widgets::Fill(*rt, kPanel, 18.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interface/AdaptiveLayout.h"
 #include "interface/BoilerPlateTextController.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -77,6 +78,10 @@ void BuildWatchAd(pw::GameObject& root) {
     panel->pivot = {0.5f, 0.f};
     panel->anchoredPosition = {0.f, kHeaderHeight + kPanelGap};
     panel->sizeDelta = {-2.f * kInset, 460.f};
+    // The cards are laid out for the reference width: a narrower layout draws the panel smaller,
+    // clear of the buttons under the header and of the footer.
+    auto* fit = root.AddComponent<FitToParent>();
+    fit->keepClearBottom = kFooterHeight + kPanelGap;
     PanelLook(*panel);
     auto* p = root.AddComponent<WatchAdPrefab>();
     Text(*panel, "Title", "Bonuses", {kMargin + 6.f, kMargin + 2.f}, {380.f, 38.f}, kTitleFont, kText,

@@ -1,5 +1,6 @@
 #include "progression/ProgressionScene.h"
 
+#include "interface/AdaptiveLayout.h"
 #include "interface/Header.h"
 #include "interface/InterfaceLayout.h"
 #include "interface/InterfaceStyle.h"
@@ -98,6 +99,8 @@ void BuildOverDriveCooldown(const InterfaceRefs& ui) {
     pw::RectTransform& safe = *ui.canvas->safeArea();
     pw::RectTransform* rt = pw::ui::CreateRect(safe, "OverDriveCooldownPill");
     rt->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 16.f}, {250.f, 44.f});
+    // Between the bonus and settings buttons, as wide as the row leaves room for.
+    if (auto* row = safe.gameObject().GetComponent<HeaderRow>()) row->AddMiddle(rt);
     pw::Image* bg = widgets::Fill(*rt, kPill.WithAlpha(0.85f), 22.f);
     bg->outlineColor = pw::Color::Hex(0xE0792B).WithAlpha(0.6f);
     bg->outlineWidth = 2.f;
