@@ -15,6 +15,7 @@
 #include "interface/HelpOverlay.h"
 #include "interface/Hotkeys.h"
 #include "interface/InterfaceFloatingText.h"
+#include "interface/InterfaceSounds.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/AdaptiveLayout.h"
@@ -303,6 +304,9 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     auto* hotkeys = canvas->gameObject().AddComponent<Hotkeys>();
     hotkeys->help = help;
     DefaultHotkeys(hotkeys->table, *footer, *refs.header, *help, toast);
+
+    // Clicks, purchases and collections heard under the sound volume.
+    canvas->gameObject().AddComponent<InterfaceSounds>();
 
     auto* back = canvas->gameObject().AddComponent<BackButtonBinding>();
     back->exitPromptPrefab = &ExitPromptTemplate();
