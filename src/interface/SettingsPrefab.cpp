@@ -1,6 +1,7 @@
 #include "interface/SettingsPrefab.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "interface/HelpOverlay.h"
@@ -199,9 +200,31 @@ void SettingsPrefab::ToggleScientificNotation(bool state) {
 }
 
 void SettingsPrefab::ChangeInterfaceScale(int steps) {
+    scaleAnchor_ = steps > 0 ? interfaceScaleUp : interfaceScaleDown;
+    if (scaleAnchor_ && scaleAnchor_->rectTransform()) {
+        scaleAnchorY_ = scaleAnchor_->rectTransform()->GetWorldRect().center().y;
+        scaleAnchorFrames_ = 3;  // the panel and the list settle over a frame or two
+    }
     ComfortSettings::SetInterfaceScalePercent(ComfortSettings::InterfaceScalePercent() +
                                               steps * ComfortSettings::kScaleStep);
     ShowInterfaceScale();
+    HoldScaleAnchor();
+}
+
+void SettingsPrefab::HoldScaleAnchor() {
+    if (scaleAnchorFrames_ <= 0 || !scaleAnchor_ || !list) return;
+    pw::RectTransform* rt = scaleAnchor_->rectTransform();
+    if (!rt) return;
+    const pw::UiFrame frame = rt->GetFrame();
+    if (frame.scale.y <= 0.f) return;
+    const float drift = frame.canvasRect().center().y - scaleAnchorY_;  // canvas pixels
+    if (std::abs(drift) > 0.5f) list->SetScroll(list->scroll() + drift / frame.scale.y);
+}
+
+void SettingsPrefab::LateUpdate() {
+    if (scaleAnchorFrames_ <= 0) return;
+    HoldScaleAnchor();
+    --scaleAnchorFrames_;
 }
 
 void SettingsPrefab::ShowInterfaceScale() {

@@ -119,6 +119,15 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    // After a size step, the pressed size button is kept where it was on screen (the list scrolls
+    // to it while the new layout settles), so the next click lands on it again.
+    pw::Button* scaleAnchor_ = nullptr;
+    float scaleAnchorY_ = 0.f;  // canvas pixels
+    int scaleAnchorFrames_ = 0;
+    void HoldScaleAnchor();
 };
 
 }  // namespace game
