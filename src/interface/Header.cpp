@@ -6,6 +6,7 @@
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
 #include "interface/PanelParent.h"
+#include "interface/SettingsPrefab.h"
 #include "interface/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -99,6 +100,7 @@ void Header::Start() {
 }
 
 void Header::Update() {
+    if (SettingsPrefab::TakeReturn()) OpenSettingsPrefab();
     const HeaderHooks& hooks = Hooks();
     if (overDriveActiveTimeRemaining && overDriveActiveTimeRemaining->gameObject().activeSelf() &&
         hooks.overDriveRunningTime) {
@@ -123,6 +125,7 @@ void Header::Update() {
 }
 
 void Header::OnDisable() {
+    SettingsPrefab::Return() = {};  // the screens go with the scene
     EventsController::UnsubscribeCurrentCashChanged(this, &Header::UpdateCurrentCash);
     EventsController::UnsubscribeCurrentGemsChanged(this, &Header::UpdateCurrentGems);
     EventsController::UnsubscribeMaterialElementChanged(this, &Header::UpdateMaterialGrinded);

@@ -116,6 +116,42 @@ void SettingsPrefab::Close() {
     scene().pool().Return(&gameObject());
 }
 
+namespace {
+int ActiveChildren(const pw::Transform& parent) {
+    int n = 0;
+    for (const pw::Transform* c : parent.children()) n += c->gameObject().activeSelf() ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+SettingsReturn& SettingsPrefab::Return() {
+    static SettingsReturn r;
+    return r;
+}
+
+void SettingsPrefab::MakeWayFor(const std::function<void()>& open) {
+    pw::Transform* parent = transform().parent();
+    Close();
+    open();
+    SettingsReturn& r = Return();
+    r = {};
+    if (!parent) return;
+    // The screen just opened is the newest one under the panels' parent.
+    for (pw::Transform* c : parent->children())
+        if (c->gameObject().activeSelf()) r.screen = &c->gameObject();
+    r.parent = parent;
+    r.othersOpen = ActiveChildren(*parent) - 1;
+}
+
+bool SettingsPrefab::TakeReturn() {
+    SettingsReturn& r = Return();
+    if (!r.screen || r.screen->activeInHierarchy()) return false;
+    // Closed by itself rather than replaced by another screen: the settings come back.
+    const bool back = r.parent && ActiveChildren(*r.parent) == r.othersOpen;
+    r = {};
+    return back;
+}
+
 void SettingsPrefab::OpenAccountPanel() {
     if (Hooks().accountPanel) SpawnPanel(Hooks().accountPanel, gameObject().transform().parent());
 }
@@ -272,17 +308,18 @@ void SettingsPrefab::OnEnable() {
     // than sitting over it with its lower rows showing. A tap that only signs in keeps it open.
     const auto makesWay = [] { return Hooks().gameServiceSignedIn && Hooks().gameServiceSignedIn(); };
     OnClick(achievementButton, [this, makesWay] {
-        if (makesWay()) Close();
-        ShowAchUI();
+        if (makesWay())
+            MakeWayFor([this] { ShowAchUI(); });
+        else
+            ShowAchUI();
     });
     OnClick(leaderboardButton, [this, makesWay] {
-        if (makesWay()) Close();
-        OpenLeaderboardUI();
+        if (makesWay())
+            MakeWayFor([this] { OpenLeaderboardUI(); });
+        else
+            OpenLeaderboardUI();
     });
-    OnClick(statisticsButton, [this] {
-        Close();
-        OpenStatistics();
-    });
+    OnClick(statisticsButton, [this] { MakeWayFor([this] { OpenStatistics(); }); });
     OnClick(resetTutorial, [this] { ResetTutorial(); });
     if (soundSlider) soundSlider->onValueChanged.AddListener([this](float v) { ChangeSoundVolume(v); });
     if (musicSlider) musicSlider->onValueChanged.AddListener([this](float v) { ChangeMusicVolume(v); });

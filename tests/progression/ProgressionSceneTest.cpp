@@ -110,7 +110,7 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
 
 // The first tap on either game-service button signs in and leaves the settings screen open (a
 // toast says so); once signed in, the screen it opens takes the settings screen's place instead
-// of covering only its upper part.
+// of covering only its upper part, and gives it back when it closes.
 TEST_F(ProgressionSceneTest, GameServiceScreensTakeTheSettingsScreensPlace) {
     StartANewGame();
     if (HasFatalFailure()) return;
@@ -138,6 +138,10 @@ TEST_F(ProgressionSceneTest, GameServiceScreensTakeTheSettingsScreensPlace) {
         ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), c.opensClose));
         Run(0.6f);
         EXPECT_FALSE(Visible(c.opensClose));
+        // Closing it gives the place back to the settings screen.
+        EXPECT_TRUE(Visible("CloseSettingsButton"));
+        ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "CloseSettingsButton"));
+        Run(0.6f);
     }
 }
 
