@@ -200,8 +200,11 @@ TEST_F(ComfortTest, PastingASaveAsksFirstAndADamagedOneIsRefusedWithItsReason) {
     SaveGameController::Hooks().loadTransitionScene = [&] { ++reloads; };
 
     ASSERT_TRUE(Tap("SettingsButton"));
-    pw::Clipboard::SetText(line.substr(0, line.size() - 5));
+    ASSERT_TRUE(Tap("ExportSaveButton"));  // "Your save is on the clipboard" under the buttons ...
+    pw::Clipboard::SetText(line.substr(0, line.size() - 5));  // ... until something else is copied
     ASSERT_TRUE(Tap("ImportSaveButton"));
+    EXPECT_EQ(FindComponent<pw::Label>("SaveTransferStatusRow")->text(), "")
+        << "no word of the copy under the refusal";
     EXPECT_EQ(FindComponent<pw::Label>("SaveTransferTitle")->text(), SaveTransferDialog::kRefusedTitle);
     EXPECT_NE(FindComponent<pw::Label>("SaveTransferBody")->text().find("incomplete"), std::string::npos);
     EXPECT_EQ(Find("ConfirmImportButton"), nullptr);
