@@ -6,6 +6,7 @@
 #include <string>
 
 #include "interface/AdaptiveLayout.h"
+#include "interface/HoldRepeat.h"
 #include "interface/AffordabilityMark.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -185,6 +186,8 @@ void BuildFurnanceItem(pw::GameObject& root) {
     item->feedButton = widgets::MakeButton(*feed, kBuy, "", kButtonFont);
     item->feedButton->disabledTint = pw::Color(0.9f, 0.9f, 0.9f, 0.9f);
     item->feedButtonBackground = feed->gameObject().GetComponent<pw::Image>();
+    // Holding the button feeds again and again while there is enough to feed.
+    feed->gameObject().AddComponent<HoldRepeat>();
     auto* mark = feed->gameObject().AddComponent<AffordabilityMark>();
     mark->background = item->feedButtonBackground;
     mark->affordableColor = kBuy;
