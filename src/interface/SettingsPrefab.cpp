@@ -255,6 +255,9 @@ void SettingsPrefab::HoldScaleAnchor() {
     if (frame.scale.y <= 0.f) return;
     const float drift = frame.canvasRect().center().y - scaleAnchorY_;  // canvas pixels
     if (std::abs(drift) > 0.5f) list->SetScroll(list->scroll() + drift / frame.scale.y);
+    // Never at the price of cutting the button off at the list's edge (a larger size leaves the
+    // list less height): then it moves the least that shows it whole.
+    list->ScrollIntoView(*rt);
 }
 
 void SettingsPrefab::LateUpdate() {
