@@ -6,6 +6,7 @@
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
 #include "interface/PanelParent.h"
+#include "notices/AdController.h"
 #include "interface/SettingsPrefab.h"
 #include "interface/TextController.h"
 #include "platform/engine/GameObject.h"
@@ -120,8 +121,12 @@ void Header::Update() {
     if (gem < 0.f || gem > 0.5f) gem = 0.f;
     gemTimeAlloc = gem;
     if (gemAdTimeRemaining) gemAdTimeRemaining->SetFill(gem);
-    if (damageAdTimeRemaining)
-        damageAdTimeRemaining->SetFill(hooks.damageCircleFill ? hooks.damageCircleFill() : 0.f);
+    if (damageAdTimeRemaining) {
+        float damage = hooks.damageCircleFill ? hooks.damageCircleFill() : 0.f;
+        // The damage bonus is permanent: with no timed bonus counting down its gauge stays full.
+        if (damage <= 0.f && AdController::Instance && AdController::GetDamageMultiplier() > 1.f) damage = 0.5f;
+        damageAdTimeRemaining->SetFill(damage);
+    }
 }
 
 void Header::OnDisable() {

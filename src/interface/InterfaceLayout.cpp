@@ -21,6 +21,7 @@
 #include "interface/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
+#include "notices/AdController.h"
 #include "notices/NoticeLayouts.h"
 #include "interface/StatisticsHistory.h"
 #include "interface/ViewportHandler.h"
@@ -175,6 +176,9 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     header->gemAdTimeRemaining = gemGauge;
     header->panelParent = &safe.transform();
     bar->gameObject().SetActive(true);
+    // A dot on the bonus button while the gem bonus can be claimed.
+    auto* badges = bar->gameObject().AddComponent<FooterBadges>();
+    badges->Add(watchAd, [] { return AdController::Instance && AdController::Instance->CanWatchGemAd(); });
     return header;
 }
 
