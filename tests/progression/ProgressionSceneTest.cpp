@@ -108,6 +108,29 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), start + std::chrono::hours(1));
 }
 
+// A player who declines the tour keeps the game's other hints: the dots on the footer's buttons
+// and the row naming the next element once an element's upgrades are all done.
+TEST_F(ProgressionSceneTest, ADeclinedTourKeepsTheBadgesAndTheNextUnlockRow) {
+    StartANewGame();
+    if (HasFatalFailure()) return;
+    SaveGameController::AddToCash(1e6);
+    Run(0.2f);
+    pw::GameObject* materialButton = Scene().Find("MaterialButton");
+    ASSERT_NE(materialButton, nullptr);
+    pw::GameObject* badge = nullptr;
+    for (pw::Transform* c : materialButton->transform().children())
+        if (c->gameObject().name().find("Badge") != std::string::npos) badge = &c->gameObject();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->activeSelf()) << "a dot on the Material button";
+
+    SaveGameController::GetMaterialSaveData(ElementType::Graphite)->CashValueLevel = 6.0;
+    SaveGameController::GetMaterialSaveData(ElementType::Graphite)->SpawnTimeLevel = 9.f;
+    SaveGameController::GetMaterialSaveData(ElementType::Graphite)->GravityLevel = 10.f;
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "MaterialButton"));
+    Run(0.6f);
+    EXPECT_TRUE(Visible("NextMaterialUnlockRow")) << "the next element to unlock";
+}
+
 // The first tap on either game-service button signs in and leaves the settings screen open (a
 // toast says so); once signed in, the screen it opens takes the settings screen's place instead
 // of covering only its upper part, and gives it back when it closes.
