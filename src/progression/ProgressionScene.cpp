@@ -42,7 +42,8 @@ void WireGameService(pw::Transform* panelParent) {
     if (signInListener == 0) {
         signInListener = pw::GameService::AddSignInListener([] {
             // Only the first sign-in on this device is news; later starts sign in by themselves.
-            const bool first = !MobileGameServiceIntegration::IsLoggedIntoGameServices();
+            const bool first = !MobileGameServiceIntegration::IsLoggedIntoGameServices() &&
+                               !MobileGameServiceIntegration::kServiceIsLocal;  // nothing to announce
             if (GameController::Instance) GameController::Instance->GameServiceLoginSuccess();
             if (first && AchievementToastHost::Instance) AchievementToastHost::Instance->AnnounceSignIn();
         });
@@ -56,7 +57,9 @@ void WireGameService(pw::Transform* panelParent) {
     GameControllerHooks& hooks = GameController::Hooks();
     hooks.isGameServiceInitialised = [] { return MobileGameServiceIntegration::IsLoggedIn(); };
     hooks.logOnToGameServices = [] { MobileGameServiceIntegration::LogOnToGameServices(); };
-    hooks.isLoggedIntoGameServices = [] { return MobileGameServiceIntegration::IsLoggedIntoGameServices(); };
+    hooks.isLoggedIntoGameServices = [] {
+        return MobileGameServiceIntegration::kServiceIsLocal || MobileGameServiceIntegration::IsLoggedIntoGameServices();
+    };
     hooks.setGameServiceLoginKey = [] { MobileGameServiceIntegration::SetGooglePlayGamesLoginKey(true); };
     hooks.runAllAchievementChecks = [] { AchievementController::RunAllChecks(); };
     SaveGameController::Hooks().reportMostTimePlayed = [](float totalTimePlayed) {

@@ -108,6 +108,21 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), start + std::chrono::hours(1));
 }
 
+// The game service kept on this device needs no sign-in: a new game counts as signed in from its
+// start, so achievements unlock without a first tap on Achievements, each with its notice.
+TEST_F(ProgressionSceneTest, TheLocalGameServiceIsSignedInFromTheStartAndEachUnlockIsAnnounced) {
+    StartANewGame();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(pw::GameService::IsInitialised());
+    EXPECT_FALSE(Visible("AchievementToast")) << "no sign-in to announce";
+    SaveGameController::AddToCash(2e6);  // more than a million earned
+    AchievementController::RunAllChecks();  // as the game does every minute
+    const std::string_view millionaire = AchievementController::All()[3].name;
+    EXPECT_TRUE(pw::GameService::IsUnlocked(millionaire));
+    Run(0.2f);
+    EXPECT_TRUE(Visible("AchievementToast"));
+}
+
 // A player who declines the tour keeps the game's other hints: the dots on the footer's buttons
 // and the row naming the next element once an element's upgrades are all done.
 TEST_F(ProgressionSceneTest, ADeclinedTourKeepsTheBadgesAndTheNextUnlockRow) {
