@@ -16,6 +16,7 @@
 #include "interface/Hotkeys.h"
 #include "interface/InterfaceFloatingText.h"
 #include "interface/InterfaceSounds.h"
+#include "interface/UnlockNotice.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/AdaptiveLayout.h"
@@ -301,6 +302,9 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     auto* host = floating->gameObject().AddComponent<InterfaceFloatingTextHost>();
     host->floatingTextPrefab = &FloatingTextTemplate();
     host->container = floating;
+
+    // What a bought element changed, with the way back; over the footer and above the panels.
+    BuildUnlockNotice(*canvas->rectTransform());
 
     // Keyboard shortcuts; their help and their short notes sit above everything else.
     ShortcutToast* toast = BuildShortcutToast(*canvas->rectTransform());

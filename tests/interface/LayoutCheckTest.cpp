@@ -14,6 +14,9 @@
 #include "interface/InterfaceLayout.h"
 #include "interface/LayoutCheck.h"
 #include "interface/SettingsPrefab.h"
+#include "interface/UnlockNotice.h"
+#include "playfield/MaterialController.h"
+#include "shell/EventsController.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"
@@ -195,6 +198,17 @@ TEST_F(LayoutCheckTest, EveryScreenHoldsAtEverySizeWithTheWidestNumbers) {
             SaveGameController::GetOverDriveModel()->OverdriveCooldownTime = 0.f;
             Run(0.2f);
         }
+        // The note after a bought material, with both its buttons.
+        EventsController::FireMaterialElementPurchased();
+        MaterialController::SetElement(ElementType::Sodium);
+        Run(0.2f);
+        if (!UnlockNotice::Instance || !UnlockNotice::Instance->IsShown())
+            faults.push_back("unlock notice " + size + ": not shown");
+        else if (UnlockNotice::Instance->clearField)
+            UnlockNotice::Instance->clearField->gameObject().SetActive(true);
+        for (std::string& f : Check("unlock notice " + size)) faults.push_back(std::move(f));
+        MaterialController::SetElement(ElementType::Graphite);
+        CloseAll();
         // The exit prompt of the back button.
         pw::KeyEvent escape;
         escape.key = pw::Key::Escape;

@@ -5,8 +5,15 @@
 
 #include <chrono>
 
+#include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
+#include "interface/ElementDropdown.h"
 #include "interface/Header.h"
+#include "interface/UnlockNotice.h"
+#include "interface/UpgradeGrindersPrefab.h"
+#include "interface/UpgradeMaterialsPrefab.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Label.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveTestSupport.h"
 #include "platform/engine/Engine.h"
@@ -121,6 +128,52 @@ TEST_F(ProgressionSceneTest, TheLocalGameServiceIsSignedInFromTheStartAndEachUnl
     EXPECT_TRUE(pw::GameService::IsUnlocked(millionaire));
     Run(0.2f);
     EXPECT_TRUE(Visible("AchievementToast"));
+}
+
+// A bought element is equipped at once; a note says what changed and offers the way back, and
+// "Clear the field" while the old material still fills it.
+TEST_F(ProgressionSceneTest, ABoughtElementIsExplainedAndOneTapSwitchesBack) {
+    StartANewGame();
+    if (HasFatalFailure()) return;
+    SaveGameController::AddToCash(1e9);
+    Run(3.f);  // the field fills with Graphite
+    ASSERT_NE(UnlockNotice::Instance, nullptr);
+    EXPECT_FALSE(UnlockNotice::Instance->IsShown());
+
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "MaterialButton"));
+    Run(0.5f);
+    auto* materials = Scene().Find("UpgradeMaterialsPrefab")->GetComponent<UpgradeMaterialsPrefab>();
+    materials->elementDropdown->dropdown->SetValue(0);  // Sodium, locked: the buy panel
+    Run(0.1f);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "BuyMaterialElementButton"));
+    Run(0.2f);
+    ASSERT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Sodium) << "equipped at once";
+    ASSERT_TRUE(UnlockNotice::Instance->IsShown());
+    EXPECT_EQ(UnlockNotice::Instance->title->text(), "<b>Sodium</b> is now your material");
+    EXPECT_NE(UnlockNotice::Instance->body->text().find("Block health"), std::string::npos);
+    EXPECT_TRUE(Visible("ClearFieldButton")) << "Graphite still fills the field";
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "SwitchBackButton"));
+    Run(0.2f);
+    EXPECT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Graphite);
+    EXPECT_FALSE(UnlockNotice::Instance->IsShown());
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "CloseMaterialPanelButton"));
+    Run(0.5f);
+
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "GrinderButton"));
+    Run(0.5f);
+    auto* grinders = Scene().Find("UpgradeGrindersPrefab")->GetComponent<UpgradeGrindersPrefab>();
+    grinders->elementDropdown->dropdown->SetValue(0);
+    Run(0.1f);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "BuyGrinderElementButton"));
+    Run(0.2f);
+    ASSERT_TRUE(UnlockNotice::Instance->IsShown());
+    const ElementType teeth = SaveGameController::GetSelctedTeethType();
+    EXPECT_NE(teeth, ElementType::Graphite);
+    EXPECT_EQ(UnlockNotice::Instance->title->text(),
+              "<b>" + std::string(ElementHelper::String(teeth)) + "</b> teeth fitted");
+    EXPECT_FALSE(Visible("ClearFieldButton")) << "teeth leave the field as it is";
+    Run(UnlockNotice::kShowSeconds);
+    EXPECT_FALSE(UnlockNotice::Instance->IsShown()) << "closes by itself";
 }
 
 // A player who declines the tour keeps the game's other hints: the dots on the footer's buttons
