@@ -151,6 +151,7 @@ struct BuyPanelParts {
     pw::GameObject* panel;
     pw::Label* name;
     pw::Label* cost;
+    pw::Label* preview;
     pw::Button* button;
 };
 BuyPanelParts BuyPanel(pw::RectTransform& panel, std::string name, std::string buttonName, float top) {
@@ -158,16 +159,19 @@ BuyPanelParts BuyPanel(pw::RectTransform& panel, std::string name, std::string b
     widgets::Fill(*rt, kLocked, kCorner);  // opaque: the options of the old element stay hidden
     BuyPanelParts parts{};
     parts.panel = &rt->gameObject();
-    pw::RectTransform* lockedRow = Row(*rt, "LockedTitle", 28.f, 36.f, 16.f);
+    pw::RectTransform* lockedRow = Row(*rt, "LockedTitle", 14.f, 32.f, 16.f);
     widgets::TextIn(*lockedRow, "Locked", kTitleFont, kTextDim, TextAlignH::Center, true);
-    pw::RectTransform* nameRow = Row(*rt, "ElementName", 72.f, 44.f, 16.f);
+    pw::RectTransform* nameRow = Row(*rt, "ElementName", 48.f, 42.f, 16.f);
     parts.name = widgets::TextIn(*nameRow, "", 34.f, kText, TextAlignH::Center, true);
-    pw::RectTransform* captionRow = Row(*rt, "UnlockCaption", 132.f, 28.f, 16.f);
+    pw::RectTransform* captionRow = Row(*rt, "UnlockCaption", 94.f, 26.f, 16.f);
     widgets::TextIn(*captionRow, "Unlock for", kBodyFont, kTextDim, TextAlignH::Center);
-    pw::RectTransform* costRow = Row(*rt, "UnlockCost", 162.f, 42.f, 16.f);
+    pw::RectTransform* costRow = Row(*rt, "UnlockCost", 120.f, 40.f, 16.f);
     parts.cost = widgets::TextIn(*costRow, "", 32.f, kGold, TextAlignH::Center, true);
+    // What the element would do with today's levels, against what is used now.
+    pw::RectTransform* previewRow = Row(*rt, "UnlockPreview", 164.f, 62.f, 16.f);
+    parts.preview = widgets::TextIn(*previewRow, "", kCaptionFont, kText, TextAlignH::Center);
     pw::RectTransform* buttonRt = pw::ui::CreateRect(*rt, std::move(buttonName));
-    buttonRt->Place({0.5f, 0.f}, {0.f, 226.f}, {280.f, 80.f});
+    buttonRt->Place({0.5f, 0.f}, {0.f, 234.f}, {280.f, 80.f});
     parts.button = widgets::MakeButton(*buttonRt, kBuy, "Unlock", kTitleFont);
     parts.panel->SetActive(false);
     return parts;
@@ -192,6 +196,7 @@ void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy, UnlockRole role) {
     p.buyPanel = buy.panel;
     p.buyElementName = buy.name;
     p.buyElementCost = buy.cost;
+    p.buyElementPreview = buy.preview;
     p.buyPanelButton = buy.button;
     p.selectElementButton = buy.button;
 }

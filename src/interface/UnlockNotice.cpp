@@ -4,6 +4,7 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
+#include "balance/GrinderData.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
 #include "interface/AdaptiveLayout.h"
@@ -43,11 +44,13 @@ double DamagePerSecond() {
 
 }  // namespace
 
-std::string UnlockNotice::MaterialText(ElementType before, ElementType now, double damagePerSecond) {
+std::string UnlockNotice::MaterialText(ElementType before, ElementType now, double damagePerSecond,
+                                       const char* other) {
+    const std::string was = std::string(" (") + other + " ";
     const double health = MaterialCalculations::GetMaterialHealth(now, MaterialSize::Size5);
     const double healthBefore = MaterialCalculations::GetMaterialHealth(before, MaterialSize::Size5);
-    std::string text = "Block health " + Num(health) + " (was " + Num(healthBefore) + "), <sprite=0> " +
-                       Num(MaterialCalculations::GetCashValue(now)) + " a piece (was " +
+    std::string text = "Block health " + Num(health) + was + Num(healthBefore) + "), <sprite=0> " +
+                       Num(MaterialCalculations::GetCashValue(now)) + " a piece" + was +
                        Num(MaterialCalculations::GetCashValue(before)) + ").";
     if (damagePerSecond > 0.0) {
         const double seconds = health / damagePerSecond;
@@ -58,8 +61,22 @@ std::string UnlockNotice::MaterialText(ElementType before, ElementType now, doub
     return text;
 }
 
-std::string UnlockNotice::TeethText(double damageBefore, double damageNow) {
-    return "Damage " + Num(damageNow) + " per second of contact (was " + Num(damageBefore) + ").";
+std::string UnlockNotice::TeethText(double damageBefore, double damageNow, const char* other) {
+    return "Damage " + Num(damageNow) + " per second of contact (" + other + " " + Num(damageBefore) + ").";
+}
+
+std::string UnlockNotice::MaterialPreview(ElementType candidate) {
+    return MaterialText(SaveGameController::GetSelectedMaterialType(), candidate, DamagePerSecond(), "now");
+}
+
+// New teeth start at damage level 0; every multiplier of the damage is the same for all teeth, so
+// their damage is today's per-level damage scaled by the two elements' table values.
+std::string UnlockNotice::TeethPreview(ElementType candidate) {
+    const GrinderModel* next = GrinderData::GetMaterialData(candidate);
+    const double perLevel = GrinderCalculations::LocalGrinderModel().DamagePerLevel;
+    if (!next || perLevel <= 0.0) return {};
+    const double damage = GrinderCalculations::ToothDamagePerLevel() * next->DamagePerLevel / perLevel;
+    return TeethText(GrinderCalculations::ToothDamage(), damage, "now");
 }
 
 void UnlockNotice::Awake() {

@@ -42,8 +42,13 @@ public:
 
     bool IsShown() const;
     // What the note says for a change of material or teeth (for tests and the log).
-    static std::string MaterialText(ElementType before, ElementType now, double damagePerSecond);
-    static std::string TeethText(double damageBefore, double damageNow);
+    // `other` names the element compared with: "was" after the change, "now" before a purchase.
+    static std::string MaterialText(ElementType before, ElementType now, double damagePerSecond,
+                                    const char* other = "was");
+    static std::string TeethText(double damageBefore, double damageNow, const char* other = "was");
+    // Before a purchase: what the element would do with today's levels, against what is used now.
+    static std::string MaterialPreview(ElementType candidate);
+    static std::string TeethPreview(ElementType candidate);
 
     void Awake() override;
     void OnEnable() override;

@@ -15,6 +15,8 @@
 #include "interface/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
+#include "interface/UnlockNotice.h"
+#include "balance/GrinderData.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -73,6 +75,31 @@ TEST_F(MainPanelsTest, APanelHoldsItsHandlersOnlyWhileShownSoAReusedOneStartsCle
     EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1})) << "reattached once, not twice";
     EXPECT_FALSE(again->IsBuyPanelShown());
     EXPECT_EQ(again->elementDropdown->GetSelectedElement(), ElementType::Graphite);
+}
+
+TEST_F(MainPanelsTest, ALockedElementsBuyPanelSaysWhatItWouldDoWithTodaysLevels) {
+    UpgradeMaterialsPrefab* materials = OpenMaterials();
+    ASSERT_NE(materials, nullptr);
+    materials->elementDropdown->dropdown->SetValue(0);  // Sodium, locked
+    Frames(1);
+    ASSERT_NE(materials->buyElementPreview, nullptr);
+    EXPECT_EQ(materials->buyElementPreview->text(),
+              UnlockNotice::MaterialText(ElementType::Graphite, ElementType::Sodium, 0.0, "now"));
+    EXPECT_NE(materials->buyElementPreview->text().find("Block health"), std::string::npos);
+    ASSERT_TRUE(Tap("CloseMaterialPanelButton"));
+
+    UpgradeGrindersPrefab* grinders = OpenGrinders();
+    ASSERT_NE(grinders, nullptr);
+    grinders->elementDropdown->dropdown->SetValue(0);
+    Frames(1);
+    const ElementType candidate = grinders->selectedElement;
+    ASSERT_NE(candidate, ElementType::Graphite);
+    // New teeth start at level 0: today's damage per level in the candidate's proportion.
+    const double expected = GrinderCalculations::ToothDamagePerLevel() *
+                            GrinderData::GetMaterialData(candidate)->DamagePerLevel /
+                            GrinderData::GetMaterialData(ElementType::Graphite)->DamagePerLevel;
+    EXPECT_EQ(grinders->buyElementPreview->text(),
+              UnlockNotice::TeethText(GrinderCalculations::ToothDamage(), expected, "now"));
 }
 
 TEST_F(MainPanelsTest, ALockedElementIsSoldThroughTheBuyPanelAndThenSelected) {
