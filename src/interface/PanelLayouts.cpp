@@ -10,6 +10,7 @@
 #include "interface/ElementDropdown.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "interface/BuyAmountSwitch.h"
 #include "interface/NextUnlockRow.h"
 #include "interface/ShortfallFeedback.h"
 #include "interface/TextController.h"
@@ -263,7 +264,8 @@ void BuildMaterialPanel(pw::GameObject& root) {
     p->closeButton = widgets::CloseCross(panel, "CloseMaterialPanelButton");
     Text(panel, "HealthCaption", "Block health", {kMargin + 4.f, kInfoTop}, {150.f, kInfoHeight}, kBodyFont,
          kTextDim);
-    p->materialHealth = Text(panel, "MaterialHealth", "", {kMargin + 154.f, kInfoTop}, {220.f, kInfoHeight},
+    BuildBuyAmountSwitch(panel, kInfoTop + 2.f);  // ×1, ×10, Max at the row's right end
+    p->materialHealth = Text(panel, "MaterialHealth", "", {kMargin + 154.f, kInfoTop}, {150.f, kInfoHeight},
                              kBodyFont + 1.f, kText, TextAlignH::Left, true);
 
     auto cash = OptionRow<MaterialCashValueOptionPrefab>(panel, "MaterialCashValueOption", 0, "Cash value",
@@ -297,13 +299,15 @@ void BuildGrinderPanel(pw::GameObject& root) {
         SelectorRow(panel, "GrinderElementDropdown", "Grinder\nteeth", &p->elementSwatch, UnlockRole::Grinder);
     p->closeButton = widgets::CloseCross(panel, "CloseGrinderPanelButton");
 
+    BuildBuyAmountSwitch(panel, kInfoTop + 2.f);  // ×1, ×10, Max at the row's right end
     pw::RectTransform* reward = Row(panel, "GrinderRewardPanel", kInfoTop, kInfoHeight, kMargin);
     p->rewardPanel = &reward->gameObject();
     Text(*reward, "RewardCaption", "Max all three for", {4.f, 0.f}, {190.f, kInfoHeight}, kBodyFont,
          kTextDim);
-    p->gemReward = Text(*reward, "GemReward", "", {194.f, 0.f}, {200.f, kInfoHeight}, kBodyFont + 1.f, kGem,
+    p->gemReward = Text(*reward, "GemReward", "", {194.f, 0.f}, {112.f, kInfoHeight}, kBodyFont + 1.f, kGem,
                         TextAlignH::Left, true);
     pw::RectTransform* done = pw::ui::CreateRect(*reward, "GemRewardCompletePanel");
+    done->Stretch(0.f, 0.f, 200.f, 0.f);  // clear of the buy-amount switch
     widgets::Fill(*done, kPanel);
     widgets::TextIn(*pw::ui::CreateRect(*done, "Text"), "Completion reward collected", kBodyFont, kGood,
                     TextAlignH::Left, true);

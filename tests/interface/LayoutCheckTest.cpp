@@ -21,6 +21,7 @@
 #include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"
 #include "progression/OverDriveController.h"
+#include "progression/UpgradeOptionPrefab.h"
 #include "persistence/SaveTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -89,6 +90,7 @@ protected:
     }
     void TearDown() override {
         pw::Canvas::SetInterfaceScale(1.f);
+        UpgradeOptionPrefab::Amount() = UpgradeOptionPrefab::BuyAmount::One;
         engine.scenes().UnloadAll();
         pw::ui::AttachRenderDevice(nullptr);
         devices.clear();
@@ -151,6 +153,8 @@ TEST_F(LayoutCheckTest, EveryScreenHoldsAtEverySizeWithTheWidestNumbers) {
         {"field", {}},
         {"materials", {"MaterialButton"}},
         {"grinders", {"GrinderButton"}},
+        {"materials, ten at a time", {"MaterialButton", "BuyTenButton"}},
+        {"grinders, as many as paid", {"GrinderButton", "BuyMaxButton"}},
         {"upgrades", {"GeneralUpgradesButton"}},
         {"furnaces", {"FurnanceButton"}},
         {"bonus", {"WatchAdButton"}},
@@ -166,6 +170,7 @@ TEST_F(LayoutCheckTest, EveryScreenHoldsAtEverySizeWithTheWidestNumbers) {
         const std::string size = std::to_string(static_cast<int>(scale * 100.f + 0.5f)) + "%";
         for (const Screen& screen : screens) {
             CloseAll();
+            UpgradeOptionPrefab::Amount() = UpgradeOptionPrefab::BuyAmount::One;
             bool opened = true;
             for (const char* tap : screen.taps) {
                 if (!pw::ui::TapWidget(engine, Scene(), tap)) {
