@@ -28,6 +28,7 @@ using pw::Vec2;
 // Overlaps thinner than this (canvas pixels) are rounding, not a fault.
 constexpr float kSliver = 1.5f;
 constexpr float kTolerance = 0.75f;
+constexpr float kTextSliver = 4.f;
 
 std::string PathOf(const pw::GameObject& go) {
     std::string path = go.name();
@@ -66,6 +67,7 @@ struct Tree {
     std::vector<Node> tappables;  // buttons, toggles, dropdowns, input fields, draggable sliders
     std::vector<Node> contents;   // laid-out text (its ink box), gauges and display bars
     std::vector<Node> drawn;      // everything that draws, for the safe-area rule
+    std::vector<Node> texts;      // the ink boxes of laid-out text
     std::vector<std::pair<pw::Label*, Node>> labels;
 };
 
@@ -128,6 +130,7 @@ void Walk(pw::GameObject& go, const pw::UiFrame& parentFrame, const Rect& clip, 
             const Rect ink = InkBox(*label, f);
             if (ink.w > 0.f) {
                 out.contents.push_back({&go, layer, ink, clip.Intersect(ink), alpha});
+                out.texts.push_back({&go, layer, ink, clip.Intersect(ink), alpha});
                 out.drawn.push_back({&go, layer, ink, clip.Intersect(ink), alpha});
             }
         }
@@ -254,6 +257,19 @@ void CheckCanvas(pw::Canvas& canvas, std::vector<LayoutFault>& faults) {
                               "lies over " + PathOf(*t->object) + " " + RectText(t->visible.Intersect(c.visible))});
         }
 
+    // Two texts of one layer never run into each other.
+    for (size_t i = 0; i < tree.texts.size(); ++i)
+        for (size_t j = i + 1; j < tree.texts.size(); ++j) {
+            const Node& a = tree.texts[i];
+            const Node& b = tree.texts[j];
+            // Line boxes carry a little leading above and below the ink: touching lines are fine.
+            const Rect both = a.visible.Intersect(b.visible);
+            if (a.layer != b.layer || Related(*a.object, *b.object) || both.w <= kTextSliver || both.h <= kTextSliver)
+                continue;
+            faults.push_back({PathOf(*a.object), "overlap",
+                              "runs into " + PathOf(*b.object) + " " + RectText(a.visible.Intersect(b.visible))});
+        }
+
     // inside
     for (const Node& n : tree.drawn)
         if (!Inside(n.visible, safe))
@@ -358,6 +374,12 @@ int WidenNumbers(pw::Scene& /*scene*/) {
                     // An amount of cash or gems (after its icon) grows without bound: any form fits there.
                     const std::string_view before = std::string_view(text).substr(0, i);
                     const size_t lastTag = before.find_last_not_of(' ');
+                    // So does a count the game writes after one of these captions.
+                    for (std::string_view caption : {"Have: ", "Req: ", "Average damage dealt: "})
+                        if (!form && before.ends_with(caption)) {
+                            form = true;
+                            k = j;
+                        }
                     if (!form && lastTag != std::string_view::npos && before.substr(0, lastTag + 1).ends_with(">") &&
                         before.substr(0, lastTag + 1).rfind("<sprite=") != std::string_view::npos &&
                         before.substr(0, lastTag + 1).rfind("<sprite=") + 10 == lastTag + 1) {

@@ -5,8 +5,9 @@
 //   text      a label's laid-out text fits its rect (after any shrinking); a word is never split
 //             between characters; a short text (one or two words: a caption, a price with its
 //             icon) stays on one line.
-//   overlap   no two tappable widgets that a finger can reach share more than a sliver, and no
-//             text, gauge or bar lies over (or under) a reachable tappable widget it is not part of.
+//   overlap   no two texts of one layer run into each other; no two tappable widgets that a
+//             finger can reach share more than a sliver, and no text, gauge or bar lies over (or
+//             under) a reachable tappable widget it is not part of.
 //   inside    everything drawn lies inside the canvas's safe area (the part a scroll list shows,
 //             for its rows).
 //   close     the topmost window's close control (the cancel button Escape presses) can be
