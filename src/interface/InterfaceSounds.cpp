@@ -44,7 +44,11 @@ void InterfaceSounds::OnEnable() {
 void InterfaceSounds::OnDisable() {
     EventsController::UnsubscribeCurrentCashChanged(this, &InterfaceSounds::CashChanged);
     EventsController::UnsubscribeCurrentGemsChanged(this, &InterfaceSounds::GemsChanged);
-    pw::Button::clickObserver = nullptr;
+    // A newer interface (the next scene's) may have taken the clicks over already.
+    if (Instance == this) {
+        pw::Button::clickObserver = nullptr;
+        Instance = nullptr;
+    }
 }
 
 void InterfaceSounds::OnDestroy() {
