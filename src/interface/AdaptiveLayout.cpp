@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 
 namespace game {
@@ -52,13 +53,74 @@ void FitToParent::Apply() {
     } else if (design_.x > 0.f) {
         k = std::min(k, (p.w - 2.f * margin) / design_.x);
     }
-    if (!stretchY && design_.y > 0.f) k = std::min(k, (p.h - 2.f * margin) / design_.y);
+    if (!stretchY && design_.y > 0.f) {
+        k = std::min(k, (p.h - 2.f * margin) / design_.y);
+        // What the panel may cover: from its pivot edge to the part kept clear.
+        const bool fromBottom = rt->anchorMin.y == 1.f && rt->pivot.y == 1.f;
+        const bool fromTop = rt->anchorMin.y == 0.f && rt->pivot.y == 0.f;
+        if (fromBottom && keepClearTop > 0.f)
+            k = std::min(k, (p.h + rt->anchoredPosition.y - keepClearTop) / design_.y);
+        if (fromTop && keepClearBottom > 0.f)
+            k = std::min(k, (p.h - rt->anchoredPosition.y - keepClearBottom) / design_.y);
+    }
     k = std::max(k, 0.1f);
     scale_ = k;
     rt->sizeDelta = {stretchX ? (box.x + design_.x) / k - box.x : design_.x,
                      stretchY ? (box.y + design_.y) / k - box.y : design_.y};
     written_ = rt->sizeDelta;
     transform().setLocalScale({k, k});
+}
+
+void HeaderRow::AddMiddle(pw::RectTransform* item) {
+    if (item) items_.push_back({item, item->sizeDelta.x});
+}
+
+void HeaderRow::Update() {
+    Apply();
+}
+
+void HeaderRow::Apply() {
+    auto* rt = gameObject().GetComponent<pw::RectTransform>();
+    if (!rt) return;
+    const float width = rt->GetFrame().local.w;
+    const float side =
+        std::clamp((width - 2.f * (margin + gap) - minMiddleWidth) * 0.5f, std::min(minSideWidth, sideWidth), sideWidth);
+    middle_ = std::max(0.f, width - 2.f * (margin + side + gap));
+    if (left) left->sizeDelta.x = side;
+    if (right) right->sizeDelta.x = side;
+    for (const Item& item : items_) item.rt->sizeDelta.x = std::min(item.designWidth, middle_);
+}
+
+void EvenCaptions::Add(pw::Label* caption) {
+    if (caption) captions_.push_back({caption, caption->style.fontSize, caption->style.minFontSize});
+}
+
+void EvenCaptions::Update() {
+    // What the captions were last laid out for: a change of box, text or measurer lays them out again.
+    std::vector<float>& key = scratch_;
+    key.clear();
+    for (const Caption& c : captions_) {
+        const pw::Rect r = c.label->rectTransform() ? c.label->rectTransform()->GetFrame().local : pw::Rect{};
+        key.push_back(c.label->gameObject().activeInHierarchy() ? 1.f : 0.f);
+        key.push_back(r.w);
+        key.push_back(r.h);
+        key.push_back(static_cast<float>(c.label->text().size()));
+        key.push_back(static_cast<float>(pw::TextMeasurerGeneration()));
+    }
+    if (key == key_) return;
+    key_ = key;
+    float common = 1e9f;
+    for (const Caption& c : captions_) {
+        c.label->style.fontSize = c.designSize;
+        c.label->style.minFontSize = c.minSize;
+        if (!c.label->gameObject().activeInHierarchy()) continue;
+        common = std::min(common, c.label->Layout().fontSize());
+    }
+    if (common >= 1e9f) return;
+    for (const Caption& c : captions_) {
+        c.label->style.fontSize = std::min(c.designSize, common);
+        c.label->style.minFontSize = std::min(c.minSize, c.label->style.fontSize);
+    }
 }
 
 }  // namespace game

@@ -4,6 +4,11 @@
 
 #include "balance/BaseCalculations.h"
 #include "balance/ElementHelper.h"
+#include "balance/GrinderCalculations.h"
+#include "balance/GrinderData.h"
+#include "balance/MaterialCalculations.h"
+#include "balance/NumberCache.h"
+#include "persistence/SaveGameController.h"
 #include "interface/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
@@ -55,9 +60,38 @@ void ElementDropdown::SetupElements() {
         m.hasSwatch = true;
         m.swatch = ElementHelper::GetElementColor(elements[i]);
         m.locked = !guidance::Owned(role, elements[i]);
-        if (m.locked) m.note = TextController::GetCurrentCash(guidance::UnlockPrice(role, elements[i]));
+        // Two letters of the name in the swatch: Barium and Strontium, Indium and Gallium look alike.
+        m.swatchLabel = std::string(ElementHelper::String(elements[i]).substr(0, 2));
+        if (m.locked)
+            m.note = TextController::GetCurrentCash(guidance::UnlockPrice(role, elements[i]));
+        else
+            m.note = OwnedNote(role, elements[i]);
     }
     dropdown->SetOptionMarks(std::move(marks));
+}
+
+// An owned element's level and strength: a material's main level and block health, teeth's damage
+// level and damage per second of contact (its own level, with today's multipliers).
+std::string ElementDropdown::OwnedNote(UnlockRole role, ElementType element) {
+    if (role == UnlockRole::Material) {
+        const MaterialSaveData* data = SaveGameController::GetMaterialSaveData(element);
+        const double level = data ? data->CashValueLevel : 0.0;
+        return "Lv " + NumberCache::GetTwoDecimalNumberFormat(level) + " \xC2\xB7 " +
+               NumberCache::GetTwoDecimalNumberFormat(
+                   MaterialCalculations::GetMaterialHealth(element, MaterialSize::Size5)) +
+               " HP";
+    }
+    const GrinderSaveData* data = SaveGameController::GetGrinderSaveData(element);
+    const GrinderModel* model = GrinderData::GetMaterialData(element);
+    const double perLevel = GrinderCalculations::LocalGrinderModel().DamagePerLevel;
+    const float level = data ? data->CurrentTeethDamageLevel : 0.f;
+    std::string note = "Lv " + NumberCache::GetTwoDecimalNumberFormat(level);
+    if (model && perLevel > 0.0) {
+        const double damage = (static_cast<double>(level) + 1.0) * GrinderCalculations::ToothDamagePerLevel() *
+                              model->DamagePerLevel / perLevel;
+        note += " \xC2\xB7 " + NumberCache::GetTwoDecimalNumberFormat(damage) + " dmg";
+    }
+    return note;
 }
 
 ElementType ElementDropdown::GetSelectedElement() const {

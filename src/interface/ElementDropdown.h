@@ -34,6 +34,8 @@ public:
     ElementDropdown();
 
     void SetupElements();
+    // The note of an owned element's row: its level and strength.
+    static std::string OwnedNote(UnlockRole role, ElementType element);
     const std::vector<ElementType>& GetCurrentElements() const { return elements; }
     // The element of the control's current option; Graphite while there are no options.
     ElementType GetSelectedElement() const;

@@ -1,8 +1,13 @@
 #include "interface/Header.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
 #include "interface/PanelParent.h"
+#include "notices/AdController.h"
+#include "interface/SettingsPrefab.h"
 #include "interface/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -96,21 +101,36 @@ void Header::Start() {
 }
 
 void Header::Update() {
+    if (SettingsPrefab::TakeReturn()) OpenSettingsPrefab();
     const HeaderHooks& hooks = Hooks();
     if (overDriveActiveTimeRemaining && overDriveActiveTimeRemaining->gameObject().activeSelf() &&
         hooks.overDriveRunningTime) {
-        overDriveActiveTimeRemaining->SetValueWithoutNotify(hooks.overDriveRunningTime());
+        const float left = hooks.overDriveRunningTime();
+        overDriveActiveTimeRemaining->SetValueWithoutNotify(left);
+        // The seconds left in numbers, rounded up: "0:01" until the bar is empty.
+        const long seconds = static_cast<long>(std::ceil(std::max(0.f, left)));
+        if (overDriveTimeLeft && seconds != shownSecondsLeft) {
+            shownSecondsLeft = seconds;
+            timeLeftText_.clear();
+            TextController::AppendMinutesSeconds(timeLeftText_, static_cast<double>(seconds));
+            overDriveTimeLeft->SetText(timeLeftText_);
+        }
     }
     // A fill outside 0..0.5 (the half circle that is the whole gauge) shows as empty.
     float gem = hooks.gemCircleFill ? hooks.gemCircleFill() : 0.f;
     if (gem < 0.f || gem > 0.5f) gem = 0.f;
     gemTimeAlloc = gem;
     if (gemAdTimeRemaining) gemAdTimeRemaining->SetFill(gem);
-    if (damageAdTimeRemaining)
-        damageAdTimeRemaining->SetFill(hooks.damageCircleFill ? hooks.damageCircleFill() : 0.f);
+    if (damageAdTimeRemaining) {
+        float damage = hooks.damageCircleFill ? hooks.damageCircleFill() : 0.f;
+        // The damage bonus is permanent: with no timed bonus counting down its gauge stays full.
+        if (damage <= 0.f && AdController::Instance && AdController::GetDamageMultiplier() > 1.f) damage = 0.5f;
+        damageAdTimeRemaining->SetFill(damage);
+    }
 }
 
 void Header::OnDisable() {
+    SettingsPrefab::Return() = {};  // the screens go with the scene
     EventsController::UnsubscribeCurrentCashChanged(this, &Header::UpdateCurrentCash);
     EventsController::UnsubscribeCurrentGemsChanged(this, &Header::UpdateCurrentGems);
     EventsController::UnsubscribeMaterialElementChanged(this, &Header::UpdateMaterialGrinded);

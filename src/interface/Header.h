@@ -3,6 +3,7 @@
 // overdrive button and its running bar, and the bonus gauges; its buttons open the bonus and the
 // settings panels. Buttons whose panel has no template yet stay hidden.
 #include <functional>
+#include <string>
 
 #include "platform/engine/Component.h"
 
@@ -41,6 +42,7 @@ public:
     pw::Button* settingsButton = nullptr;
     pw::Button* overDriveReadyButton = nullptr;
     pw::Slider* overDriveActiveTimeRemaining = nullptr;
+    pw::Label* overDriveTimeLeft = nullptr;  // optional: the running overdrive's time left, "0:23"
     pw::CircleGauge* damageAdTimeRemaining = nullptr;
     pw::CircleGauge* gemAdTimeRemaining = nullptr;
     const pw::PoolTemplate* watchAdPrefab = nullptr;
@@ -49,6 +51,7 @@ public:
     pw::Transform* panelParent = nullptr;
 
     float gemTimeAlloc = 0.f;  // last gem-gauge fill set
+    long shownSecondsLeft = -1;  // whole seconds last written into overDriveTimeLeft
 
     void UpdateCurrentCash();
     void UpdateCurrentGems();
@@ -64,6 +67,9 @@ public:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+
+private:
+    std::string timeLeftText_;
 };
 
 }  // namespace game

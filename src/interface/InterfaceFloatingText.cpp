@@ -20,10 +20,11 @@ void InterfaceFloatingText::OnEnable() {
     if (label) color_ = label->style.color.WithAlpha(1.f);
 }
 
-void InterfaceFloatingText::Show(std::string_view text, pw::Vec2 canvasPoint) {
+void InterfaceFloatingText::Show(std::string_view text, pw::Vec2 canvasPoint, float maxRise) {
     if (label) label->SetText(text);
     const pw::Camera* camera = pw::Camera::main();
-    risePixels_ = riseUnits * (camera ? camera->pixelsPerUnit() : kDefaultPixelsPerUnit);
+    risePixels_ = std::fmin(riseUnits * (camera ? camera->pixelsPerUnit() : kDefaultPixelsPerUnit),
+                            std::fmax(0.f, maxRise));
     from_ = canvasPoint;
     elapsed_ = 0.f;
     currentLifeTime_ = lifeTime;
@@ -82,7 +83,7 @@ InterfaceFloatingText* InterfaceFloatingTextHost::Find(std::uint32_t id) const {
 }
 
 std::uint32_t InterfaceFloatingTextHost::Show(std::uint32_t reuse, std::string_view text,
-                                              pw::Vec2 canvasPoint) {
+                                              pw::Vec2 canvasPoint, float maxRise) {
     InterfaceFloatingText* t = Find(reuse);
     if (!t) {
         if (!floatingTextPrefab || !container) return 0;
@@ -92,13 +93,13 @@ std::uint32_t InterfaceFloatingTextHost::Show(std::uint32_t reuse, std::string_v
         if (++lastSerial_ == 0) ++lastSerial_;  // 0 names no text
         t->setSerial(lastSerial_);
     }
-    t->Show(text, canvasPoint);
+    t->Show(text, canvasPoint, maxRise);
     return t->serial();
 }
 
 void InterfaceFloatingTextHost::OnEnable() {
-    GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::uint32_t reuse, std::string_view text,
-                                                         pw::Vec2 at) { return Show(reuse, text, at); };
+    GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::uint32_t reuse, std::string_view text, pw::Vec2 at,
+                                                         float maxRise) { return Show(reuse, text, at, maxRise); };
 }
 
 void InterfaceFloatingTextHost::OnDisable() {

@@ -34,8 +34,9 @@ public:
     float fadeSpeed = 0.28f;  // alpha lost per second
     pw::Label* label = nullptr;
 
-    // Sets the text and (re)starts the rise, the fade and the life at `canvasPoint`.
-    void Show(std::string_view text, pw::Vec2 canvasPoint);
+    // Sets the text and (re)starts the rise, the fade and the life at `canvasPoint`; the rise is
+    // cut to `maxRise` canvas pixels (the room over the row it belongs to).
+    void Show(std::string_view text, pw::Vec2 canvasPoint, float maxRise = 1e9f);
     std::uint32_t serial() const { return serial_; }
     void setSerial(std::uint32_t serial) { serial_ = serial; }
     float currentLifeTime() const { return currentLifeTime_; }
@@ -64,7 +65,8 @@ public:
 
     // Shows `text` at `canvasPoint`: in the text `reuse` names while that one is still showing, else in
     // a new one. The id of the text used (0 when nothing could be shown).
-    std::uint32_t Show(std::uint32_t reuse, std::string_view text, pw::Vec2 canvasPoint);
+    std::uint32_t Show(std::uint32_t reuse, std::string_view text, pw::Vec2 canvasPoint,
+                       float maxRise = 1e9f);
     InterfaceFloatingText* Find(std::uint32_t id) const;
 
     void OnEnable() override;

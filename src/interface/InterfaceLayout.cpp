@@ -15,11 +15,14 @@
 #include "interface/HelpOverlay.h"
 #include "interface/Hotkeys.h"
 #include "interface/InterfaceFloatingText.h"
+#include "interface/InterfaceSounds.h"
+#include "interface/UnlockNotice.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
 #include "interface/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
+#include "notices/AdController.h"
 #include "notices/NoticeLayouts.h"
 #include "interface/StatisticsHistory.h"
 #include "interface/ViewportHandler.h"
@@ -62,19 +65,24 @@ pw::RectTransform* Bar(pw::RectTransform& parent, const char* name, bool top, fl
 pw::Label* Pill(pw::RectTransform& rt, float fontSize) {
     widgets::Fill(rt, kPill, rt.sizeDelta.y * 0.5f);
     pw::RectTransform* text = pw::ui::CreateRect(rt, "Text");
-    text->Stretch(16.f, 2.f, 16.f, 2.f);
-    return widgets::TextIn(*text, "", fontSize, kText, TextAlignH::Left, true);
+    text->Stretch(12.f, 2.f, 12.f, 2.f);
+    pw::Label* label = widgets::TextIn(*text, "", fontSize, kText, TextAlignH::Left, true);
+    label->style.wrap = false;  // the icon and the amount stay on one line
+    label->style.minFontSize = 18.f;
+    return label;
 }
 
 Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     pw::RectTransform* bar = Bar(safe, "Header", true, kHeaderHeight);
-    // The pills share the width 60:40, so a narrower layout (a larger interface scale) shrinks both.
+    // The pills share the width evenly, so a narrower layout (a larger interface scale) shrinks both and
+    // each still holds the longest amount on one line.
+    constexpr float kCashShare = 0.5f;
     pw::RectTransform* cashRt = Box(*bar, "CashPill", {kMargin, kMargin}, {-kMargin - 6.f, 64.f});
-    cashRt->SetAnchors({0.f, 0.f}, {0.6f, 0.f});
+    cashRt->SetAnchors({0.f, 0.f}, {kCashShare, 0.f});
     pw::Label* cash = Pill(*cashRt, kWalletFont);
     cash->gameObject().setName("CashLabel");
     pw::RectTransform* gemRt = Box(*bar, "GemPill", {6.f, kMargin}, {-kMargin - 6.f, 64.f});
-    gemRt->SetAnchors({0.6f, 0.f}, {1.f, 0.f});
+    gemRt->SetAnchors({kCashShare, 0.f}, {1.f, 0.f});
     pw::Label* gems = Pill(*gemRt, kWalletFont - 2.f);
     gems->gameObject().setName("GemsLabel");
 
@@ -92,33 +100,32 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
                                   TextAlignH::Right, true);
     footer.averageEarnings->rectTransform()->SetAnchors({0.5f, 0.f}, {1.f, 0.f});
 
-    // Under the header, over the field: the overdrive button and bar, the bonus and settings buttons.
-    // Between the bonus and settings buttons while there is room for all three; below them when a
-    // large interface scale leaves too little.
-    constexpr float kSideButton = 132.f, kOverDriveWidth = 230.f, kOverDriveBarWidth = 300.f;
-    constexpr float kNarrowTop = kHeaderHeight + 10.f + 64.f + 46.f + 10.f;  // under the bonus gauges
-    constexpr float kRoomForAll = 2.f * (kMargin + kSideButton + 4.f) + kOverDriveWidth;
-    auto placeBetween = [&](pw::RectTransform& rt, float top) {
-        auto* place = rt.gameObject().AddComponent<NarrowPlacement>();
-        place->minWidth = kRoomForAll;
-        place->widePosition = {0.f, top};
-        place->narrowPosition = {0.f, kNarrowTop + (top - kHeaderHeight - 10.f)};
-        place->Apply();
-    };
+    // Under the header, over the field, one row: the bonus and settings buttons at the sides and the
+    // overdrive button, its running bar or its cooldown between them. A large interface scale narrows
+    // the side buttons before the middle gives way, so nothing drops into the field.
+    constexpr float kSideButton = 132.f, kOverDriveWidth = 230.f;
+    auto* row = safe.gameObject().AddComponent<HeaderRow>();
+    row->margin = kMargin;
+    row->sideWidth = kSideButton;
     pw::RectTransform* odButton = pw::ui::CreateRect(safe, "OverDriveButton");
     odButton->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 10.f}, {kOverDriveWidth, 64.f});
-    placeBetween(*odButton, kHeaderHeight + 10.f);
     pw::Button* overDrive =
         widgets::MakeButton(*odButton, pw::Color::Hex(0xE0792B), "OVERDRIVE!", kButtonFont);
+    // The running bar fills the gap between the side buttons, with the seconds left on it.
     pw::RectTransform* odBar = pw::ui::CreateRect(safe, "OverDriveBar");
-    odBar->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 14.f}, {kOverDriveBarWidth, 22.f});
-    placeBetween(*odBar, kHeaderHeight + 14.f);
+    odBar->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 14.f}, {kOverDriveWidth, 34.f});
     auto* slider = odBar->gameObject().AddComponent<pw::Slider>();
     slider->draggable = false;
     slider->showHandle = false;
     slider->fillColor = pw::Color::Hex(0xFF9A3C);
+    pw::Label* odTimeLeft = widgets::TextIn(*pw::ui::CreateRect(*odBar, "OverDriveTimeLeft"), "", kCaptionFont,
+                                            kText, TextAlignH::Center, true);
+    odTimeLeft->style.wrap = false;
+    row->AddMiddle(odButton);
+    row->AddMiddle(odBar);
 
     pw::RectTransform* adRt = Box(safe, "WatchAdButton", {kMargin, kHeaderHeight + 10.f}, {kSideButton, kTouch});
+    row->left = adRt;
     pw::Button* watchAd = widgets::MakeButton(*adRt, pw::Color::Hex(0x6A4FC8), "Bonus", kButtonFont);
     // The two bonus gauges: half circles that sweep over the top from the left, on a dark pill under
     // the button, each with what it stands for in its middle.
@@ -148,6 +155,8 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     pw::CircleGauge* gemGauge = gauge("GemBonusGauge", 70.f, kGem, "<sprite=1>");
     pw::RectTransform* setRt =
         BoxFromRight(safe, "SettingsButton", {-kMargin, kHeaderHeight + 10.f}, {kSideButton, kTouch});
+    row->right = setRt;
+    row->Apply();
     pw::Button* settings = widgets::MakeButton(*setRt, kFooterButton, "Settings", kButtonFont);
 
     // Wired while switched off, so that its OnEnable sees the whole header.
@@ -159,6 +168,7 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     header->materialSwatch = swatch;
     header->overDriveReadyButton = overDrive;
     header->overDriveActiveTimeRemaining = slider;
+    header->overDriveTimeLeft = odTimeLeft;
     header->watchAdButton = watchAd;
     header->settingsButton = settings;
     header->watchAdPrefab = &WatchAdTemplate();
@@ -167,6 +177,9 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     header->gemAdTimeRemaining = gemGauge;
     header->panelParent = &safe.transform();
     bar->gameObject().SetActive(true);
+    // A dot on the bonus button while the gem bonus can be claimed.
+    auto* badges = bar->gameObject().AddComponent<FooterBadges>();
+    badges->Add(watchAd, [] { return AdController::Instance && AdController::Instance->CanWatchGemAd(); });
     return header;
 }
 
@@ -204,6 +217,10 @@ void BuildFooter(pw::RectTransform& safe, Footer& footer) {
         if (auto* caption = rt->gameObject().GetComponentInChildren<pw::Label>()) caption->style.minFontSize = 8.f;
         if (s.tmpl) ++slot;
     }
+    // One caption size across the row, the size the longest caption needs.
+    auto* even = bar->gameObject().AddComponent<EvenCaptions>();
+    for (const Slot& s : slots)
+        if (*s.button) even->Add((*s.button)->gameObject().GetComponentInChildren<pw::Label>());
     footer.buttonColor = kFooterButton;
     footer.openButtonColor = kFooterButtonOpen;
     footer.panelParent = &safe.transform();
@@ -218,6 +235,7 @@ void BuildExitPrompt(pw::GameObject& root) {
     widgets::Fill(*windowRt, kDim);  // takes every tap while the prompt is up
     pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "Dialog");
     box->Place({0.5f, 0.5f}, {0.f, 0.f}, {460.f, 300.f});  // the prompt makes room for a retry row
+    box->gameObject().AddComponent<FitToParent>();  // both buttons whole at a large interface size
     prompt->dialog = box;
     pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
     bg->outlineColor = kPanelEdge;
@@ -291,12 +309,18 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     host->floatingTextPrefab = &FloatingTextTemplate();
     host->container = floating;
 
+    // What a bought element changed, with the way back; over the footer and above the panels.
+    BuildUnlockNotice(*canvas->rectTransform());
+
     // Keyboard shortcuts; their help and their short notes sit above everything else.
     ShortcutToast* toast = BuildShortcutToast(*canvas->rectTransform());
     HelpOverlay* help = BuildHelpOverlay(*canvas->rectTransform());
     auto* hotkeys = canvas->gameObject().AddComponent<Hotkeys>();
     hotkeys->help = help;
     DefaultHotkeys(hotkeys->table, *footer, *refs.header, *help, toast);
+
+    // Clicks, purchases and collections heard under the sound volume.
+    canvas->gameObject().AddComponent<InterfaceSounds>();
 
     auto* back = canvas->gameObject().AddComponent<BackButtonBinding>();
     back->exitPromptPrefab = &ExitPromptTemplate();

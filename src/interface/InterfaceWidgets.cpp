@@ -87,6 +87,7 @@ PriceButton MakePriceButton(pw::RectTransform& rt) {
     pw::RectTransform* text = pw::ui::CreateRect(rt, "Price");
     text->Stretch(8.f, 4.f, 8.f, 4.f);
     out.price = TextIn(*text, "", style::kButtonFont, style::kText, pw::TextAlignH::Center, true);
+    out.price->style.wrap = false;  // icon and amount on one line: a long amount shrinks instead
     auto* mark = rt.gameObject().AddComponent<AffordabilityMark>();
     mark->background = out.background;
     mark->affordableColor = style::kBuy;

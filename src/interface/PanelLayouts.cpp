@@ -10,6 +10,7 @@
 #include "interface/ElementDropdown.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "interface/BuyAmountSwitch.h"
 #include "interface/NextUnlockRow.h"
 #include "interface/ShortfallFeedback.h"
 #include "interface/TextController.h"
@@ -62,8 +63,9 @@ pw::RectTransform& ElementPanelRoot(pw::GameObject& root) {
     rt->pivot = {0.5f, 1.f};
     rt->anchoredPosition = {0.f, -(kFooterHeight + kPanelGap)};
     rt->sizeDelta = {-2.f * kPanelInset, kElementPanelHeight};
-    // Its rows are laid out for the reference width: a narrower layout draws the panel smaller.
-    root.AddComponent<FitToParent>();
+    // Its rows are laid out for the reference width: a narrower layout draws the panel smaller,
+    // and a shorter one keeps it below the buttons under the header.
+    root.AddComponent<FitToParent>()->keepClearTop = kHeaderHeight + 10.f + kTouch + kPanelGap;
     pw::Image* bg = widgets::Fill(*rt, kPanel, 18.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
@@ -150,6 +152,7 @@ struct BuyPanelParts {
     pw::GameObject* panel;
     pw::Label* name;
     pw::Label* cost;
+    pw::Label* preview;
     pw::Button* button;
 };
 BuyPanelParts BuyPanel(pw::RectTransform& panel, std::string name, std::string buttonName, float top) {
@@ -157,16 +160,19 @@ BuyPanelParts BuyPanel(pw::RectTransform& panel, std::string name, std::string b
     widgets::Fill(*rt, kLocked, kCorner);  // opaque: the options of the old element stay hidden
     BuyPanelParts parts{};
     parts.panel = &rt->gameObject();
-    pw::RectTransform* lockedRow = Row(*rt, "LockedTitle", 28.f, 36.f, 16.f);
+    pw::RectTransform* lockedRow = Row(*rt, "LockedTitle", 14.f, 32.f, 16.f);
     widgets::TextIn(*lockedRow, "Locked", kTitleFont, kTextDim, TextAlignH::Center, true);
-    pw::RectTransform* nameRow = Row(*rt, "ElementName", 72.f, 44.f, 16.f);
+    pw::RectTransform* nameRow = Row(*rt, "ElementName", 48.f, 42.f, 16.f);
     parts.name = widgets::TextIn(*nameRow, "", 34.f, kText, TextAlignH::Center, true);
-    pw::RectTransform* captionRow = Row(*rt, "UnlockCaption", 132.f, 28.f, 16.f);
+    pw::RectTransform* captionRow = Row(*rt, "UnlockCaption", 94.f, 26.f, 16.f);
     widgets::TextIn(*captionRow, "Unlock for", kBodyFont, kTextDim, TextAlignH::Center);
-    pw::RectTransform* costRow = Row(*rt, "UnlockCost", 162.f, 42.f, 16.f);
+    pw::RectTransform* costRow = Row(*rt, "UnlockCost", 120.f, 40.f, 16.f);
     parts.cost = widgets::TextIn(*costRow, "", 32.f, kGold, TextAlignH::Center, true);
+    // What the element would do with today's levels, against what is used now.
+    pw::RectTransform* previewRow = Row(*rt, "UnlockPreview", 164.f, 62.f, 16.f);
+    parts.preview = widgets::TextIn(*previewRow, "", kCaptionFont, kText, TextAlignH::Center);
     pw::RectTransform* buttonRt = pw::ui::CreateRect(*rt, std::move(buttonName));
-    buttonRt->Place({0.5f, 0.f}, {0.f, 226.f}, {280.f, 80.f});
+    buttonRt->Place({0.5f, 0.f}, {0.f, 234.f}, {280.f, 80.f});
     parts.button = widgets::MakeButton(*buttonRt, kBuy, "Unlock", kTitleFont);
     parts.panel->SetActive(false);
     return parts;
@@ -191,6 +197,7 @@ void AttachBuyPanel(Prefab& p, const BuyPanelParts& buy, UnlockRole role) {
     p.buyPanel = buy.panel;
     p.buyElementName = buy.name;
     p.buyElementCost = buy.cost;
+    p.buyElementPreview = buy.preview;
     p.buyPanelButton = buy.button;
     p.selectElementButton = buy.button;
 }
@@ -257,7 +264,8 @@ void BuildMaterialPanel(pw::GameObject& root) {
     p->closeButton = widgets::CloseCross(panel, "CloseMaterialPanelButton");
     Text(panel, "HealthCaption", "Block health", {kMargin + 4.f, kInfoTop}, {150.f, kInfoHeight}, kBodyFont,
          kTextDim);
-    p->materialHealth = Text(panel, "MaterialHealth", "", {kMargin + 154.f, kInfoTop}, {220.f, kInfoHeight},
+    BuildBuyAmountSwitch(panel, kInfoTop + 2.f);  // ×1, ×10, Max at the row's right end
+    p->materialHealth = Text(panel, "MaterialHealth", "", {kMargin + 154.f, kInfoTop}, {150.f, kInfoHeight},
                              kBodyFont + 1.f, kText, TextAlignH::Left, true);
 
     auto cash = OptionRow<MaterialCashValueOptionPrefab>(panel, "MaterialCashValueOption", 0, "Cash value",
@@ -291,13 +299,15 @@ void BuildGrinderPanel(pw::GameObject& root) {
         SelectorRow(panel, "GrinderElementDropdown", "Grinder\nteeth", &p->elementSwatch, UnlockRole::Grinder);
     p->closeButton = widgets::CloseCross(panel, "CloseGrinderPanelButton");
 
+    BuildBuyAmountSwitch(panel, kInfoTop + 2.f);  // ×1, ×10, Max at the row's right end
     pw::RectTransform* reward = Row(panel, "GrinderRewardPanel", kInfoTop, kInfoHeight, kMargin);
     p->rewardPanel = &reward->gameObject();
     Text(*reward, "RewardCaption", "Max all three for", {4.f, 0.f}, {190.f, kInfoHeight}, kBodyFont,
          kTextDim);
-    p->gemReward = Text(*reward, "GemReward", "", {194.f, 0.f}, {200.f, kInfoHeight}, kBodyFont + 1.f, kGem,
+    p->gemReward = Text(*reward, "GemReward", "", {194.f, 0.f}, {112.f, kInfoHeight}, kBodyFont + 1.f, kGem,
                         TextAlignH::Left, true);
     pw::RectTransform* done = pw::ui::CreateRect(*reward, "GemRewardCompletePanel");
+    done->Stretch(0.f, 0.f, 200.f, 0.f);  // clear of the buy-amount switch
     widgets::Fill(*done, kPanel);
     widgets::TextIn(*pw::ui::CreateRect(*done, "Text"), "Completion reward collected", kBodyFont, kGood,
                     TextAlignH::Left, true);

@@ -34,6 +34,8 @@ void SaveTransferDialog::CopySave() {
 }
 
 void SaveTransferDialog::PasteSave() {
+    // The line under the buttons told of the last copy; after a paste it no longer holds.
+    if (status) status->SetText("");
     std::string error;
     auto decoded = SaveTransfer::Decode(pw::Clipboard::GetText(), &error);
     if (!decoded) {

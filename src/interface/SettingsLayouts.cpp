@@ -105,7 +105,7 @@ pw::Button* Door(pw::RectTransform& box, const char* name, const char* caption, 
 }
 
 pw::Button* SmallButton(pw::RectTransform& row, std::string name, float right, std::string_view caption) {
-    pw::RectTransform* rt = BoxFromRight(row, std::move(name), {right, 5.f}, {52.f, 40.f});
+    pw::RectTransform* rt = BoxFromRight(row, std::move(name), {right, 5.f}, {60.f, 40.f});
     return widgets::MakeButton(*rt, kFooterButton, caption, kButtonFont + 2.f);
 }
 
@@ -197,11 +197,19 @@ void BuildSettings(pw::GameObject& root) {
     }
 
     SectionTitle(content, "ComfortTitle", "Comfort");
-    pw::RectTransform* scaleRow = SettingRow(content, "InterfaceScaleRow", "Interface size", 200.f);
-    p->interfaceScaleUp = SmallButton(*scaleRow, "InterfaceScaleUpButton", -12.f, "+");
-    pw::RectTransform* value = BoxFromRight(*scaleRow, "InterfaceScaleValue", {-68.f, 0.f}, {76.f, kSettingRow});
+    // The − and + buttons sit at the row's two ends: a step of the size moves a point near the
+    // screen's edge least, so the pointer stays on the button for the next click (the panel
+    // scrolls to keep the row where it was).
+    constexpr float kEnd = 8.f, kSmall = 60.f, kValue = 76.f;
+    pw::RectTransform* scaleRow = SettingRow(content, "InterfaceScaleRow", "Interface size", 0.f);
+    scaleRow->gameObject().GetComponentInChildren<pw::Label>()->rectTransform()->Stretch(
+        kEnd + kSmall + 10.f, 0.f, kEnd + kSmall + 6.f + kValue, 0.f);
+    p->interfaceScaleUp = SmallButton(*scaleRow, "InterfaceScaleUpButton", -kEnd, "+");
+    pw::RectTransform* value =
+        BoxFromRight(*scaleRow, "InterfaceScaleValue", {-(kEnd + kSmall + 6.f), 0.f}, {kValue, kSettingRow});
     p->interfaceScaleValue = widgets::TextIn(*value, "100 %", kBodyFont, kText, TextAlignH::Center, true);
-    p->interfaceScaleDown = SmallButton(*scaleRow, "InterfaceScaleDownButton", -148.f, "\xE2\x88\x92");  // minus sign
+    p->interfaceScaleDown = SmallButton(*scaleRow, "InterfaceScaleDownButton", 0.f, "\xE2\x88\x92");  // minus sign
+    p->interfaceScaleDown->rectTransform()->Place({0.f, 0.f}, {kEnd, 5.f}, {kSmall, 40.f});
     p->reducedMotion = SwitchRow(content, "ReducedMotionRow", "ReducedMotionToggle", "Reduced motion");
     p->affordabilityShapes =
         SwitchRow(content, "AffordabilityShapesRow", "AffordabilityShapesToggle", "Tick on buy buttons you can pay");

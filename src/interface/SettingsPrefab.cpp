@@ -1,6 +1,7 @@
 #include "interface/SettingsPrefab.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "interface/HelpOverlay.h"
@@ -115,6 +116,42 @@ void SettingsPrefab::Close() {
     scene().pool().Return(&gameObject());
 }
 
+namespace {
+int ActiveChildren(const pw::Transform& parent) {
+    int n = 0;
+    for (const pw::Transform* c : parent.children()) n += c->gameObject().activeSelf() ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+SettingsReturn& SettingsPrefab::Return() {
+    static SettingsReturn r;
+    return r;
+}
+
+void SettingsPrefab::MakeWayFor(const std::function<void()>& open) {
+    pw::Transform* parent = transform().parent();
+    Close();
+    open();
+    SettingsReturn& r = Return();
+    r = {};
+    if (!parent) return;
+    // The screen just opened is the newest one under the panels' parent.
+    for (pw::Transform* c : parent->children())
+        if (c->gameObject().activeSelf()) r.screen = &c->gameObject();
+    r.parent = parent;
+    r.othersOpen = ActiveChildren(*parent) - 1;
+}
+
+bool SettingsPrefab::TakeReturn() {
+    SettingsReturn& r = Return();
+    if (!r.screen || r.screen->activeInHierarchy()) return false;
+    // Closed by itself rather than replaced by another screen: the settings come back.
+    const bool back = r.parent && ActiveChildren(*r.parent) == r.othersOpen;
+    r = {};
+    return back;
+}
+
 void SettingsPrefab::OpenAccountPanel() {
     if (Hooks().accountPanel) SpawnPanel(Hooks().accountPanel, gameObject().transform().parent());
 }
@@ -199,9 +236,34 @@ void SettingsPrefab::ToggleScientificNotation(bool state) {
 }
 
 void SettingsPrefab::ChangeInterfaceScale(int steps) {
+    scaleAnchor_ = steps > 0 ? interfaceScaleUp : interfaceScaleDown;
+    if (scaleAnchor_ && scaleAnchor_->rectTransform()) {
+        scaleAnchorY_ = scaleAnchor_->rectTransform()->GetWorldRect().center().y;
+        scaleAnchorFrames_ = 3;  // the panel and the list settle over a frame or two
+    }
     ComfortSettings::SetInterfaceScalePercent(ComfortSettings::InterfaceScalePercent() +
                                               steps * ComfortSettings::kScaleStep);
     ShowInterfaceScale();
+    HoldScaleAnchor();
+}
+
+void SettingsPrefab::HoldScaleAnchor() {
+    if (scaleAnchorFrames_ <= 0 || !scaleAnchor_ || !list) return;
+    pw::RectTransform* rt = scaleAnchor_->rectTransform();
+    if (!rt) return;
+    const pw::UiFrame frame = rt->GetFrame();
+    if (frame.scale.y <= 0.f) return;
+    const float drift = frame.canvasRect().center().y - scaleAnchorY_;  // canvas pixels
+    if (std::abs(drift) > 0.5f) list->SetScroll(list->scroll() + drift / frame.scale.y);
+    // Never at the price of cutting the button off at the list's edge (a larger size leaves the
+    // list less height): then it moves the least that shows it whole.
+    list->ScrollIntoView(*rt);
+}
+
+void SettingsPrefab::LateUpdate() {
+    if (scaleAnchorFrames_ <= 0) return;
+    HoldScaleAnchor();
+    --scaleAnchorFrames_;
 }
 
 void SettingsPrefab::ShowInterfaceScale() {
@@ -249,17 +311,18 @@ void SettingsPrefab::OnEnable() {
     // than sitting over it with its lower rows showing. A tap that only signs in keeps it open.
     const auto makesWay = [] { return Hooks().gameServiceSignedIn && Hooks().gameServiceSignedIn(); };
     OnClick(achievementButton, [this, makesWay] {
-        if (makesWay()) Close();
-        ShowAchUI();
+        if (makesWay())
+            MakeWayFor([this] { ShowAchUI(); });
+        else
+            ShowAchUI();
     });
     OnClick(leaderboardButton, [this, makesWay] {
-        if (makesWay()) Close();
-        OpenLeaderboardUI();
+        if (makesWay())
+            MakeWayFor([this] { OpenLeaderboardUI(); });
+        else
+            OpenLeaderboardUI();
     });
-    OnClick(statisticsButton, [this] {
-        Close();
-        OpenStatistics();
-    });
+    OnClick(statisticsButton, [this] { MakeWayFor([this] { OpenStatistics(); }); });
     OnClick(resetTutorial, [this] { ResetTutorial(); });
     if (soundSlider) soundSlider->onValueChanged.AddListener([this](float v) { ChangeSoundVolume(v); });
     if (musicSlider) musicSlider->onValueChanged.AddListener([this](float v) { ChangeMusicVolume(v); });

@@ -15,6 +15,8 @@
 
 namespace pw {
 class Button;
+class GameObject;
+class Transform;
 class RectTransform;
 class ScrollList;
 class Label;
@@ -39,9 +41,21 @@ struct SettingsHooks {
     std::function<std::string()> playFabId;          // the signed-in player's id; empty when none
 };
 
+// A screen that took the settings screen's place (achievements, leaderboard, statistics): when it
+// closes by itself the settings come back, as they do under the account screens.
+struct SettingsReturn {
+    pw::GameObject* screen = nullptr;  // the screen opened in the settings' place
+    pw::Transform* parent = nullptr;   // the panels' parent
+    int othersOpen = 0;                // its other active children at that moment
+};
+
 class SettingsPrefab : public pw::Component {
 public:
     static SettingsHooks& Hooks();
+    static SettingsReturn& Return();
+    // True once, when the screen that took the settings' place has closed with nothing opened
+    // in its stead (the header then opens the settings again).
+    static bool TakeReturn();
 
     static constexpr std::string_view kSupportSubject = "Pebblewick Support Email";
     static constexpr std::string_view kNotLoggedIn = "Not logged in";
@@ -119,6 +133,17 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    // After a size step, the pressed size button is kept where it was on screen (the list scrolls
+    // to it while the new layout settles), so the next click lands on it again.
+    pw::Button* scaleAnchor_ = nullptr;
+    float scaleAnchorY_ = 0.f;  // canvas pixels
+    int scaleAnchorFrames_ = 0;
+    void HoldScaleAnchor();
+    // Closes the settings and opens another screen in their place.
+    void MakeWayFor(const std::function<void()>& open);
 };
 
 }  // namespace game

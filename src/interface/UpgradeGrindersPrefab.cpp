@@ -5,6 +5,7 @@
 #include "balance/GrinderData.h"
 #include "interface/ElementDropdown.h"
 #include "interface/TextController.h"
+#include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -85,6 +86,7 @@ void UpgradeGrindersPrefab::SetupBuyPanel() {
     if (buyElementCost)
         buyElementCost->SetText(TextController::GetCurrentCash(model ? model->UnlockCost : 0.0));
     if (buyElementName) buyElementName->SetText(ElementHelper::String(selectedElement));
+    if (buyElementPreview) buyElementPreview->SetText(UnlockNotice::TeethPreview(selectedElement));
 }
 
 void UpgradeGrindersPrefab::BuyElement() {

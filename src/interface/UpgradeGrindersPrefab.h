@@ -30,6 +30,7 @@ public:
     pw::GameObject* buyPanel = nullptr;
     pw::Label* buyElementCost = nullptr;
     pw::Label* buyElementName = nullptr;  // optional
+    pw::Label* buyElementPreview = nullptr;  // optional: what the element would change
     pw::Button* buyPanelButton = nullptr;
     ElementDropdown* elementDropdown = nullptr;
     pw::Button* selectElementButton = nullptr;

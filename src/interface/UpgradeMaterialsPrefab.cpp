@@ -6,6 +6,7 @@
 #include "balance/NumberCache.h"
 #include "interface/ElementDropdown.h"
 #include "interface/TextController.h"
+#include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -70,6 +71,7 @@ void UpgradeMaterialsPrefab::SetupBuyPanel() {
     if (buyElementCost)
         buyElementCost->SetText(TextController::GetCurrentCash(model ? model->UnlockCost : 0.0));
     if (buyElementName) buyElementName->SetText(ElementHelper::String(selectedElement));
+    if (buyElementPreview) buyElementPreview->SetText(UnlockNotice::MaterialPreview(selectedElement));
     if (materialHealth) materialHealth->SetText("");
 }
 

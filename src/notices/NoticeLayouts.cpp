@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interface/AdaptiveLayout.h"
 #include "interface/BoilerPlateTextController.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -43,6 +44,7 @@ void PanelLook(pw::RectTransform& rt) {
 struct BonusCard {
     pw::Label* explanation;
     pw::Label* time;
+    pw::Label* timeCaption;
     pw::Label* buttonText;
     pw::Button* button;
     pw::Image* buttonImage;
@@ -59,7 +61,7 @@ BonusCard Card(pw::RectTransform& panel, std::string name, std::string buttonNam
     Text(*card, "Title", title, {22.f, 10.f}, {300.f, 34.f}, kRowTitleFont, accent, TextAlignH::Left, true);
     c.explanation = Text(*card, "Explanation", "", {22.f, 46.f}, {460.f, 56.f}, kBodyFont, kText);
     c.explanation->style.autoSize = false;
-    Text(*card, "TimeCaption", "Time left", {22.f, 112.f}, {150.f, 24.f}, kCaptionFont, kTextDim);
+    c.timeCaption = Text(*card, "TimeCaption", "Time left", {22.f, 112.f}, {150.f, 24.f}, kCaptionFont, kTextDim);
     c.time = Text(*card, "TimeRemaining", "", {22.f, 134.f}, {150.f, 34.f}, kTitleFont, kText,
                   TextAlignH::Left, true);
     pw::RectTransform* rt = BoxFromRight(*card, std::move(buttonName), {-kMargin, 104.f}, {220.f, 62.f});
@@ -77,17 +79,22 @@ void BuildWatchAd(pw::GameObject& root) {
     panel->pivot = {0.5f, 0.f};
     panel->anchoredPosition = {0.f, kHeaderHeight + kPanelGap};
     panel->sizeDelta = {-2.f * kInset, 460.f};
+    // The cards are laid out for the reference width: a narrower layout draws the panel smaller,
+    // clear of the buttons under the header and of the footer.
+    auto* fit = root.AddComponent<FitToParent>();
+    fit->keepClearBottom = kFooterHeight + kPanelGap;
     PanelLook(*panel);
     auto* p = root.AddComponent<WatchAdPrefab>();
     Text(*panel, "Title", "Bonuses", {kMargin + 6.f, kMargin + 2.f}, {380.f, 38.f}, kTitleFont, kText,
          TextAlignH::Left, true);
-    Text(*panel, "Subtitle", "No adverts: a claim pays at once.", {kMargin + 6.f, 54.f}, {400.f, 24.f},
-         kCaptionFont, kTextDim);
+    p->noAdvertsNote = Text(*panel, "Subtitle", WatchAdPrefab::kNoAdvertsNote, {kMargin + 6.f, 50.f},
+                            {440.f, 34.f}, kCaptionFont, kGold);
     p->closeButton = widgets::CloseCross(*panel, "CloseBonusPanelButton");
     const BonusCard damage =
         Card(*panel, "DamageBonus", "DamageBonusButton", 88.f, "Damage bonus", kDamageColor);
     p->damageexplanationText = damage.explanation;
     p->damagetimeRemaining = damage.time;
+    p->damageTimeCaption = damage.timeCaption;
     p->damagewatchAdButtonText = damage.buttonText;
     p->watchAdDamgeButton = damage.button;
     p->damageButtonImage = damage.buttonImage;

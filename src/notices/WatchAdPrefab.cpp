@@ -56,8 +56,14 @@ void WatchAdPrefab::Update() {
     else
         Set(gemtimeRemaining, "");
     Look(watchAdDamgeButton, damageButtonImage, false, readyButtonColor, notReadyButtonColor);
+    // The damage bonus needs nothing and is always there: its "button" is a badge in the bonus's
+    // colour, and where a timed bonus would count down it says so instead of "0:00".
+    if (damageButtonImage) damageButtonImage->color = readyButtonColor.WithAlpha(0.35f);
     Set(damagewatchAdButtonText, TextController::permanentText);
-    Set(damagetimeRemaining, TextController::GetRemainingDamagebonusAdTime());
+    const bool timed = ads && ads->GetRemainingBonusDamageSecondsRemaining() > 0.f;
+    Set(damageTimeCaption, timed ? "Time left" : kAlwaysOnCaption);
+    Set(damagetimeRemaining, timed ? TextController::GetRemainingDamagebonusAdTime() : kAlwaysOnText);
+    Set(noAdvertsNote, kNoAdvertsNote);
 }
 
 void WatchAdPrefab::OnDisable() {

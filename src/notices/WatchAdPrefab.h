@@ -14,10 +14,19 @@ namespace game {
 
 class WatchAdPrefab : public pw::Component {
 public:
+    // The game has no advertising service on any platform: the panel says so, and that both
+    // bonuses come without one.
+    static constexpr const char* kNoAdvertsNote =
+        "There is no advertising service here: no adverts are shown, and both bonuses are free.";
+    static constexpr const char* kAlwaysOnCaption = "Bonus";
+    static constexpr const char* kAlwaysOnText = "Always on";
+
     // ---- wired where the panel is laid out ----
     pw::Label* damageexplanationText = nullptr;
     pw::Label* damagetimeRemaining = nullptr;
     pw::Label* damagewatchAdButtonText = nullptr;
+    pw::Label* damageTimeCaption = nullptr;  // optional: "Time left" over the damage bonus's time
+    pw::Label* noAdvertsNote = nullptr;      // optional: kNoAdvertsNote
     pw::Label* gemexplanationText = nullptr;
     pw::Label* gemtimeRemaining = nullptr;
     pw::Label* gemwatchAdButtonText = nullptr;

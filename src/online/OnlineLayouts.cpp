@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "interface/AdaptiveLayout.h"
 #include "interface/BoilerPlateTextController.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -52,6 +53,9 @@ pw::RectTransform& Dialog(pw::GameObject& root, OnlineWindow& owner, const char*
     widgets::Fill(*windowRt, kDim);  // takes every tap while the window is up
     pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "Dialog");
     box->Place({0.5f, 0.5f}, {0.f, 0.f}, {kDialogWidth, height});
+    // Drawn smaller where a large interface size leaves less room than the dialog was made for, so
+    // both sides and the close button stay on screen.
+    box->gameObject().AddComponent<FitToParent>();
     pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;

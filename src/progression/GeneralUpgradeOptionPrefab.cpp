@@ -109,15 +109,18 @@ void GeneralUpgradeOptionPrefab::CountPurchase(double levels, bool show) {
     pressLevels += levels;
     FloatingTextSink& sink = FloatingTexts();
     if (!show || !sink) return;
-    // From the top edge of the price button, so the count does not cover the next price.
+    // Over the price button, rising from its middle to its top edge: the count stays on its own
+    // row and never covers the price of the row above.
     pw::Vec2 at{0.f, 0.f};
+    float maxRise = 0.f;
     const pw::RectTransform* rt = upgradeButton ? upgradeButton->rectTransform() : nullptr;
     if (!rt) rt = gameObject().GetComponent<pw::RectTransform>();
     if (rt) {
         const pw::Rect r = rt->GetWorldRect();
-        at = {r.center().x, r.y};
+        at = r.center();
+        maxRise = r.h * 0.5f;
     }
-    pressText = sink(pressText, TextController::GetGeneralUpgradePurchase(pressLevels), at);
+    pressText = sink(pressText, TextController::GetGeneralUpgradePurchase(pressLevels), at, maxRise);
 }
 
 void GeneralUpgradeOptionPrefab::EndPressCount() {

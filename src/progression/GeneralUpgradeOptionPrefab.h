@@ -36,11 +36,12 @@ namespace game {
 
 class GeneralUpgradeOptionPrefab : public pw::Component, public pw::ButtonPointerHandler {
 public:
-    // Where purchase texts appear: shows the text at a point in canvas pixels, in the text `reuse`
-    // names while that one is still showing, else in a new one, and names the text it used (0: none).
-    // The interface installs one; while unset, nothing is shown.
-    using FloatingTextSink =
-        std::function<std::uint32_t(std::uint32_t reuse, std::string_view text, pw::Vec2 canvasPoint)>;
+    // Where purchase texts appear: shows the text at a point in canvas pixels, rising at most
+    // `maxRise` canvas pixels, in the text `reuse` names while that one is still showing, else in a
+    // new one, and names the text it used (0: none). The interface installs one; while unset,
+    // nothing is shown.
+    using FloatingTextSink = std::function<std::uint32_t(std::uint32_t reuse, std::string_view text,
+                                                         pw::Vec2 canvasPoint, float maxRise)>;
     static FloatingTextSink& FloatingTexts();
 
     // ---- wired where the screen is laid out ----

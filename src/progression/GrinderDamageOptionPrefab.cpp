@@ -36,4 +36,12 @@ void GrinderDamageOptionPrefab::FillLevelAndValues() {
             NumberCache::GetTwoDecimalNumberFormatStringBuilder(GrinderCalculations::ToothDamagePerLevel()));
 }
 
+double GrinderDamageOptionPrefab::LevelsLeft() const {
+    return static_cast<double>(GrinderCalculations::MaxToothDamageLevel() - GrinderCalculations::CurrentToothDamageLevel());
+}
+
+double GrinderDamageOptionPrefab::PriceStep() const {
+    return GrinderCalculations::CostPerLevel();
+}
+
 }  // namespace game

@@ -36,4 +36,12 @@ void GrinderSpinSpeedOptionPrefab::FillLevelAndValues() {
             NumberCache::GetTwoDecimalNumberFormatStringBuilder(GrinderCalculations::SpinPerLevel()));
 }
 
+double GrinderSpinSpeedOptionPrefab::LevelsLeft() const {
+    return static_cast<double>(GrinderCalculations::MaxSpinLevel() - GrinderCalculations::SpinLevel());
+}
+
+double GrinderSpinSpeedOptionPrefab::PriceStep() const {
+    return GrinderCalculations::CostPerLevel();
+}
+
 }  // namespace game

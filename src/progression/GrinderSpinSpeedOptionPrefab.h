@@ -16,6 +16,8 @@ protected:
     bool CanUpgrade() const override;
     void UpgradeOperation() override;
     double Price() const override;
+    double LevelsLeft() const override;
+    double PriceStep() const override;
     void FillLevelAndValues() override;
 };
 

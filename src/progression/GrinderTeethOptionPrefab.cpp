@@ -30,4 +30,12 @@ void GrinderTeethOptionPrefab::FillLevelAndValues() {
             static_cast<float>(GrinderCalculations::MaxToothLevel())));
 }
 
+double GrinderTeethOptionPrefab::LevelsLeft() const {
+    return static_cast<double>(GrinderCalculations::MaxToothLevel() - GrinderCalculations::CurrentToothCountLevel());
+}
+
+double GrinderTeethOptionPrefab::PriceStep() const {
+    return GrinderCalculations::CostPerLevel();
+}
+
 }  // namespace game

@@ -34,4 +34,12 @@ void MaterialCashValueOptionPrefab::FillLevelAndValues() {
             TextController::GetCurrentCash(MaterialCalculations::CashValuePerLevel()));
 }
 
+double MaterialCashValueOptionPrefab::LevelsLeft() const {
+    return MaterialCalculations::MaxCashValueLevel() - MaterialCalculations::CurrentCashValueLevel();
+}
+
+double MaterialCashValueOptionPrefab::PriceStep() const {
+    return MaterialCalculations::CostPerLevel();
+}
+
 }  // namespace game

@@ -36,4 +36,12 @@ void MaterialGravityOptionPrefab::FillLevelAndValues() {
             NumberCache::GetTwoDecimalNumberFormatStringBuilder(MaterialCalculations::GravityPerLevel()));
 }
 
+double MaterialGravityOptionPrefab::LevelsLeft() const {
+    return static_cast<double>(MaterialCalculations::MaxGravityLevel() - MaterialCalculations::CurrentGravityLevel());
+}
+
+double MaterialGravityOptionPrefab::PriceStep() const {
+    return MaterialCalculations::CostPerLevel();
+}
+
 }  // namespace game

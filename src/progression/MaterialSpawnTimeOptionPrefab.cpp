@@ -36,4 +36,12 @@ void MaterialSpawnTimeOptionPrefab::FillLevelAndValues() {
             MaterialCalculations::SpawnTimeReductionPerLevel()));
 }
 
+double MaterialSpawnTimeOptionPrefab::LevelsLeft() const {
+    return static_cast<double>(MaterialCalculations::MaxSpawnTimeLevel() - MaterialCalculations::CurrentSpawnTimeLevel());
+}
+
+double MaterialSpawnTimeOptionPrefab::PriceStep() const {
+    return MaterialCalculations::CostPerLevel();
+}
+
 }  // namespace game

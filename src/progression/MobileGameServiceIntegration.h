@@ -17,6 +17,10 @@ public:
     static void LogOnToGameServices();
     // The service reports itself signed in.
     static bool IsLoggedIn();
+    // The game service of this build is the one kept on this device (the desktop's and the
+    // browser's): it has no account to sign in to, so the game counts as signed in from its start,
+    // and achievements unlock from the first minute rather than after a tap on Achievements.
+    static constexpr bool kServiceIsLocal = true;
     // A sign-in succeeded on this device before (either platform's key holds 1).
     static bool IsLoggedIntoGameServices();
     static bool IsLoggedInViaGPG();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "interface/AdaptiveLayout.h"
+#include "interface/HoldRepeat.h"
 #include "interface/AffordabilityMark.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -114,11 +115,11 @@ pw::ScrollList* List(pw::RectTransform& panel, std::string name, float top) {
 // A furnace tab: the furnace's name over its total bonus.
 pw::Button* FurnanceTab(pw::RectTransform& panel, std::string name, std::string_view caption, float x,
                         float width, pw::Label** total, pw::Image** background) {
-    pw::RectTransform* rt = Box(panel, std::move(name), {x, 66.f}, {width, 84.f});
+    pw::RectTransform* rt = Box(panel, std::move(name), {x, 2.f * kMargin + kTouch}, {width, 80.f});
     pw::Button* button = widgets::MakeButton(*rt, kFooterButton, "", kButtonFont);
     *background = rt->gameObject().GetComponent<pw::Image>();
     widgets::TextIn(*Row(*rt, "Caption", 8.f, 28.f, 8.f), caption, kBodyFont, kText, TextAlignH::Center, true);
-    *total = widgets::TextIn(*Row(*rt, "Total", 38.f, 40.f, 8.f), "", 30.f, kGood, TextAlignH::Center, true);
+    *total = widgets::TextIn(*Row(*rt, "Total", 36.f, 40.f, 8.f), "", 30.f, kGood, TextAlignH::Center, true);
     return button;
 }
 
@@ -133,11 +134,11 @@ void BuildFurnance(pw::GameObject& root) {
                                 kTabWidth, &p->totalFurnanceBonus, &p->grinderTabBackground);
     p->tabColor = kFooterButton;
     p->openTabColor = kFooterButtonOpen;
-    p->hint = Text(panel, "FurnanceHint", "", {kMargin + 6.f, 158.f}, {kPanelWidth - 2.f * kMargin - 12.f, 48.f},
+    p->hint = Text(panel, "FurnanceHint", "", {kMargin + 6.f, 168.f}, {kPanelWidth - 2.f * kMargin - 12.f, 46.f},
                    kCaptionFont, kTextDim);
     p->hint->style.wrap = true;
-    pw::ScrollList* materials = List(panel, "MaterialFurnanceList", 210.f);
-    pw::ScrollList* grinders = List(panel, "GrinderFurnanceList", 210.f);
+    pw::ScrollList* materials = List(panel, "MaterialFurnanceList", 218.f);
+    pw::ScrollList* grinders = List(panel, "GrinderFurnanceList", 218.f);
     p->materialList = &materials->gameObject();
     p->grinderList = &grinders->gameObject();
     p->materialSpawnArea = &materials->content()->transform();
@@ -158,9 +159,12 @@ void BuildFurnanceItem(pw::GameObject& root) {
     item->materialColor->outlineWidth = 2.f;
     item->materialName = Text(*row, "ElementName", "", {56.f, 10.f}, {170.f, 36.f}, kRowTitleFont, kText,
                               TextAlignH::Left, true);
-    item->amountHave = Text(*row, "AmountHave", "", {14.f, 52.f}, {124.f, 26.f}, kCaptionFont, kText);
-    item->amountRequired = Text(*row, "AmountRequired", "", {136.f, 52.f}, {100.f, 26.f}, kCaptionFont, kTextDim,
+    // Two halves of the progress bar's width with a gap between them; each shrinks on one line.
+    item->amountHave = Text(*row, "AmountHave", "", {14.f, 52.f}, {104.f, 26.f}, kCaptionFont, kText);
+    item->amountRequired = Text(*row, "AmountRequired", "", {130.f, 52.f}, {106.f, 26.f}, kCaptionFont, kTextDim,
                                 TextAlignH::Right);
+    item->amountHave->style.wrap = false;
+    item->amountRequired->style.wrap = false;
     pw::RectTransform* bar = Box(*row, "Progress", {14.f, 82.f}, {222.f, 10.f});
     item->progress = bar->gameObject().AddComponent<pw::Slider>();
     item->progress->draggable = false;
@@ -182,6 +186,8 @@ void BuildFurnanceItem(pw::GameObject& root) {
     item->feedButton = widgets::MakeButton(*feed, kBuy, "", kButtonFont);
     item->feedButton->disabledTint = pw::Color(0.9f, 0.9f, 0.9f, 0.9f);
     item->feedButtonBackground = feed->gameObject().GetComponent<pw::Image>();
+    // Holding the button feeds again and again while there is enough to feed.
+    feed->gameObject().AddComponent<HoldRepeat>();
     auto* mark = feed->gameObject().AddComponent<AffordabilityMark>();
     mark->background = item->feedButtonBackground;
     mark->affordableColor = kBuy;

@@ -1,5 +1,6 @@
 #include "progression/ProgressionScene.h"
 
+#include "interface/AdaptiveLayout.h"
 #include "interface/Header.h"
 #include "interface/InterfaceLayout.h"
 #include "interface/InterfaceStyle.h"
@@ -43,7 +44,8 @@ void WireGameService(pw::Transform* panelParent) {
     if (signInListener != 0) pw::GameService::RemoveSignInListener(signInListener);
     signInListener = pw::GameService::AddSignInListener([] {
         // Only the first sign-in on this device is news; later starts sign in by themselves.
-        const bool first = !MobileGameServiceIntegration::IsLoggedIntoGameServices();
+        const bool first = !MobileGameServiceIntegration::IsLoggedIntoGameServices() &&
+                           !MobileGameServiceIntegration::kServiceIsLocal;  // nothing to announce
         if (GameController::Instance) GameController::Instance->GameServiceLoginSuccess();
         if (first && AchievementToastHost::Instance) AchievementToastHost::Instance->AnnounceSignIn();
     });
@@ -56,7 +58,9 @@ void WireGameService(pw::Transform* panelParent) {
     GameControllerHooks& hooks = GameController::Hooks();
     hooks.isGameServiceInitialised = [] { return MobileGameServiceIntegration::IsLoggedIn(); };
     hooks.logOnToGameServices = [] { MobileGameServiceIntegration::LogOnToGameServices(); };
-    hooks.isLoggedIntoGameServices = [] { return MobileGameServiceIntegration::IsLoggedIntoGameServices(); };
+    hooks.isLoggedIntoGameServices = [] {
+        return MobileGameServiceIntegration::kServiceIsLocal || MobileGameServiceIntegration::IsLoggedIntoGameServices();
+    };
     hooks.setGameServiceLoginKey = [] { MobileGameServiceIntegration::SetGooglePlayGamesLoginKey(true); };
     hooks.runAllAchievementChecks = [] { AchievementController::RunAllChecks(); };
     SaveGameController::Hooks().reportMostTimePlayed = [](float totalTimePlayed) {
@@ -99,6 +103,8 @@ void BuildOverDriveCooldown(const InterfaceRefs& ui) {
     pw::RectTransform& safe = *ui.canvas->safeArea();
     pw::RectTransform* rt = pw::ui::CreateRect(safe, "OverDriveCooldownPill");
     rt->Place({0.5f, 0.f}, {0.f, kHeaderHeight + 16.f}, {250.f, 44.f});
+    // Between the bonus and settings buttons, as wide as the row leaves room for.
+    if (auto* row = safe.gameObject().GetComponent<HeaderRow>()) row->AddMiddle(rt);
     pw::Image* bg = widgets::Fill(*rt, kPill.WithAlpha(0.85f), 22.f);
     bg->outlineColor = pw::Color::Hex(0xE0792B).WithAlpha(0.6f);
     bg->outlineWidth = 2.f;

@@ -1,5 +1,8 @@
 #include "progression/UpgradeOptionPrefab.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "interface/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -10,17 +13,56 @@
 
 namespace game {
 
+UpgradeOptionPrefab::BuyAmount& UpgradeOptionPrefab::Amount() {
+    static BuyAmount amount = BuyAmount::One;
+    return amount;
+}
+
+UpgradeOptionPrefab::Batch UpgradeOptionPrefab::NextBatch() const {
+    Batch b;
+    b.price = Price();
+    const int left = static_cast<int>(std::max(1.0, std::floor(LevelsLeft())));
+    const BuyAmount amount = Amount();
+    if (amount == BuyAmount::One || left <= 1) return b;
+    const double step = PriceStep();
+    const double cash = SaveGameController::GetCurrentCash();
+    const int want = amount == BuyAmount::Ten ? std::min(10, left) : left;
+    double next = b.price;
+    for (int k = 1; k < want; ++k) {
+        next += step;
+        // "Max" stops at what the wallet pays; it always shows at least the next level.
+        if (amount == BuyAmount::Max && b.price + next > cash) break;
+        b.price += next;
+        b.levels = k + 1;
+    }
+    return b;
+}
+
 void UpgradeOptionPrefab::UpdateText() {
     FillLevelAndValues();
     if (!cost) return;
-    if (IsDone())
+    if (IsDone()) {
         cost->SetText(TextController::max);
-    else
-        cost->SetText(TextController::GetCurrentCash(Price()));
+        return;
+    }
+    const Batch b = NextBatch();
+    if (b.levels <= 1) {
+        cost->SetText(TextController::GetCurrentCash(b.price));
+    } else {
+        batchText_.assign("\xC3\x97").append(std::to_string(b.levels)).append(" ");
+        batchText_.append(TextController::GetCurrentCash(b.price));
+        cost->SetText(batchText_);
+    }
 }
 
 void UpgradeOptionPrefab::Upgrade() {
-    UpgradeOperation();
+    const Batch b = NextBatch();
+    // A batch is paid whole or not at all (one level at a time, each refusing what it cannot pay).
+    if (b.levels > 1 && SaveGameController::GetCurrentCash() < b.price) {
+        UpdateText();
+        return;
+    }
+    for (int i = 0; i < b.levels && !IsDone(); ++i) UpgradeOperation();
     UpdateText();
 }
 
@@ -79,7 +121,14 @@ void UpgradeOptionPrefab::OnDisable() {
 
 void UpgradeOptionPrefab::Update() {
     const bool done = IsDone();
-    const bool affordable = !done && CanUpgrade();
+    const Batch batch = done ? Batch{} : NextBatch();
+    const bool affordable =
+        !done && CanUpgrade() && (batch.levels <= 1 || SaveGameController::GetCurrentCash() >= batch.price);
+    // The switch or the wallet changed what a tap buys: the price follows at once.
+    if (!done && (batch.levels != shownBatch_.levels || batch.price != shownBatch_.price)) {
+        shownBatch_ = batch;
+        UpdateText();
+    }
     if (upgradeButton) upgradeButton->setInteractable(affordable);
     if (done && cost) cost->SetText(TextController::max);
     ShowAffordability(done, affordable);
@@ -91,7 +140,7 @@ void UpgradeOptionPrefab::Update() {
 
 void UpgradeOptionPrefab::ShowShortfall() {
     auto* feedback = upgradeButton ? upgradeButton->gameObject().GetComponent<ShortfallFeedback>() : nullptr;
-    const double missing = Price() - SaveGameController::GetCurrentCash();
+    const double missing = NextBatch().price - SaveGameController::GetCurrentCash();
     if (feedback && missing > 0.0) feedback->Show(TextController::GetCurrentCash(missing));
 }
 

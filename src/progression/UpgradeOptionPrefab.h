@@ -10,6 +10,8 @@
 //
 // The panel attaches its click listener to `upgradeButton`, and itself as the button's pointer handler,
 // when it is enabled, and removes both when it is disabled, so a pooled panel starts clean.
+#include <string>
+
 #include "balance/BaseCalculations.h"
 #include "interface/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
@@ -27,6 +29,18 @@ namespace game {
 
 class UpgradeOptionPrefab : public pw::Component, public pw::ButtonPointerHandler {
 public:
+    // How many levels a tap buys, chosen with the panels' switch and shared by every row: one, ten
+    // (all ten paid at once, or nothing), or as many as the wallet pays for now.
+    enum class BuyAmount { One, Ten, Max };
+    static BuyAmount& Amount();
+
+    // The levels the next tap buys and their total price.
+    struct Batch {
+        int levels = 1;
+        double price = 0.0;
+    };
+    Batch NextBatch() const;
+
     // ---- wired where the panel is laid out ----
     pw::Label* level = nullptr;  // "current / max"
     pw::Button* upgradeButton = nullptr;
@@ -72,6 +86,10 @@ protected:
     virtual bool CanUpgrade() const = 0;
     virtual void UpgradeOperation() = 0;
     virtual double Price() const = 0;
+    // Levels still to buy, and what each further level adds to the price (prices rise by the same
+    // step from level to level).
+    virtual double LevelsLeft() const = 0;
+    virtual double PriceStep() const = 0;
     // Fills `level` and the panel's own value and per-level texts.
     virtual void FillLevelAndValues() = 0;
 
@@ -80,6 +98,8 @@ private:
     void ShowShortfall();
 
     UnaffordableTap unaffordableTap_;
+    Batch shownBatch_{0, 0.0};
+    std::string batchText_;
 };
 
 }  // namespace game

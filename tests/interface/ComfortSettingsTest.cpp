@@ -98,6 +98,32 @@ TEST_F(ComfortTest, EveryScreenStaysInsideTheSafeAreaAtTheScaleExtremes) {
     }
 }
 
+TEST_F(ComfortTest, TheSizeButtonsStayUnderThePointerStepAfterStep) {
+    ASSERT_TRUE(Tap("SettingsButton"));
+    Frames(16);
+    for (const char* name : {"InterfaceScaleUpButton", "InterfaceScaleDownButton"}) {
+        SCOPED_TRACE(name);
+        const pw::ui::WidgetInfo first = pw::ui::FindWidget(*scene, name);  // scrolled into view
+        ASSERT_TRUE(first);
+        const pw::Vec2 pointer = first.screenCenter;
+        pw::GameObject* button = first.object;
+        // Ten clicks where the first one landed, as a player clicks without moving the mouse.
+        for (int i = 0; i < 10; ++i) {
+            pw::PointerEvent e;
+            e.screen = pointer;
+            e.type = pw::PointerEvent::Type::Down;
+            engine.DispatchPointer(e);
+            e.type = pw::PointerEvent::Type::Up;
+            engine.DispatchPointer(e);
+            Frames(2);
+            pw::GameObject* hit = refs.canvas->Raycast(refs.canvas->ScreenToCanvas(pointer));
+            ASSERT_TRUE(hit && (hit == button || hit->transform().IsChildOf(&button->transform())))
+                << "click " << i + 1 << " at " << ComfortSettings::InterfaceScalePercent() << " %";
+        }
+    }
+    EXPECT_EQ(ComfortSettings::InterfaceScalePercent(), 100) << "ten steps up, then ten down";
+}
+
 TEST_F(ComfortTest, TheSettingsPanelStoresEachComfortSettingAndAppliesItAtOnce) {
     ASSERT_TRUE(Tap("SettingsButton"));
     auto* value = FindComponent<pw::Label>("InterfaceScaleValue");
@@ -174,8 +200,11 @@ TEST_F(ComfortTest, PastingASaveAsksFirstAndADamagedOneIsRefusedWithItsReason) {
     SaveGameController::Hooks().loadTransitionScene = [&] { ++reloads; };
 
     ASSERT_TRUE(Tap("SettingsButton"));
-    pw::Clipboard::SetText(line.substr(0, line.size() - 5));
+    ASSERT_TRUE(Tap("ExportSaveButton"));  // "Your save is on the clipboard" under the buttons ...
+    pw::Clipboard::SetText(line.substr(0, line.size() - 5));  // ... until something else is copied
     ASSERT_TRUE(Tap("ImportSaveButton"));
+    EXPECT_EQ(FindComponent<pw::Label>("SaveTransferStatusRow")->text(), "")
+        << "no word of the copy under the refusal";
     EXPECT_EQ(FindComponent<pw::Label>("SaveTransferTitle")->text(), SaveTransferDialog::kRefusedTitle);
     EXPECT_NE(FindComponent<pw::Label>("SaveTransferBody")->text().find("incomplete"), std::string::npos);
     EXPECT_EQ(Find("ConfirmImportButton"), nullptr);

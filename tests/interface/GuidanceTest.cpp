@@ -9,6 +9,9 @@
 #include <tuple>
 
 #include "balance/ElementHelper.h"
+#include "balance/GrinderCalculations.h"
+#include "balance/MaterialCalculations.h"
+#include "balance/NumberCache.h"
 #include "interface/ElementDropdown.h"
 #include "interface/Footer.h"
 #include "interface/FooterBadges.h"
@@ -194,8 +197,22 @@ TEST_F(GuidanceScreenTest, SelectorOptionsShowColourLockAndPriceOfTheirRole) {
             EXPECT_TRUE(marks[i].hasSwatch);
             EXPECT_EQ(marks[i].swatch, ElementHelper::GetElementColor(e));
             EXPECT_EQ(marks[i].locked, !guidance::Owned(role, e));
-            EXPECT_EQ(marks[i].note,
-                      marks[i].locked ? TextController::GetCurrentCash(guidance::UnlockPrice(role, e)) : "");
+            // A locked row its price; an owned one its level and strength.
+            EXPECT_EQ(marks[i].note, marks[i].locked ? TextController::GetCurrentCash(guidance::UnlockPrice(role, e))
+                                                     : ElementDropdown::OwnedNote(role, e));
+            EXPECT_EQ(marks[i].swatchLabel, std::string(ElementHelper::String(e)).substr(0, 2));
+        }
+        // The teeth in use read the damage the grinders deal with them; a material its block health.
+        if (role == UnlockRole::Grinder) {
+            EXPECT_EQ(ElementDropdown::OwnedNote(role, ElementType::Graphite),
+                      "Lv 0 \xC2\xB7 " + NumberCache::GetTwoDecimalNumberFormat(GrinderCalculations::ToothDamage()) +
+                          " dmg");
+        } else {
+            EXPECT_EQ(ElementDropdown::OwnedNote(role, ElementType::Sodium),
+                      "Lv 0 \xC2\xB7 " +
+                          NumberCache::GetTwoDecimalNumberFormat(
+                              MaterialCalculations::GetMaterialHealth(ElementType::Sodium, MaterialSize::Size5)) +
+                          " HP");
         }
         const bool sodiumLocked =
             marks[static_cast<size_t>(std::find(selector->GetCurrentElements().begin(),

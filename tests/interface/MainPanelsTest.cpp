@@ -15,6 +15,8 @@
 #include "interface/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
+#include "interface/UnlockNotice.h"
+#include "balance/GrinderData.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -22,6 +24,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "progression/MaterialCashValueOptionPrefab.h"
+#include "progression/UpgradeOptionPrefab.h"
+#include "balance/MaterialCalculations.h"
+#include "persistence/SaveGameController.h"
 
 namespace game::testing {
 namespace {
@@ -73,6 +78,74 @@ TEST_F(MainPanelsTest, APanelHoldsItsHandlersOnlyWhileShownSoAReusedOneStartsCle
     EXPECT_EQ(counts(), (std::vector<size_t>{1, 1, 1, 1})) << "reattached once, not twice";
     EXPECT_FALSE(again->IsBuyPanelShown());
     EXPECT_EQ(again->elementDropdown->GetSelectedElement(), ElementType::Graphite);
+}
+
+TEST_F(MainPanelsTest, TheBuyAmountSwitchBuysTenWholeOrNothingAndMaxWhatTheWalletPays) {
+    ASSERT_NE(OpenMaterials(), nullptr);
+    MaterialSaveData& graphite = Record().MaterialData[ElementType::Graphite];
+    const double c = MaterialCalculations::CostPerLevel();  // the price of level L + 1 is c * (L + 1)
+    auto priceOfLevels = [c](int from, int n) {
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) sum += c * (from + k + 1);
+        return sum;
+    };
+    auto price = [&] {
+        return Find("BuySpawnTimeButton")->transform().Find("Price")->gameObject().GetComponent<pw::Label>()->text();
+    };
+    const int max = static_cast<int>(MaterialCalculations::MaxSpawnTimeLevel());  // 9 for Graphite
+    ASSERT_TRUE(Tap("BuyTenButton"));
+    EXPECT_EQ(UpgradeOptionPrefab::Amount(), UpgradeOptionPrefab::BuyAmount::Ten);
+
+    struct Case {
+        UpgradeOptionPrefab::BuyAmount amount;
+        double wallet;
+        float levelAfter;
+    };
+    const Case cases[] = {
+        // Ten, or what is left of the levels when fewer: paid whole ...
+        {UpgradeOptionPrefab::BuyAmount::Ten, priceOfLevels(0, max) * 0.99, 0.f},  // ... or not at all
+        {UpgradeOptionPrefab::BuyAmount::Ten, priceOfLevels(0, max) * 1.001, static_cast<float>(max)},
+        // Max: as many as the wallet pays, here two and a bit.
+        {UpgradeOptionPrefab::BuyAmount::Max, priceOfLevels(0, 2) + 0.5 * c, 2.f},
+    };
+    for (const Case& k : cases) {
+        graphite.SpawnTimeLevel = 0.f;
+        UpgradeOptionPrefab::Amount() = k.amount;
+        SaveGameController::AdjustCurrentCash(k.wallet - SaveGameController::GetCurrentCash());
+        Frames(2);
+        if (k.amount == UpgradeOptionPrefab::BuyAmount::Ten) {
+            EXPECT_EQ(price(), "\xC3\x97" + std::to_string(max) + " " +
+                                   std::string(TextController::GetCurrentCash(priceOfLevels(0, max))));
+        }
+        Tap("BuySpawnTimeButton");
+        EXPECT_EQ(graphite.SpawnTimeLevel, k.levelAfter) << "wallet " << k.wallet;
+    }
+    UpgradeOptionPrefab::Amount() = UpgradeOptionPrefab::BuyAmount::One;
+}
+
+TEST_F(MainPanelsTest, ALockedElementsBuyPanelSaysWhatItWouldDoWithTodaysLevels) {
+    UpgradeMaterialsPrefab* materials = OpenMaterials();
+    ASSERT_NE(materials, nullptr);
+    materials->elementDropdown->dropdown->SetValue(0);  // Sodium, locked
+    Frames(1);
+    ASSERT_NE(materials->buyElementPreview, nullptr);
+    EXPECT_EQ(materials->buyElementPreview->text(),
+              UnlockNotice::MaterialText(ElementType::Graphite, ElementType::Sodium, 0.0, "now"));
+    EXPECT_NE(materials->buyElementPreview->text().find("Block health"), std::string::npos);
+    ASSERT_TRUE(Tap("CloseMaterialPanelButton"));
+
+    UpgradeGrindersPrefab* grinders = OpenGrinders();
+    ASSERT_NE(grinders, nullptr);
+    grinders->elementDropdown->dropdown->SetValue(0);
+    Frames(1);
+    const ElementType candidate = grinders->selectedElement;
+    ASSERT_NE(candidate, ElementType::Graphite);
+    // New teeth start at level 0: today's damage per level in the candidate's proportion.
+    const double expected = GrinderCalculations::ToothDamagePerLevel() *
+                            GrinderData::GetMaterialData(candidate)->DamagePerLevel /
+                            GrinderData::GetMaterialData(ElementType::Graphite)->DamagePerLevel;
+    EXPECT_EQ(grinders->buyElementPreview->text(),
+              UnlockNotice::TeethText(GrinderCalculations::ToothDamage(), expected, "now"));
 }
 
 TEST_F(MainPanelsTest, ALockedElementIsSoldThroughTheBuyPanelAndThenSelected) {

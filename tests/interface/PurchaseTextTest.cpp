@@ -45,7 +45,7 @@ protected:
     pw::RectTransform* button = nullptr;
 };
 
-TEST_F(PurchaseTextTest, ATapsTextRisesEightUnitsOverThreeSecondsAndLastsThreeAndAHalf) {
+TEST_F(PurchaseTextTest, ATapsTextRisesOverItsPriceButtonForThreeSecondsAndLastsThreeAndAHalf) {
     ASSERT_TRUE(Tap("BuyBombChanceButton"));
     ASSERT_EQ(Bomb::Level(), 1.f);
     std::vector<InterfaceFloatingText*> shown = Showing();
@@ -55,9 +55,10 @@ TEST_F(PurchaseTextTest, ATapsTextRisesEightUnitsOverThreeSecondsAndLastsThreeAn
     const pw::Rect price = button->GetWorldRect();
     const pw::Vec2 start = At(text);
     EXPECT_NEAR(start.x, price.center().x, 0.5f) << "from the price button";
-    EXPECT_NEAR(start.y, price.y, 6.f);
+    EXPECT_NEAR(start.y, price.center().y, 0.5f);
 
-    const float rise = 8.f * pixelsPerUnit;
+    // From the middle of the button to its top edge: never onto the row above and its price.
+    const float rise = std::min(8.f * pixelsPerUnit, price.h * 0.5f);
     struct Case {
         float seconds;  // since the tap
         float risen;    // share of the whole rise
@@ -98,7 +99,8 @@ TEST_F(PurchaseTextTest, AHoldWritesOneCountThatRisesOnlyOnceTheButtonIsLetGo) {
     ASSERT_EQ(Showing().size(), 1u);
     EXPECT_EQ(text.label->text(), "+ " + std::to_string(static_cast<int>(Bomb::Level())));
     Frames(Seconds(1.5f));
-    EXPECT_NEAR(start.y - At(text).y, 0.5f * 8.f * pixelsPerUnit, 0.05f * 8.f * pixelsPerUnit);
+    const float rise = button->GetWorldRect().h * 0.5f;
+    EXPECT_NEAR(start.y - At(text).y, 0.5f * rise, 0.05f * rise);
 
     // The next tap is a press of its own: a new text.
     ASSERT_TRUE(Tap("BuyBombChanceButton"));

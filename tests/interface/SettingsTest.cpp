@@ -103,6 +103,32 @@ TEST_F(SettingsPanelTest, OpeningChangesNothingAndEachControlStoresItsSetting) {
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(SettingsPanelTest, AScreenThatTookTheSettingsPlaceGivesItBackWhenItCloses) {
+    // Escape from the statistics returns to the settings, as from the account screens.
+    Open();
+    ASSERT_TRUE(Tap("StatisticsButton"));
+    Frames(16);
+    EXPECT_EQ(Find("SettingsPrefab"), nullptr);
+    ASSERT_NE(Find("CloseStatisticsButton"), nullptr);
+    Key(pw::Key::Escape);
+    Frames(16);
+    EXPECT_EQ(Find("CloseStatisticsButton"), nullptr);
+    EXPECT_NE(Find("SettingsPrefab"), nullptr) << "back in the settings";
+    Key(pw::Key::Escape);
+    Frames(16);
+    EXPECT_EQ(Find("SettingsPrefab"), nullptr) << "a second Escape leaves them";
+
+    // A screen opened in its stead meanwhile keeps the settings closed.
+    Open();
+    ASSERT_TRUE(Tap("StatisticsButton"));
+    Frames(16);
+    ASSERT_TRUE(Tap("MaterialButton"));
+    Frames(16);
+    if (Find("CloseStatisticsButton")) Key(pw::Key::Escape);
+    Frames(16);
+    EXPECT_EQ(Find("SettingsPrefab"), nullptr);
+}
+
 TEST_F(SettingsPanelTest, TheSupportMailOfAPlayerNotSignedInSaysSoAndHoldsNoSecret) {
     Open();
     ASSERT_TRUE(Tap("SupportButton"));

@@ -6,6 +6,8 @@
 
 #include "balance/ExternalMultipliers.h"
 #include "interface/BoilerPlateTextController.h"
+#include "interface/FooterBadges.h"
+#include "interface/Header.h"
 #include "notices/AdController.h"
 #include "notices/ConsentController.h"
 #include "notices/ConsentPrefab.h"
@@ -14,6 +16,7 @@
 #include "notices/TMPLinkOpener.h"
 #include "notices/WatchAdPrefab.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
@@ -111,12 +114,23 @@ protected:
 TEST_F(BonusPanelTest, ANewGameClaimsAtOnceThenWaitsHalfAnHourWithTheLastFiveSecondsClaimable) {
     StartScene();
     Tap("FinishConsentButton");
+    // The header marks a gem bonus that can be claimed.
+    FooterBadges* headerBadges = refs.header->gameObject().GetComponent<FooterBadges>();
+    ASSERT_NE(headerBadges, nullptr);
+    auto marked = [&] {
+        const pw::GameObject* dot = headerBadges->BadgeOf(refs.header->watchAdButton);
+        return dot && dot->activeSelf();
+    };
+    EXPECT_TRUE(marked());
     WatchAdPrefab* panel = Open();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->gemwatchAdButtonText->text(), "Get Gems");
     EXPECT_EQ(panel->gemtimeRemaining->text(), "");
+    // No advertising service: the panel says so; the permanent damage bonus reads as always on.
+    EXPECT_EQ(panel->noAdvertsNote->text(), WatchAdPrefab::kNoAdvertsNote);
     EXPECT_EQ(panel->damagewatchAdButtonText->text(), "Permanent");
-    EXPECT_EQ(panel->damagetimeRemaining->text(), "0:00");
+    EXPECT_EQ(panel->damagetimeRemaining->text(), WatchAdPrefab::kAlwaysOnText);
+    EXPECT_NEAR(refs.header->damageAdTimeRemaining->fillAmount, 0.5f, 0.001f) << "its gauge full";
     EXPECT_EQ(panel->gemexplanationText->text(), "Watch an ad to get 500 gems!");
 
     ASSERT_TRUE(Tap("GemBonusButton"));
@@ -126,6 +140,7 @@ TEST_F(BonusPanelTest, ANewGameClaimsAtOnceThenWaitsHalfAnHourWithTheLastFiveSec
     EXPECT_EQ(panel->gemwatchAdButtonText->text(), "Not Ready");
     EXPECT_FALSE(panel->watchAdGemButton->interactable());
     EXPECT_NEAR(refs.header->gemTimeAlloc, 0.5f, 0.001f);  // the header's half circle is full
+    EXPECT_FALSE(marked()) << "nothing to claim while it waits";
     Tap("GemBonusButton");
     EXPECT_EQ(SaveGameController::GetCurrentGems(), 500.0) << "no second claim while waiting";
 

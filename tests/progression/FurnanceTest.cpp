@@ -166,6 +166,22 @@ TEST_F(FurnanceScreenTest, OneFeedingAddsWhatTheRowSaysAndTheRowMovesOn) {
     EXPECT_TRUE(row->feedButton->interactable());
 }
 
+TEST_F(FurnanceScreenTest, HoldingTheFeedButtonFeedsAgainWhileThereIsEnough) {
+    SaveGameController::AdjustElementCollected(ElementType::Graphite, 100 + 140 + 196 + 10);  // three feedings
+    ASSERT_TRUE(Tap("FurnanceButton"));
+    FurnanceItem* row = Row("FeedMaterialFurnanceGraphite");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(Press("FeedMaterialFurnanceGraphite"));
+    Frames(8);  // a quarter second: still one press, nothing fed yet
+    EXPECT_EQ(row->amountRequired->text(), "Req: 100");
+    Frames(64);  // two seconds held
+    EXPECT_EQ(row->amountRequired->text(), "Req: 274.4") << "fed three times, then nothing left to feed";
+    EXPECT_EQ(row->amountHave->text(), "Have: 10");
+    Release("FeedMaterialFurnanceGraphite");
+    Frames(1);
+    EXPECT_EQ(row->amountRequired->text(), "Req: 274.4") << "the release adds nothing it cannot pay";
+}
+
 TEST_F(FurnanceScreenTest, OnlyAnUnlockedMaterialCanBeChosenForGrinding) {
     ASSERT_TRUE(Tap("FurnanceButton"));
     FurnanceItem* graphite = Row("FeedMaterialFurnanceGraphite");

@@ -33,7 +33,7 @@ protected:
         singleSteps = static_cast<int>(row->currentWaitToSpeedUp / kFrame);
         // Names texts the way the interface does: a reused one keeps its id.
         GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::uint32_t reuse, std::string_view text,
-                                                             pw::Vec2) {
+                                                             pw::Vec2, float) {
             const std::uint32_t id = reuse != 0 ? reuse : ++lastId;
             texts.emplace_back(text);
             ids.push_back(id);

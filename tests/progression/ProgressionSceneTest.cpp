@@ -5,8 +5,15 @@
 
 #include <chrono>
 
+#include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
+#include "interface/ElementDropdown.h"
 #include "interface/Header.h"
+#include "interface/UnlockNotice.h"
+#include "interface/UpgradeGrindersPrefab.h"
+#include "interface/UpgradeMaterialsPrefab.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Label.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveTestSupport.h"
 #include "platform/engine/Engine.h"
@@ -108,9 +115,93 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), start + std::chrono::hours(1));
 }
 
+// The game service kept on this device needs no sign-in: a new game counts as signed in from its
+// start, so achievements unlock without a first tap on Achievements, each with its notice.
+TEST_F(ProgressionSceneTest, TheLocalGameServiceIsSignedInFromTheStartAndEachUnlockIsAnnounced) {
+    StartANewGame();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(pw::GameService::IsInitialised());
+    EXPECT_FALSE(Visible("AchievementToast")) << "no sign-in to announce";
+    SaveGameController::AddToCash(2e6);  // more than a million earned
+    AchievementController::RunAllChecks();  // as the game does every minute
+    const std::string_view millionaire = AchievementController::All()[3].name;
+    EXPECT_TRUE(pw::GameService::IsUnlocked(millionaire));
+    Run(0.2f);
+    EXPECT_TRUE(Visible("AchievementToast"));
+}
+
+// A bought element is equipped at once; a note says what changed and offers the way back, and
+// "Clear the field" while the old material still fills it.
+TEST_F(ProgressionSceneTest, ABoughtElementIsExplainedAndOneTapSwitchesBack) {
+    StartANewGame();
+    if (HasFatalFailure()) return;
+    SaveGameController::AddToCash(1e9);
+    Run(3.f);  // the field fills with Graphite
+    ASSERT_NE(UnlockNotice::Instance, nullptr);
+    EXPECT_FALSE(UnlockNotice::Instance->IsShown());
+
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "MaterialButton"));
+    Run(0.5f);
+    auto* materials = Scene().Find("UpgradeMaterialsPrefab")->GetComponent<UpgradeMaterialsPrefab>();
+    materials->elementDropdown->dropdown->SetValue(0);  // Sodium, locked: the buy panel
+    Run(0.1f);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "BuyMaterialElementButton"));
+    Run(0.2f);
+    ASSERT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Sodium) << "equipped at once";
+    ASSERT_TRUE(UnlockNotice::Instance->IsShown());
+    EXPECT_EQ(UnlockNotice::Instance->title->text(), "<b>Sodium</b> is now your material");
+    EXPECT_NE(UnlockNotice::Instance->body->text().find("Block health"), std::string::npos);
+    EXPECT_TRUE(Visible("ClearFieldButton")) << "Graphite still fills the field";
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "SwitchBackButton"));
+    Run(0.2f);
+    EXPECT_EQ(SaveGameController::GetSelectedMaterialType(), ElementType::Graphite);
+    EXPECT_FALSE(UnlockNotice::Instance->IsShown());
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "CloseMaterialPanelButton"));
+    Run(0.5f);
+
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "GrinderButton"));
+    Run(0.5f);
+    auto* grinders = Scene().Find("UpgradeGrindersPrefab")->GetComponent<UpgradeGrindersPrefab>();
+    grinders->elementDropdown->dropdown->SetValue(0);
+    Run(0.1f);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "BuyGrinderElementButton"));
+    Run(0.2f);
+    ASSERT_TRUE(UnlockNotice::Instance->IsShown());
+    const ElementType teeth = SaveGameController::GetSelctedTeethType();
+    EXPECT_NE(teeth, ElementType::Graphite);
+    EXPECT_EQ(UnlockNotice::Instance->title->text(),
+              "<b>" + std::string(ElementHelper::String(teeth)) + "</b> teeth fitted");
+    EXPECT_FALSE(Visible("ClearFieldButton")) << "teeth leave the field as it is";
+    Run(UnlockNotice::kShowSeconds);
+    EXPECT_FALSE(UnlockNotice::Instance->IsShown()) << "closes by itself";
+}
+
+// A player who declines the tour keeps the game's other hints: the dots on the footer's buttons
+// and the row naming the next element once an element's upgrades are all done.
+TEST_F(ProgressionSceneTest, ADeclinedTourKeepsTheBadgesAndTheNextUnlockRow) {
+    StartANewGame();
+    if (HasFatalFailure()) return;
+    SaveGameController::AddToCash(1e6);
+    Run(0.2f);
+    pw::GameObject* materialButton = Scene().Find("MaterialButton");
+    ASSERT_NE(materialButton, nullptr);
+    pw::GameObject* badge = nullptr;
+    for (pw::Transform* c : materialButton->transform().children())
+        if (c->gameObject().name().find("Badge") != std::string::npos) badge = &c->gameObject();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->activeSelf()) << "a dot on the Material button";
+
+    SaveGameController::GetMaterialSaveData(ElementType::Graphite)->CashValueLevel = 6.0;
+    SaveGameController::GetMaterialSaveData(ElementType::Graphite)->SpawnTimeLevel = 9.f;
+    SaveGameController::GetMaterialSaveData(ElementType::Graphite)->GravityLevel = 10.f;
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "MaterialButton"));
+    Run(0.6f);
+    EXPECT_TRUE(Visible("NextMaterialUnlockRow")) << "the next element to unlock";
+}
+
 // The first tap on either game-service button signs in and leaves the settings screen open (a
 // toast says so); once signed in, the screen it opens takes the settings screen's place instead
-// of covering only its upper part.
+// of covering only its upper part, and gives it back when it closes.
 TEST_F(ProgressionSceneTest, GameServiceScreensTakeTheSettingsScreensPlace) {
     StartANewGame();
     if (HasFatalFailure()) return;
@@ -138,6 +229,10 @@ TEST_F(ProgressionSceneTest, GameServiceScreensTakeTheSettingsScreensPlace) {
         ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), c.opensClose));
         Run(0.6f);
         EXPECT_FALSE(Visible(c.opensClose));
+        // Closing it gives the place back to the settings screen.
+        EXPECT_TRUE(Visible("CloseSettingsButton"));
+        ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "CloseSettingsButton"));
+        Run(0.6f);
     }
 }
 

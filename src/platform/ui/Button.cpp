@@ -39,7 +39,9 @@ void Button::OnPointerExit(const PointerEventData& d) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+    if (clickObserver) clickObserver(*this);
 }
 
 void Button::OnPointerEnter(const PointerEventData& d) {

@@ -15,6 +15,8 @@
 //
 // `cancel` marks the button that backs out of its window (a panel's close cross, a prompt's
 // "keep playing"): the Escape key presses the topmost one that would take a tap.
+#include <functional>
+
 #include "platform/ui/Selectable.h"
 
 namespace pw {
@@ -35,6 +37,9 @@ public:
     UiEvent<> onPointerExit;
     ButtonPointerHandler* pointerHandler = nullptr;
     bool cancel = false;
+
+    // Told after every tap that clicked a button (the interface's click sound); one for the process.
+    static inline std::function<void(Button&)> clickObserver;
 
     // Runs onClick as a tap would (keyboard shortcuts, scripts); nothing if not interactable.
     void Press();

@@ -59,12 +59,18 @@ struct PaintWalk {
         if (ctx.alpha > 0.f) {
             for (size_t i = first; i < parts.size(); ++i) parts[i]->Paint(painter, ctx);
         }
-        parts.resize(first);
-        if (look.alpha <= 0.f) return;  // a fully faded subtree draws nothing
+        if (look.alpha <= 0.f) {  // a fully faded subtree draws nothing
+            parts.resize(first);
+            return;
+        }
+        // This node's parts stay on the scratch stack under its children's, for PaintOver.
+        const size_t count = parts.size() - first;
         if (clips) painter.PushClip(ctx.rect);
         const auto& kids = go.transform().children();
         for (size_t i = 0; i < kids.size(); ++i) Node(kids[i]->gameObject(), f, look);
         if (clips) painter.PopClip();
+        for (size_t i = first; i < first + count; ++i) parts[i]->PaintOver(painter, ctx);
+        parts.resize(first);
     }
 };
 

@@ -224,6 +224,16 @@ void Dropdown::PaintPopup(UiPainter& painter) {
             const float r = rh * 0.2f;
             painter.FillCircle({left + r, row.center().y}, r, mark->swatch);
             painter.StrokeCircle({left + r, row.center().y}, r, 2.f, Color(1.f, 1.f, 1.f, 0.5f));
+            if (!mark->swatchLabel.empty()) {
+                // Dark letters on a light colour, light ones on a dark colour.
+                const Color c = mark->swatch;
+                const float light = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+                const float size = r * 1.05f;
+                TextMeasurer& m = CurrentTextMeasurer();
+                const float w = m.Width(mark->swatchLabel, size, true);
+                painter.DrawText(mark->swatchLabel, {left + r - w * 0.5f, row.center().y - m.LineHeight(size) * 0.5f},
+                                 size, true, light > 0.55f ? Color(0.f, 0.f, 0.f, 0.85f) : Color(1.f, 1.f, 1.f, 0.95f));
+            }
             left += 2.f * r + 12.f;
         }
         if (mark && !mark->note.empty() && i < notes_.size()) {

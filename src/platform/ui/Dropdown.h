@@ -40,7 +40,8 @@ public:
         bool hasSwatch = false;
         Color swatch;
         bool locked = false;
-        std::string note;  // markup; empty: none
+        std::string note;         // markup; empty: none
+        std::string swatchLabel;  // a short text in the swatch (colours alike still read apart)
     };
     TextFormat noteStyle;                               // of the notes, right-aligned
     Color lockColor = Color::Hex(0xA3ADC2);             // the padlock

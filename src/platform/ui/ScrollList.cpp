@@ -138,4 +138,17 @@ void ScrollList::Paint(UiPainter& painter, const PaintContext& ctx) {
     if (background.a > 0.f) painter.FillRect(ctx.rect, 0.f, ctx.Apply(background));
 }
 
+void ScrollList::PaintOver(UiPainter& painter, const PaintContext& ctx) {
+    const float view = ViewportHeight();
+    const float total = content()->sizeDelta.y;
+    if (!showScrollBar || view <= 0.f || total <= view + 0.5f) return;
+    // Thumb length is the share shown, its place the share scrolled (canvas pixels from here).
+    const float width = 5.f * ctx.scale, inset = 3.f * ctx.scale;
+    const float thumb = std::max(28.f * ctx.scale, ctx.rect.h * view / total);
+    const float travel = ctx.rect.h - thumb;
+    const float at = total - view > 0.f ? std::clamp(scroll_ / (total - view), 0.f, 1.f) : 0.f;
+    const Rect bar(ctx.rect.xMax() - inset - width, ctx.rect.y + at * travel, width, thumb);
+    painter.FillRect(bar, width * 0.5f, ctx.Apply(scrollBarColor));
+}
+
 }  // namespace pw

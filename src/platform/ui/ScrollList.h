@@ -37,6 +37,10 @@ public:
     void Awake() override;
     void Update() override;
     void Paint(UiPainter& painter, const PaintContext& ctx) override;
+    // A scroll bar along the right edge while there is more than the list shows.
+    void PaintOver(UiPainter& painter, const PaintContext& ctx) override;
+    bool showScrollBar = true;
+    Color scrollBarColor = Color(1.f, 1.f, 1.f, 0.35f);
     bool RaycastHit(Vec2 point, const Rect& rect) const override { return rect.Contains(point); }
     bool ClipsChildren() const override { return true; }
     bool TakesDrag() const override { return true; }

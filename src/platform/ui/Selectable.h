@@ -18,6 +18,8 @@ public:
     // Interactable, enabled, active, and no enclosing CanvasGroup switched input off.
     bool IsInteractable() const;
     bool isPressed() const { return pressed_; }
+    // Pressed, and the pointer is over the element now (a release would click it).
+    bool isPressedInside() const { return pressed_ && inside_; }
 
     void ModifyLook(Look& look) const override;
     bool RaycastHit(Vec2 point, const Rect& rect) const override { return rect.Contains(point); }

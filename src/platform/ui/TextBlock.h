@@ -61,6 +61,8 @@ public:
     float lineHeight() const { return lineHeight_; }
     Vec2 contentSize() const { return content_; }
     int lineCount() const { return lines_; }
+    // The last Layout had to break a word between characters (it did not fit one line).
+    bool splitWord() const { return splitWord_; }
     const std::vector<TextPiece>& pieces() const { return pieces_; }
     const RichText& parsed() const { return parsed_; }
 

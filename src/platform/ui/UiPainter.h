@@ -90,6 +90,8 @@ public:
     ~UiBehaviour() override;
 
     virtual void Paint(UiPainter& /*painter*/, const PaintContext& /*ctx*/) {}
+    // Drawn after the element's children, over them and outside its own clip (scroll bars).
+    virtual void PaintOver(UiPainter& /*painter*/, const PaintContext& /*ctx*/) {}
     // Whether a point (canvas pixels) inside `rect` hits this element.
     virtual bool RaycastHit(Vec2 /*point*/, const Rect& /*rect*/) const { return false; }
 
