@@ -308,6 +308,7 @@ bool DevServer::ParseFaultMode(const std::string& name, Fault::Mode& out) {
         {"hang", Fault::Mode::Hang},         {"5xx", Fault::Mode::ServerError},
         {"garbage", Fault::Mode::Garbage},   {"error-as-success", Fault::Mode::ErrorAsSuccess},
         {"throttle", Fault::Mode::Throttle}, {"expire", Fault::Mode::Expire},
+        {"lost-reply", Fault::Mode::LostReply},
     };
     auto it = modes.find(name);
     if (it == modes.end()) return false;
@@ -477,6 +478,20 @@ void DevServer::Route(const httplib::Request& req, httplib::Response& res) {
                 auto st = db_.Prepare("DELETE FROM tokens WHERE token = ?1 OR token = ?2");
                 st.Bind(1, ticket).Bind(2, entity).Run();
                 break;  // the normal checks now find the ticket gone
+            }
+            case Fault::Mode::LostReply: {
+                // The call is carried out, then the connection is cut before its answer.
+                const json body = json::parse(req.body, nullptr, false);
+                if (body.is_object()) {
+                    std::lock_guard lock(mutex_);
+                    try {
+                        Handle(call, body, req);
+                    } catch (const std::exception&) {
+                    }
+                }
+                res.set_content_provider(
+                    1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+                return;
             }
             case Fault::Mode::None:
                 break;
