@@ -311,6 +311,10 @@ bool SaveGameController::SaveGame() {
     return WriteLocal();
 }
 
+bool SaveGameController::WriteLocalSave() {
+    return WriteLocal();
+}
+
 void SaveGameController::SaveCloudSave() {
     if (S().savedGame && S().hooks.saveCloudSave) S().hooks.saveCloudSave();
 }

@@ -160,7 +160,7 @@ TEST_F(AccountScreensTest, ConnectedPanelShowsIdSlotsDefaultAndUnreadable) {
     ASSERT_TRUE(Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile())));
     ASSERT_TRUE(Await(PlayfabCloudSave::ChangeDefaultFile(*SaveGameController::GetSaveFile())));
     ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Save Three", std::string("{broken")}})));
-    PlayfabCloudSave::SetCloudSaveFiles(Await(PlayfabCloudSave::StartCloudSave()));
+    PlayfabCloudSave::SetCloudSaveFiles(Await(PlayfabCloudSave::StartCloudSave()).value());
 
     OpenPanel();
     EXPECT_EQ(TextOf("PlayfabIdField"), "Playfab ID: " + PlayFabLogin::GetPlayfabId());
