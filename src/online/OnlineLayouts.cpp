@@ -1,5 +1,6 @@
 #include "online/OnlineLayouts.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "interface/BoilerPlateTextController.h"
@@ -42,6 +43,22 @@ constexpr float kButtonHeight = 64.f;
 constexpr float kHalfButton = (kDialogWidth - 3 * kInset) / 2.f;
 constexpr pw::Color kError = pw::Color::Hex(0xFF9C9C);
 
+// Shrinks a dialog box that would not fit the screen at a large interface size (the box keeps
+// its layout; taps follow the scale).
+class FitOnScreen : public pw::Component {
+public:
+    pw::Vec2 size;
+    void Update() override {
+        const pw::Transform* parent = transform().parent();
+        auto* parentRt = parent ? pw::RectTransform::Of(parent->gameObject()) : nullptr;
+        if (!parentRt) return;
+        const pw::Rect room = parentRt->GetFrame().local;
+        constexpr float kMargin = 12.f;
+        const float k = std::min({1.f, (room.w - 2 * kMargin) / size.x, (room.h - 2 * kMargin) / size.y});
+        if (k > 0.f) transform().setLocalScale({k, k});
+    }
+};
+
 // The dimmed full-screen window with a centred dialog box; returns the box.
 pw::RectTransform& Dialog(pw::GameObject& root, OnlineWindow& owner, const char* name, float height) {
     pw::RectTransform* rt = pw::RectTransform::Of(root);
@@ -52,6 +69,7 @@ pw::RectTransform& Dialog(pw::GameObject& root, OnlineWindow& owner, const char*
     widgets::Fill(*windowRt, kDim);  // takes every tap while the window is up
     pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "Dialog");
     box->Place({0.5f, 0.5f}, {0.f, 0.f}, {kDialogWidth, height});
+    box->gameObject().AddComponent<FitOnScreen>()->size = {kDialogWidth, height};
     pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
@@ -246,12 +264,34 @@ void BuildCreatePrompt(pw::GameObject& root) {
 
 void BuildSlotConflict(pw::GameObject& root) {
     auto* c = root.AddComponent<SlotConflictPrefab>();
-    pw::RectTransform& box = Dialog(root, *c, "SlotConflict", 420.f);
+    pw::RectTransform& box = Dialog(root, *c, "SlotConflict", 640.f);
     Title(box, kSlotConflictTitle);
-    c->body = Message(box, "ConflictText", 80.f, 150.f, kText, kBodyFont);
-    c->problem = Message(box, "ConflictProblem", 236.f, 50.f, kError);
-    c->keepButton = Half(box, "KeepThisGameButton", false, 320.f, kBuy, kKeepThisGameText);
-    c->loadButton = Half(box, "LoadOtherSaveButton", true, 320.f, kFooterButtonOpen, kLoadOtherGameText);
+    c->body = Message(box, "ConflictText", 76.f, 116.f, kText, kCaptionFont);
+    // Both games side by side: a column of row names, this device's game, the other one.
+    constexpr float kNames = 112.f, kGap = 8.f;
+    constexpr float kColumn = (kDialogWidth - 2 * kInset - kNames - 2 * kGap) / 2.f;
+    constexpr float xMine = kInset + kNames + kGap, xOther = xMine + kColumn + kGap;
+    constexpr float kHeader = 204.f, kFirstRow = 244.f, kRowStep = 40.f;
+    widgets::Text(box, "ConflictThisColumn", kLocalColumnText, {xMine, kHeader}, {kColumn, 32.f}, kBodyFont, kGold,
+                  TextAlignH::Center, true);
+    widgets::Text(box, "ConflictOtherColumn", kOtherDeviceColumnText, {xOther, kHeader}, {kColumn, 32.f}, kBodyFont,
+                  kGem, TextAlignH::Center, true);
+    const std::string_view rowNames[kSlotConflictRows] = {kPlayTimeRowText, kCashRowText,    kGemsRowText,
+                                                          kElementsRowText, kSavedAtRowText, kDeviceRowText};
+    for (std::size_t i = 0; i < kSlotConflictRows; ++i) {
+        const float top = kFirstRow + kRowStep * static_cast<float>(i);
+        if (i % 2 == 0) widgets::Fill(*Box(box, "ConflictRowBand" + std::to_string(i), {kInset, top - 2.f},
+                                           {kDialogWidth - 2 * kInset, kRowStep - 4.f}), kRow, kCorner);
+        widgets::Text(box, "ConflictRowName" + std::to_string(i), rowNames[i], {kInset + 8.f, top}, {kNames - 8.f, 32.f},
+                      kCaptionFont, kTextDim);
+        c->thisGame[i] = widgets::Text(box, "ConflictThis" + std::to_string(i), "", {xMine, top}, {kColumn, 32.f},
+                                       kCaptionFont, kText, TextAlignH::Center);
+        c->otherGame[i] = widgets::Text(box, "ConflictOther" + std::to_string(i), "", {xOther, top}, {kColumn, 32.f},
+                                        kCaptionFont, kText, TextAlignH::Center);
+    }
+    c->problem = Message(box, "ConflictProblem", 484.f, 44.f, kError);
+    c->keepButton = Half(box, "KeepThisGameButton", false, 548.f, kBuy, kKeepThisGameText);
+    c->loadButton = Half(box, "LoadOtherSaveButton", true, 548.f, kFooterButtonOpen, kLoadOtherGameText);
 }
 
 // Opens the account panel once the start-up connection has finished (or after kMaxWait of

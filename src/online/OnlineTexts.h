@@ -17,6 +17,14 @@ inline constexpr std::string_view kKeepRunningGameText = "Keep current";
 inline constexpr std::string_view kCloseText = "Close";
 inline constexpr std::string_view kPromoButtonText = "Promo Code";
 inline constexpr std::string_view kForgotPasswordText = "Forgot password";
+inline constexpr std::string_view kOtherDeviceColumnText = "Other device";
+inline constexpr std::string_view kPlayTimeRowText = "Play time";
+inline constexpr std::string_view kCashRowText = "Cash";
+inline constexpr std::string_view kGemsRowText = "Gems";
+inline constexpr std::string_view kElementsRowText = "Elements";
+inline constexpr std::string_view kSavedAtRowText = "Saved";
+inline constexpr std::string_view kDeviceRowText = "Device";
+inline constexpr std::string_view kUnknownDeviceText = "unknown";
 
 inline std::string SlotConflictText(const std::string& slot) {
     return "Another device has saved to " + slot +

@@ -481,10 +481,8 @@ std::vector<std::string> PlayfabCloudSave::PendingKeys() {
 
 void PlayfabCloudSave::ResetForTests() {
     auto onConflict = std::move(S().onConflict);
-    auto deviceName = std::move(S().deviceNameForTests);
     S() = State{};
     S().onConflict = std::move(onConflict);
-    S().deviceNameForTests = std::move(deviceName);
 }
 
 }  // namespace game
