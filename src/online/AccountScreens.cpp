@@ -236,7 +236,9 @@ void CloudSaveFileDetailsPrefab::OnEnable() {
         cloudSaveButton->onClick.AddListener([this] {
             if (!cloudSave) return;
             SaveFileModel chosen = *cloudSave;
-            SaveGameController::SaveCloudSave();
+            // The running game goes up to its own slot first, unless that is the slot being
+            // loaded: the player chose the cloud copy over it.
+            if (SaveGameController::GetCloudSaveName() != chosen.CloudSaveName) SaveGameController::SaveCloudSave();
             CloseWindow();
             SaveGameController::LoadCloudGame(std::move(chosen));
         });

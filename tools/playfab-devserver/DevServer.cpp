@@ -1161,7 +1161,8 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         const std::string path = OptString(body, "Path").value_or("");
         if (path.empty()) return reply(400, {{"error", "Path is required (a request path or *)"}});
         if (!ParseFaultMode(OptString(body, "Mode").value_or("none"), f.mode))
-            return reply(400, {{"error", "Mode: none, refuse, hang, 5xx, garbage, error-as-success, throttle, expire"}});
+            return reply(400, {{"error", "Mode: none, refuse, hang, 5xx, garbage, error-as-success, throttle, expire, "
+                                         "lost-reply"}});
         if (auto c = body.find("Count"); c != body.end() && c->is_number_integer()) f.remaining = c->get<int>();
         if (auto s = body.find("Seconds"); s != body.end() && s->is_number()) f.seconds = s->get<double>();
         if (f.mode == Fault::Mode::None || f.remaining == 0)
@@ -1188,6 +1189,12 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         return reply(200, {{"Mails", mails}});
     }
     if (what == "Stats") return reply(200, {{"Calls", callCounts_}});
+    if (what == "Accounts") {
+        json ids = json::array();
+        auto st = db_.Prepare("SELECT playfab_id FROM accounts ORDER BY playfab_id");
+        while (st.Step()) ids.push_back(st.Text(0));
+        return reply(200, {{"PlayFabIds", ids}});
+    }
     if (what == "UserData") {
         // Every key of one player, for checking what reached the backend.
         const std::string id = OptString(body, "PlayFabId").value_or("");

@@ -45,6 +45,7 @@ const char* kUsage =
     "  /Dev/Coupon         {\"Code\": C, \"Items\": [...]} adds or renews a coupon\n"
     "  /Dev/RecoveryMails  the recovery mails recorded\n"
     "  /Dev/UserData       {\"PlayFabId\": ID} every player-data key of that player\n"
+    "  /Dev/Accounts       the PlayFab ids of every account\n"
     "  /Dev/Stats          requests received per path\n";
 
 }  // namespace
