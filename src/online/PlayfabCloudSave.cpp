@@ -320,6 +320,21 @@ std::optional<std::string> PlayfabCloudSave::HasLoadedDefaultCloudSaveBefore() {
     return GetSelectedDefaultSave();
 }
 
+bool PlayfabCloudSave::CatchUpRunningGame() {
+    const SaveFileModel* live = SaveGameController::GetSaveFile();
+    if (!S().known || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) || !live->CloudWriteId)
+        return false;
+    const auto there = Parse(ReadFromDictionary(*live->CloudSaveName));
+    if (!there || !there->CloudWriteId || *there->CloudWriteId == *live->CloudWriteId ||
+        !InLineage(*live, *there->CloudWriteId))
+        return false;
+    pw::Log::Info("cloud slot " + *live->CloudSaveName + " holds an older copy of this game; uploading it again");
+    UpSertSaveFile(*live);
+    // The upload's new write id is in the live record now; the local file learns it at once.
+    SaveGameController::WriteLocalSave();
+    return true;
+}
+
 void PlayfabCloudSave::SaveCloudSave(const SaveFileModel& record) {
     RunSaveLogAndUpsert(record);
 }

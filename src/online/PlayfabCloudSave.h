@@ -75,6 +75,10 @@ public:
     static std::optional<SaveFileModel> GetDefaultFileSave();
     static std::optional<std::string> HasLoadedDefaultCloudSaveBefore();
 
+    // Once the slots are known: when the running game's slot holds an older upload of this very
+    // game (its last upload before quitting was dropped, e.g. by the write rate of another
+    // process on the account), the game is uploaded again now. True when it started one.
+    static bool CatchUpRunningGame();
     // Fire-and-forget upload of the running game: the log list, then its slot.
     static void SaveCloudSave(const SaveFileModel& record);
     // Gives the live record a new write id, puts `record` (with that id) into its slot and

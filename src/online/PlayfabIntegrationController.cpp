@@ -44,6 +44,7 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
         const auto loaded = co_await startCloudSaveTask;
         if (loaded) {
             PlayfabCloudSave::SetCloudSaveFiles(*loaded);
+            PlayfabCloudSave::CatchUpRunningGame();
             cloudRetryDelay_ = 0.f;
             cloudRetryIn_ = 0.f;
         } else {
@@ -92,6 +93,7 @@ pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
         co_return false;
     }
     PlayfabCloudSave::SetCloudSaveFiles(*loaded);
+    PlayfabCloudSave::CatchUpRunningGame();
     cloudRetryDelay_ = 0.f;
     cloudRetryIn_ = 0.f;
     co_return true;

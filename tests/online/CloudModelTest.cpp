@@ -111,9 +111,17 @@ struct Run {
     bool keep = false;       // Answer: "Keep this game"
 };
 
+// How long a sequence is and how hard the backend's write rate bites.
+struct ModelOptions {
+    int steps = 10;
+    double writeWindowSeconds = 3;  // the dev server's window for 10 player-data updates
+    double maxPlaySeconds = 90;     // game time of one stretch of play
+};
+
 class CloudModel {
 public:
-    CloudModel(std::uint64_t seed, int steps, const fs::path& root) : seed_(seed), steps_(steps), rng_(seed), root_(root) {}
+    CloudModel(std::uint64_t seed, ModelOptions options, const fs::path& root)
+        : seed_(seed), options_(options), rng_(seed), root_(root) {}
 
     // Runs the sequence; returns "" or what went wrong (with the step and its logs).
     std::string RunSequence() {
@@ -126,12 +134,11 @@ public:
             devices_.push_back({root_ / ("device" + std::to_string(d))});
             fs::create_directories(devices_.back().data);
         }
-        // Every device starts by playing a little, online.
-        for (int d = 0; d < devices; ++d) {
-            Run r = PlayRun(d);
-            if (auto why = Step("first run of device " + std::to_string(d), {r}, false); !why.empty()) return why;
-        }
-        for (int step = 0; step < steps_; ++step) {
+        // Every device starts a new game at the same moment, online: each takes a slot of its own.
+        std::vector<Run> first;
+        for (int d = 0; d < devices; ++d) first.push_back(PlayRun(d));
+        if (auto why = Step("the first runs of all devices at once", first, false); !why.empty()) return why;
+        for (int step = 0; step < options_.steps; ++step) {
             const std::string label = "step " + std::to_string(step);
             std::string why;
             const int device = static_cast<int>(rng_() % devices_.size());
@@ -197,7 +204,8 @@ private:
 
     void StartBackend(int port) {
         backend_.reset();
-        std::vector<std::string> args = {"--db", db_.string(), "--write-window", "3"};
+        std::vector<std::string> args = {"--db", db_.string(), "--write-window",
+                                         std::to_string(options_.writeWindowSeconds)};
         if (port > 0) args.insert(args.end(), {"--port", std::to_string(port)});
         backend_.emplace(args);
         port_ = backend_->port();
@@ -283,7 +291,7 @@ private:
         r.script.push_back("waitreal " + Seconds(0.4, 1.5));  // the start-up connection
         const int segments = 1 + static_cast<int>(rng_() % 3);
         for (int i = 0; i < segments; ++i) {
-            r.script.push_back("wait " + Seconds(3, 90));
+            r.script.push_back("wait " + Seconds(3, options_.maxPlaySeconds));
             if (rng_() % 2) {
                 r.script.push_back("key ctrl+s");
                 r.script.push_back("waitreal " + Seconds(0.1, 1.0));
@@ -462,7 +470,7 @@ private:
     }
 
     std::uint64_t seed_;
-    int steps_;
+    ModelOptions options_;
     std::mt19937_64 rng_;
     fs::path root_;
     fs::path db_;
@@ -480,22 +488,27 @@ fs::path ModelRoot(std::uint64_t seed) {
     return fs::temp_directory_path() / ("pw-cloud-model-" + std::to_string(getpid()) + "-" + std::to_string(seed));
 }
 
-std::string RunSeed(std::uint64_t seed, int steps) {
+std::string RunSeed(std::uint64_t seed, ModelOptions options) {
     const fs::path root = ModelRoot(seed);
     std::string why;
     {
-        CloudModel model(seed, steps, root);
+        CloudModel model(seed, options, root);
         why = model.RunSequence();
     }
     if (why.empty()) fs::remove_all(root);
     return why;
 }
 
-TEST(CloudModelTest, ASequenceOfRunsFaultsAndDevicesKeepsEveryGame) {
+// A few short sequences, one test each so that they run side by side.
+class CloudModelSequence : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(CloudModelSequence, KeepsEveryGame) {
     pw::Log::SetEchoToStderr(false);
-    for (std::uint64_t seed : {1u, 2u}) EXPECT_EQ(RunSeed(seed, 3), "");
+    EXPECT_EQ(RunSeed(GetParam(), {.steps = 2, .writeWindowSeconds = 0.3, .maxPlaySeconds = 20}), "");
     pw::Log::SetEchoToStderr(true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CloudModelSequence, ::testing::Values(1u, 3u, 4u));
 
 // The soak: PW_CLOUD_SOAK="FIRST_SEED COUNT STEPS" (default "1 200 10"); scripts/cloud-soak.sh
 // runs it in parallel shards.
@@ -510,7 +523,7 @@ TEST(CloudModelTest, DISABLED_Soak) {
     int failed = 0;
     for (int i = 0; i < count; ++i) {
         const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
-        const std::string why = RunSeed(seed, steps);
+        const std::string why = RunSeed(seed, {.steps = steps});
         std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), why.empty() ? "ok" : "FAILED");
         std::fflush(stdout);
         if (!why.empty()) {

@@ -13,6 +13,9 @@ using nlohmann::json;
 
 class CloudSlotOwnershipTest : public OnlineTest {
 protected:
+    explicit CloudSlotOwnershipTest(std::vector<std::string> serverArgs = {"--write-window", "0.001"})
+        : OnlineTest(std::move(serverArgs)) {}
+
     void TearDown() override {
         controller_.reset();
         OnlineTest::TearDown();
@@ -198,6 +201,31 @@ TEST_F(CloudSlotOwnershipTest, SavesFromBeforeWriteIdsStayReadableAndTheirSlotTh
     StartRun("a");
     PlayAndSave(10);
     EXPECT_EQ(BackendPlayTime("Save One"), 310);
+    EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(CloudSlotOwnershipTest, AnUploadDroppedAtQuitByTheWriteRateIsSentAtTheNextStart) {
+    StartRun("a");
+    PlayAndSave(10);
+    ASSERT_EQ(BackendPlayTime("Save One"), 10);
+    // Another process on the account has used up the write rate just as this one quits: the
+    // backend answers its writes with "try again in 5 s".
+    Dev("Fault", {{"Path", "/Client/UpdateUserData"}, {"Mode", "throttle"}, {"Seconds", 5}});
+    SaveGameController::AddToTotalTimePlayed(5);
+    ASSERT_TRUE(SaveGameController::SaveGame());
+    PumpFor(0.3);
+    Client().CancelAll();  // the quit gives up on the throttled upload
+    ASSERT_EQ(BackendPlayTime("Save One"), 10);
+
+    Fault("/Client/UpdateUserData", "none");
+    StartRun("a");
+    Settle();
+    EXPECT_EQ(BackendPlayTime("Save One"), 15);
+    EXPECT_TRUE(asked_.empty());
+    // The local file names the new upload, so the next run recognises it as its own.
+    StartRun("a");
+    PlayAndSave(1);
+    EXPECT_EQ(BackendPlayTime("Save One"), 16);
     EXPECT_TRUE(asked_.empty());
 }
 
