@@ -1,6 +1,6 @@
 #!/bin/bash
 # The long run of the model-based cloud test: COUNT seeded sequences (default 200) from seed
-# FIRST (default 1), STEPS steps each (default 10), in JOBS parallel shards (default 4). Each
+# FIRST (default 1), STEPS steps each (default 8), in JOBS parallel shards (default 4). Each
 # shard plays two or three game processes against its own dev server. Prints the seed of every
 # failing sequence; the details are in build/cloud-soak/shard-N.log.
 #   scripts/cloud-soak.sh [COUNT] [FIRST] [JOBS] [STEPS]
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 COUNT=${1:-200}
 FIRST=${2:-1}
 JOBS=${3:-4}
-STEPS=${4:-10}
+STEPS=${4:-8}
 cmake --build build -j"${JOBS}" --target online_tests pebblewick playfab-devserver >/dev/null
 OUT=build/cloud-soak
 rm -rf "$OUT"

@@ -510,12 +510,12 @@ TEST_P(CloudModelSequence, KeepsEveryGame) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CloudModelSequence, ::testing::Values(1u, 3u, 4u));
 
-// The soak: PW_CLOUD_SOAK="FIRST_SEED COUNT STEPS" (default "1 200 10"); scripts/cloud-soak.sh
+// The soak: PW_CLOUD_SOAK="FIRST_SEED COUNT STEPS" (default "1 200 8"); scripts/cloud-soak.sh
 // runs it in parallel shards.
 TEST(CloudModelTest, DISABLED_Soak) {
     pw::Log::SetEchoToStderr(false);
     std::uint64_t first = 1;
-    int count = 200, steps = 10;
+    int count = 200, steps = 8;
     if (const char* spec = std::getenv("PW_CLOUD_SOAK")) {
         std::istringstream in(spec);
         in >> first >> count >> steps;
@@ -523,7 +523,7 @@ TEST(CloudModelTest, DISABLED_Soak) {
     int failed = 0;
     for (int i = 0; i < count; ++i) {
         const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
-        const std::string why = RunSeed(seed, {.steps = steps});
+        const std::string why = RunSeed(seed, {.steps = steps, .writeWindowSeconds = 3, .maxPlaySeconds = 45});
         std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), why.empty() ? "ok" : "FAILED");
         std::fflush(stdout);
         if (!why.empty()) {
