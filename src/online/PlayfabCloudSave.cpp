@@ -144,6 +144,8 @@ pw::Task<bool> UploadChanges() {
         auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords(overwrites);
         const auto records = co_await getPlayerTitleRecordsTask;
         if (!records) co_return false;  // cannot check: write nothing now, try at the next save
+        // The account changed while the slots were read (a login or link): nothing here is known.
+        if (!s.known) co_return false;
         for (const auto& slot : overwrites) {
             auto found = records->find(slot);
             const std::optional<std::string> now =
