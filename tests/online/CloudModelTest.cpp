@@ -30,6 +30,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSlots[] = {"Save One", "Save Two", "Save Three"};
 
+// The game under test: this build's, or another build named by PW_CLOUD_MODEL_GAME (to see
+// what the model finds in an older version).
+std::string GamePath() {
+    const char* other = std::getenv("PW_CLOUD_MODEL_GAME");
+    return other && *other ? other : PW_GAME_PATH;
+}
+
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -242,7 +249,7 @@ private:
     LocalSeen Local(int device) {
         LocalSeen seen;
         const fs::path out = root_ / "print-save.json";
-        Process p = Process::Start({PW_GAME_PATH, "--data-dir", devices_[device].data.string(), "--config-dir",
+        Process p = Process::Start({GamePath(), "--data-dir", devices_[device].data.string(), "--config-dir",
                                     (root_ / "config").string(), "--print-save"},
                                    out);
         if (p.Wait(20) != "exit 0") return seen;
@@ -381,7 +388,7 @@ private:
                 for (const auto& line : runs[i].script) text += line + "\n";
                 return text;
             }();
-            std::vector<std::string> args = {PW_GAME_PATH,
+            std::vector<std::string> args = {GamePath(),
                                              "--headless",
                                              "--data-dir",
                                              devices_[runs[i].device].data.string(),
