@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "balance/NumberCache.h"
 #include "interface/BoilerPlateTextController.h"
@@ -15,6 +17,7 @@
 #include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
 #include "online/PromoCodeRedemption.h"
+#include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clipboard.h"
@@ -233,7 +236,9 @@ void CloudSaveFileDetailsPrefab::OnEnable() {
         cloudSaveButton->onClick.AddListener([this] {
             if (!cloudSave) return;
             SaveFileModel chosen = *cloudSave;
-            SaveGameController::SaveCloudSave();
+            // The running game goes up to its own slot first, unless that is the slot being
+            // loaded: the player chose the cloud copy over it.
+            if (SaveGameController::GetCloudSaveName() != chosen.CloudSaveName) SaveGameController::SaveCloudSave();
             CloseWindow();
             SaveGameController::LoadCloudGame(std::move(chosen));
         });
@@ -512,11 +517,38 @@ void CreatePromptPrefab::OnDisable() {
 
 // ---- Another device's save in this slot ----
 
+std::array<std::string, kSlotConflictRows> SlotConflictSide(const SaveFileModel& record,
+                                                            const std::string& deviceFallback) {
+    int unlocked = 0;
+    for (const auto& [element, data] : record.MaterialData) unlocked += data.Unlocked ? 1 : 0;
+    const std::time_t when = std::chrono::system_clock::to_time_t(record.LastTimePlayed);
+    std::tm local{};
+    char saved[64] = "";
+    if (localtime_r(&when, &local)) std::strftime(saved, sizeof saved, "%d %b %Y %H:%M", &local);
+    std::string device = record.CloudWriteDevice.value_or("");
+    if (device.empty()) device = deviceFallback.empty() ? std::string(kUnknownDeviceText) : deviceFallback;
+    return {FormatSlotPlayTime(record.TotalTimePlayed),
+            std::string(TextController::GetCurrentCash(record.CurrentCash)),
+            std::string(TextController::GetCurrentGem(record.CurrentGems)),
+            std::to_string(unlocked) + " of " + std::to_string(kElementTypeCount),
+            saved,
+            device};
+}
+
 void SlotConflictPrefab::OnEnable() {
     OnlineWindow::OnEnable();
     SetText(problem, "");
     const auto& conflict = PlayfabCloudSave::GetConflict();
     SetText(body, conflict ? SlotConflictText(conflict->slot) : std::string());
+    const SaveFileModel mine = SaveGameController::GetSaveFile() ? *SaveGameController::GetSaveFile() : SaveFileModel();
+    const auto mineRows = SlotConflictSide(mine, PlayfabCloudSave::DeviceName());
+    std::optional<SaveFileModel> other;
+    if (conflict) other = JsonTextForm::Deserialize(conflict->otherText);
+    const auto otherRows = other ? SlotConflictSide(*other, std::string()) : std::array<std::string, kSlotConflictRows>{};
+    for (std::size_t i = 0; i < kSlotConflictRows; ++i) {
+        SetText(thisGame[i], mineRows[i]);
+        SetText(otherGame[i], other ? otherRows[i] : (i == 0 ? std::string(kUnreadableSlotText) : std::string()));
+    }
     if (keepButton)
         keepButton->onClick.AddListener([this] {
             if (PlayFabLogin::IsConnectedToPlayfab()) PlayfabCloudSave::KeepThisDevicesGame();

@@ -5,6 +5,7 @@
 // that invites a long-time player to create an account, and the question asked when another
 // device has saved into this device's slot. All are pooled windows under the game
 // controller's safe area; their layouts are in OnlineLayouts.cpp.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -204,10 +205,20 @@ public:
     void OnDisable() override;
 };
 
-// Asked when another device saved into this device's slot since this device last saw it.
+// One side of the slot-conflict question, row by row: play time, cash, gems, elements
+// unlocked, when it was saved (local time) and from which device (`deviceFallback` when the
+// record does not say).
+inline constexpr std::size_t kSlotConflictRows = 6;
+std::array<std::string, kSlotConflictRows> SlotConflictSide(const SaveFileModel& record,
+                                                            const std::string& deviceFallback);
+
+// Asked when another device saved into this device's slot from another state of the game;
+// shows both games side by side.
 class SlotConflictPrefab : public OnlineWindow {
 public:
     pw::Label* body = nullptr;
+    std::array<pw::Label*, kSlotConflictRows> thisGame{};
+    std::array<pw::Label*, kSlotConflictRows> otherGame{};
     pw::Button* keepButton = nullptr;
     pw::Button* loadButton = nullptr;
     pw::Label* problem = nullptr;

@@ -268,12 +268,34 @@ void BuildCreatePrompt(pw::GameObject& root) {
 
 void BuildSlotConflict(pw::GameObject& root) {
     auto* c = root.AddComponent<SlotConflictPrefab>();
-    pw::RectTransform& box = Dialog(root, *c, "SlotConflict", 420.f);
+    pw::RectTransform& box = Dialog(root, *c, "SlotConflict", 640.f);
     Title(box, kSlotConflictTitle);
-    c->body = Message(box, "ConflictText", 80.f, 150.f, kText, kBodyFont);
-    c->problem = Message(box, "ConflictProblem", 236.f, 50.f, kError);
-    c->keepButton = Half(box, "KeepThisGameButton", false, 320.f, kBuy, kKeepThisGameText);
-    c->loadButton = Half(box, "LoadOtherSaveButton", true, 320.f, kFooterButtonOpen, kLoadOtherGameText);
+    c->body = Message(box, "ConflictText", 76.f, 116.f, kText, kCaptionFont);
+    // Both games side by side: a column of row names, this device's game, the other one.
+    constexpr float kNames = 112.f, kGap = 8.f;
+    constexpr float kColumn = (kDialogWidth - 2 * kInset - kNames - 2 * kGap) / 2.f;
+    constexpr float xMine = kInset + kNames + kGap, xOther = xMine + kColumn + kGap;
+    constexpr float kHeader = 204.f, kFirstRow = 244.f, kRowStep = 40.f;
+    widgets::Text(box, "ConflictThisColumn", kLocalColumnText, {xMine, kHeader}, {kColumn, 32.f}, kBodyFont, kGold,
+                  TextAlignH::Center, true);
+    widgets::Text(box, "ConflictOtherColumn", kOtherDeviceColumnText, {xOther, kHeader}, {kColumn, 32.f}, kBodyFont,
+                  kGem, TextAlignH::Center, true);
+    const std::string_view rowNames[kSlotConflictRows] = {kPlayTimeRowText, kCashRowText,    kGemsRowText,
+                                                          kElementsRowText, kSavedAtRowText, kDeviceRowText};
+    for (std::size_t i = 0; i < kSlotConflictRows; ++i) {
+        const float top = kFirstRow + kRowStep * static_cast<float>(i);
+        if (i % 2 == 0) widgets::Fill(*Box(box, "ConflictRowBand" + std::to_string(i), {kInset, top - 2.f},
+                                           {kDialogWidth - 2 * kInset, kRowStep - 4.f}), kRow, kCorner);
+        widgets::Text(box, "ConflictRowName" + std::to_string(i), rowNames[i], {kInset + 8.f, top}, {kNames - 8.f, 32.f},
+                      kCaptionFont, kTextDim);
+        c->thisGame[i] = widgets::Text(box, "ConflictThis" + std::to_string(i), "", {xMine, top}, {kColumn, 32.f},
+                                       kCaptionFont, kText, TextAlignH::Center);
+        c->otherGame[i] = widgets::Text(box, "ConflictOther" + std::to_string(i), "", {xOther, top}, {kColumn, 32.f},
+                                        kCaptionFont, kText, TextAlignH::Center);
+    }
+    c->problem = Message(box, "ConflictProblem", 484.f, 44.f, kError);
+    c->keepButton = Half(box, "KeepThisGameButton", false, 548.f, kBuy, kKeepThisGameText);
+    c->loadButton = Half(box, "LoadOtherSaveButton", true, 548.f, kFooterButtonOpen, kLoadOtherGameText);
 }
 
 // Opens the account panel once the start-up connection has finished (or after kMaxWait of

@@ -21,6 +21,14 @@ inline constexpr std::string_view kForgotPasswordText = "Forgot password";
 inline constexpr std::string_view kLinkFailedText = "This device could not be linked to the account, try again";
 // A silent re-login that landed in another account.
 inline constexpr std::string_view kAccountSwitchedText = "Signed in to another account: its cloud saves are shown";
+inline constexpr std::string_view kOtherDeviceColumnText = "Other device";
+inline constexpr std::string_view kPlayTimeRowText = "Play time";
+inline constexpr std::string_view kCashRowText = "Cash";
+inline constexpr std::string_view kGemsRowText = "Gems";
+inline constexpr std::string_view kElementsRowText = "Elements";
+inline constexpr std::string_view kSavedAtRowText = "Saved";
+inline constexpr std::string_view kDeviceRowText = "Device";
+inline constexpr std::string_view kUnknownDeviceText = "unknown";
 
 inline std::string SlotConflictText(const std::string& slot) {
     return "Another device has saved to " + slot +

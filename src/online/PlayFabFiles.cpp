@@ -23,12 +23,27 @@ pw::Task<bool> PlayFabFiles::SaveFile(SaveFileModel record, std::string fileName
     pw::net::FileNamesRequest names;
     names.Entity = Entity();
     names.FileNames.push_back(fileName);
-    auto initiateFileUploadsTask = api.InitiateFileUploads(names);
-    const auto init = co_await initiateFileUploadsTask;
-    PlayFabLogin::NoteResult(init.error);
-    if (!init.ok || init.value.UploadDetails.empty()) {
+    // Every way out after an Initiate that may have opened an upload aborts it, so the next save
+    // of the file does not fail as "pending".
+    auto abort = [&api, names]() -> pw::Task<bool> {
         auto abortFileUploadsTask = api.AbortFileUploads(names);
-        co_await abortFileUploadsTask;
+        const auto aborted = co_await abortFileUploadsTask;
+        co_return aborted.ok;
+    };
+    auto initiateFileUploadsTask = api.InitiateFileUploads(names);
+    auto init = co_await initiateFileUploadsTask;
+    PlayFabLogin::NoteResult(init.error);
+    if (!init.ok && init.error.errorCode == pw::net::errors::kEntityFileOperationPending) {
+        // An upload of an earlier run never ended: drop it and start again, once.
+        auto abortTask = abort();
+        co_await abortTask;
+        auto againTask = api.InitiateFileUploads(names);
+        init = co_await againTask;
+        PlayFabLogin::NoteResult(init.error);
+    }
+    if (!init.ok || init.value.UploadDetails.empty()) {
+        auto abortTask = abort();
+        co_await abortTask;
         co_return false;
     }
     std::vector<std::pair<std::string, std::string>> headers;
@@ -40,12 +55,18 @@ pw::Task<bool> PlayFabFiles::SaveFile(SaveFileModel record, std::string fileName
     if (!put.transportOk || put.status < 200 || put.status >= 300) {
         pw::Log::Warning("upload of cloud file " + fileName + " failed: " +
                          (put.transportOk ? "HTTP " + std::to_string(put.status) : put.error));
+        auto abortTask = abort();
+        co_await abortTask;
         co_return false;
     }
     names.ProfileVersion = init.value.ProfileVersion;
     auto finalizeFileUploadsTask = api.FinalizeFileUploads(names);
     const auto done = co_await finalizeFileUploadsTask;
     PlayFabLogin::NoteResult(done.error);
+    if (!done.ok) {
+        auto abortTask = abort();
+        co_await abortTask;
+    }
     co_return done.ok;
 }
 

@@ -15,8 +15,10 @@ public:
 
     static constexpr const char* kLoadFailed = "Load Cloud Save Failed";
 
-    // Initiate, PUT of the record's JSON text to the upload address, Finalize. An error of
-    // Initiate aborts the pending upload; any error gives false.
+    // Initiate, PUT of the record's JSON text to the upload address, Finalize. An error at any
+    // step aborts the upload it may have opened, so the next save is not refused as pending; an
+    // upload left pending by an earlier run is aborted and started again once. Any error gives
+    // false.
     static pw::Task<bool> SaveFile(SaveFileModel record, std::string fileName);
     // The stored record; a new record when the entity has no such file. Fails with
     // kLoadFailed when the listing or the download fails, or the text is not a record.

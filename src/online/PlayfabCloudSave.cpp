@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 #include <set>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "online/OnlineErrors.h"
 #include "online/PlayFabLogging.h"
@@ -10,6 +14,7 @@
 #include "online/PlayFabPlayerData.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
 #include "shell/EventsController.h"
 
@@ -19,18 +24,24 @@ namespace {
 struct State {
     // The cloud cache: key -> value; absent or null means free slot / no default.
     std::map<std::string, std::optional<std::string>> cache;
-    // What the backend held at each key when this device last read or wrote it (absent:
-    // nothing), with the record's last-update time when known.
-    std::map<std::string, std::string> seenValue;
-    std::map<std::string, std::string> seenStamp;
+    // False until the backend's keys were read for the signed-in player: nothing uploads then.
+    bool known = false;
     std::set<std::string> dirty;
-    // Slots the running game took as free during this run and has not yet written.
-    std::set<std::string> freshClaims;
+    // The slot the running game's first upload goes to; it becomes the game's slot only when
+    // that upload succeeds.
+    std::optional<std::string> claim;
+    // A write id given to the live record by this run and not yet part of any upload request:
+    // the next upload may use it again. Any other id may be on the backend already (sent, or
+    // loaded from there), so the next upload needs a new one.
+    std::optional<std::string> unsentWriteId;
     bool hasLoadedCloudSave = false;
     std::optional<PlayfabCloudSave::SlotConflict> conflict;
+    // slot -> the other device's copy the player chose to replace by this game.
+    std::map<std::string, std::string> overruled;
     std::function<void(const PlayfabCloudSave::SlotConflict&)> onConflict;
     bool uploading = false;
     std::vector<pw::TaskCompletionSource<bool>> queued;
+    std::optional<std::string> deviceNameForTests;
 };
 
 State& S() {
@@ -47,14 +58,70 @@ bool IsSlotName(const std::string& name) {
     return std::find(slots.begin(), slots.end(), name) != slots.end();
 }
 
-void MarkSeen(const std::string& key, const std::optional<std::string>& value, const std::string& stamp) {
-    if (value) {
-        S().seenValue[key] = *value;
-        S().seenStamp[key] = stamp;
-    } else {
-        S().seenValue.erase(key);
-        S().seenStamp.erase(key);
-    }
+std::vector<std::string> Words(const std::optional<std::string>& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text.value_or(""));
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// `id` is the record's own write id or one of its earlier ones.
+bool InLineage(const SaveFileModel& record, const std::string& id) {
+    if (id.empty()) return false;
+    if (record.CloudWriteId == id) return true;
+    const auto earlier = Words(record.CloudWriteHistory);
+    return std::find(earlier.begin(), earlier.end(), id) != earlier.end();
+}
+
+void AddToHistory(SaveFileModel& record, const std::string& id) {
+    auto earlier = Words(record.CloudWriteHistory);
+    if (id.empty() || std::find(earlier.begin(), earlier.end(), id) != earlier.end()) return;
+    earlier.push_back(id);
+    const auto keep = static_cast<std::size_t>(SaveFileModel::kCloudWriteHistory);
+    if (earlier.size() > keep) earlier.erase(earlier.begin(), earlier.end() - static_cast<std::ptrdiff_t>(keep));
+    std::string joined;
+    for (const auto& w : earlier) joined += (joined.empty() ? "" : " ") + w;
+    record.CloudWriteHistory = joined;
+}
+
+std::string NewWriteId() {
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> hex(0, 15);
+    std::string id(20, '0');
+    for (char& c : id) c = "0123456789abcdef"[hex(device)];
+    return id;
+}
+
+// Gives `record` a new write id, the old one going into its history.
+void Renew(SaveFileModel& record) {
+    if (record.CloudWriteId) AddToHistory(record, *record.CloudWriteId);
+    record.CloudWriteId = NewWriteId();
+    record.CloudWriteDevice = PlayfabCloudSave::DeviceName();
+}
+
+std::optional<SaveFileModel> Parse(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return JsonTextForm::Deserialize(*text);
+}
+
+// What the backend holds in a slot compared with the game about to be written there.
+enum class Holder { Free, ThisGame, Other };
+
+// `recorded`: the slot is the one the running game names as its own.
+Holder WhoHolds(const std::optional<std::string>& backendText, const std::optional<std::string>& uploading,
+                bool recorded) {
+    if (IsBlank(backendText)) return Holder::Free;
+    if (backendText == uploading) return Holder::ThisGame;
+    const auto there = Parse(backendText);
+    const auto mine = Parse(uploading);
+    if (!there || !mine) return Holder::Other;  // an unreadable copy is never silently replaced
+    if (there->CloudWriteId) return InLineage(*mine, *there->CloudWriteId) ? Holder::ThisGame : Holder::Other;
+    // A copy without write id in the game's own slot, at the game's first upload with ids: its
+    // own copy from before ids, replaced when that loses no play time. Once the game has
+    // uploaded with an id, a copy without one was written by another device.
+    const bool firstWithIds = Words(mine->CloudWriteHistory).empty();
+    return recorded && firstWithIds && there->TotalTimePlayed <= mine->TotalTimePlayed ? Holder::ThisGame
+                                                                                        : Holder::Other;
 }
 
 void Change(const std::string& key, std::optional<std::string> value) {
@@ -65,6 +132,7 @@ void Change(const std::string& key, std::optional<std::string> value) {
 // One upload of the keys changed here, after checking the slots it would overwrite.
 pw::Task<bool> UploadChanges() {
     State& s = S();
+    if (!s.known) co_return false;
     std::vector<std::string> keys(s.dirty.begin(), s.dirty.end());
     if (keys.empty()) co_return true;
 
@@ -76,33 +144,31 @@ pw::Task<bool> UploadChanges() {
         auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords(overwrites);
         const auto records = co_await getPlayerTitleRecordsTask;
         if (!records) co_return false;  // cannot check: write nothing now, try at the next save
+        // The account changed while the slots were read (a login or link): nothing here is known.
+        if (!s.known) co_return false;
         for (const auto& slot : overwrites) {
             auto found = records->find(slot);
-            if (found == records->end() || !found->second.Value) continue;  // free on the backend
-            const std::string& now = *found->second.Value;
-            const auto seen = s.seenValue.find(slot);
-            const auto stamp = s.seenStamp.find(slot);
-            const bool sameStamp = stamp != s.seenStamp.end() && !stamp->second.empty() &&
-                                   stamp->second == found->second.LastUpdated;
-            if (sameStamp || (seen != s.seenValue.end() && seen->second == now)) {
-                s.seenStamp[slot] = found->second.LastUpdated;
-                continue;
-            }
+            const std::optional<std::string> now =
+                found == records->end() ? std::nullopt : found->second.Value;
+            const auto overruled = s.overruled.find(slot);
+            if (overruled != s.overruled.end() && now == overruled->second) continue;
+            const bool recorded = SaveGameController::GetCloudSaveName() == slot;
+            if (WhoHolds(now, s.cache[slot], recorded) != Holder::Other) continue;
             keys.erase(std::remove(keys.begin(), keys.end(), slot), keys.end());
             complete = false;
-            if (s.freshClaims.count(slot)) {
+            if (!recorded) {
                 // The slot looked free here but another device has filled it: it is theirs. The
-                // running game gives it up and takes another free slot at its next save.
-                s.freshClaims.erase(slot);
+                // running game takes another free slot at its next save.
+                if (s.claim == slot) s.claim.reset();
                 s.cache[slot] = now;
-                MarkSeen(slot, now, found->second.LastUpdated);
                 s.dirty.erase(slot);
-                if (SaveGameController::GetCloudSaveName() == slot) SaveGameController::SetCloudSavename(std::nullopt);
                 continue;
             }
-            // Someone else wrote this slot since this device saw it: leave it alone and ask.
-            const bool fresh = !s.conflict || s.conflict->slot != slot || s.conflict->otherText != now;
-            s.conflict = PlayfabCloudSave::SlotConflict{slot, now};
+            // Another device wrote this slot from another state of the game: leave it alone and ask.
+            const auto other = Parse(now);
+            const std::string otherId = other && other->CloudWriteId ? *other->CloudWriteId : std::string();
+            const bool fresh = !s.conflict || s.conflict->slot != slot || s.conflict->otherText != *now;
+            s.conflict = PlayfabCloudSave::SlotConflict{slot, *now, otherId};
             pw::Log::Warning("cloud slot " + slot + " was saved by another device; not overwriting it");
             if (fresh && s.onConflict) s.onConflict(*s.conflict);
         }
@@ -111,12 +177,23 @@ pw::Task<bool> UploadChanges() {
 
     std::map<std::string, std::optional<std::string>> data;
     for (const auto& k : keys) data[k] = s.cache[k];
+    s.unsentWriteId.reset();
     auto setPlayerTitleDataTask = PlayFabPlayerData::SetPlayerTitleData(data);
     const bool ok = co_await setPlayerTitleDataTask;
     if (!ok) co_return false;
     for (const auto& [k, sent] : data) {
-        MarkSeen(k, sent, std::string());
-        s.freshClaims.erase(k);
+        if (IsSlotName(k) && sent && s.claim == k) {
+            // The first upload into a slot reached it: from now on it is the running game's.
+            s.claim.reset();
+            const SaveFileModel* live = SaveGameController::GetSaveFile();
+            const auto uploaded = Parse(sent);
+            if (live && !(live->CloudSaveName && IsSlotName(*live->CloudSaveName)) && uploaded && uploaded->CloudWriteId &&
+                InLineage(*live, *uploaded->CloudWriteId)) {
+                SaveGameController::SetCloudSavename(k);
+                SaveGameController::WriteLocalSave();
+            }
+        }
+        s.overruled.erase(k);
         // Changed again while this upload was on its way: still pending.
         if (s.cache[k] == sent) s.dirty.erase(k);
     }
@@ -137,28 +214,57 @@ const std::vector<std::string>& PlayfabCloudSave::SlotNames() {
     return names;
 }
 
-pw::Task<std::map<std::string, std::string>> PlayfabCloudSave::StartCloudSave() {
+pw::Task<std::optional<std::map<std::string, std::string>>> PlayfabCloudSave::StartCloudSave() {
     return LoadCloudSaveData();
 }
 
-pw::Task<std::map<std::string, std::string>> PlayfabCloudSave::LoadCloudSaveData() {
+pw::Task<std::optional<std::map<std::string, std::string>>> PlayfabCloudSave::LoadCloudSaveData() {
     std::vector<std::string> keys = SlotNames();
     keys.insert(keys.begin(), defaultSaveFileName);
-    auto getPlayerTitleDataTask = PlayFabPlayerData::GetPlayerTitleData(std::move(keys));
-    co_return co_await getPlayerTitleDataTask;
+    auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords(std::move(keys));
+    const auto records = co_await getPlayerTitleRecordsTask;
+    if (!records) co_return std::nullopt;
+    std::map<std::string, std::string> values;
+    for (const auto& [key, record] : *records)
+        if (record.Value) values.emplace(key, *record.Value);
+    co_return values;
 }
 
 void PlayfabCloudSave::SetCloudSaveFiles(const std::map<std::string, std::string>& loaded) {
     State& s = S();
     s.cache.clear();
-    s.seenValue.clear();
-    s.seenStamp.clear();
     s.dirty.clear();
+    s.claim.reset();
     s.conflict.reset();
-    for (const auto& [k, v] : loaded) {
-        s.cache[k] = v;
-        s.seenValue[k] = v;
-    }
+    for (const auto& [k, v] : loaded) s.cache[k] = v;
+    s.known = true;
+}
+
+void PlayfabCloudSave::MarkUnknown() {
+    State& s = S();
+    s.known = false;
+    s.cache.clear();
+    s.dirty.clear();
+    s.claim.reset();
+    s.conflict.reset();
+}
+
+bool PlayfabCloudSave::IsKnown() {
+    return S().known;
+}
+
+std::string PlayfabCloudSave::DeviceName() {
+    if (S().deviceNameForTests) return *S().deviceNameForTests;
+    static const std::string name = [] {
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) == 0 && host[0] != 0) return std::string(host);
+        return pw::DeviceInfo::DeviceModel();
+    }();
+    return name;
+}
+
+void PlayfabCloudSave::SetDeviceNameForTests(std::optional<std::string> name) {
+    S().deviceNameForTests = std::move(name);
 }
 
 std::optional<std::string> PlayfabCloudSave::ReadFromDictionary(const std::string& key) {
@@ -216,25 +322,69 @@ std::optional<std::string> PlayfabCloudSave::HasLoadedDefaultCloudSaveBefore() {
     return GetSelectedDefaultSave();
 }
 
+bool PlayfabCloudSave::CatchUpRunningGame() {
+    const SaveFileModel* live = SaveGameController::GetSaveFile();
+    if (!S().known || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) || !live->CloudWriteId)
+        return false;
+    const auto there = Parse(ReadFromDictionary(*live->CloudSaveName));
+    if (!there || !there->CloudWriteId || *there->CloudWriteId == *live->CloudWriteId ||
+        !InLineage(*live, *there->CloudWriteId))
+        return false;
+    pw::Log::Info("cloud slot " + *live->CloudSaveName + " holds an older copy of this game; uploading it again");
+    UpSertSaveFile(*live);
+    // The upload's new write id is in the live record now; the local file learns it at once.
+    SaveGameController::WriteLocalSave();
+    return true;
+}
+
 void PlayfabCloudSave::SaveCloudSave(const SaveFileModel& record) {
     RunSaveLogAndUpsert(record);
 }
 
 pw::Task<bool> PlayfabCloudSave::UpSertSaveFile(SaveFileModel record) {
-    if (!record.CloudSaveName) record.CloudSaveName = std::string();
-    if (!IsSlotName(*record.CloudSaveName)) record.CloudSaveName.reset();
-    if (IsBlank(record.CloudSaveName)) {
+    State& s = S();
+    // Nothing is chosen or sent while the backend's slots are unknown.
+    if (!s.known || !PlayFabLogin::IsConnectedToPlayfab()) co_return false;
+    // The new write id goes into the live record before this returns, so the local save written
+    // right after this call already names the upload (even if its reply is lost).
+    if (SaveFileModel* live = SaveGameController::GetSaveFile()) {
+        if (!live->CloudWriteId || live->CloudWriteId != s.unsentWriteId) {
+            Renew(*live);
+            s.unsentWriteId = live->CloudWriteId;
+        }
+        record.CloudWriteId = live->CloudWriteId;
+        record.CloudWriteHistory = live->CloudWriteHistory;
+        record.CloudWriteDevice = live->CloudWriteDevice;
+    } else {
+        Renew(record);
+    }
+    if (!record.CloudSaveName || !IsSlotName(*record.CloudSaveName)) {
+        record.CloudSaveName.reset();
+        // A name that is no slot is no slot: the running game has none until an upload succeeds.
+        if (SaveGameController::GetCloudSaveName()) SaveGameController::SetCloudSavename(std::nullopt);
+    }
+    if (!record.CloudSaveName && s.claim) record.CloudSaveName = s.claim;
+    if (!record.CloudSaveName) {
+        // A slot holding one of this game's own uploads (the reply was lost, or the game quit
+        // before it recorded the slot) is this game's slot.
         for (const auto& slot : SlotNames()) {
-            if (!ReadFromDictionary(slot)) {
+            const auto there = Parse(ReadFromDictionary(slot));
+            if (there && there->CloudWriteId && InLineage(record, *there->CloudWriteId)) {
                 record.CloudSaveName = slot;
-                S().freshClaims.insert(slot);
                 break;
             }
         }
     }
-    // The running game keeps the slot it got (or learns it has none), with its next local save.
-    SaveGameController::SetCloudSavename(record.CloudSaveName);
-    if (IsBlank(record.CloudSaveName)) co_return false;  // all three taken: tried again next save
+    if (!record.CloudSaveName) {
+        for (const auto& slot : SlotNames()) {
+            if (!ReadFromDictionary(slot)) {
+                record.CloudSaveName = slot;
+                break;
+            }
+        }
+    }
+    if (!record.CloudSaveName) co_return false;  // all three taken: tried again next save
+    if (SaveGameController::GetCloudSaveName() != record.CloudSaveName) s.claim = record.CloudSaveName;
     Change(*record.CloudSaveName, JsonTextForm::Serialize(record));
     auto saveCloudDataTask = SaveCloudData();
     co_return co_await saveCloudDataTask;
@@ -308,9 +458,16 @@ pw::Task<bool> PlayfabCloudSave::KeepThisDevicesGame() {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     State& s = S();
     if (s.conflict) {
-        // The other copy counts as seen, so the upload may now replace it.
-        MarkSeen(s.conflict->slot, s.conflict->otherText, std::string());
-        s.dirty.insert(s.conflict->slot);
+        // The player has seen the other copy and chose this game: that copy (and only that
+        // copy) may now be replaced.
+        const std::string slot = s.conflict->slot;
+        s.overruled[slot] = s.conflict->otherText;
+        if (const SaveFileModel* live = SaveGameController::GetSaveFile()) {
+            SaveFileModel copy = *live;
+            copy.CloudSaveName = slot;
+            Change(slot, JsonTextForm::Serialize(copy));
+        }
+        s.dirty.insert(slot);
         s.conflict.reset();
     }
     auto saveCloudDataTask = SaveCloudData();
@@ -329,7 +486,6 @@ bool PlayfabCloudSave::LoadOtherDevicesGame(std::string* problem) {
     const std::string slot = s.conflict->slot;
     record->CloudSaveName = slot;
     s.cache[slot] = s.conflict->otherText;
-    MarkSeen(slot, s.conflict->otherText, std::string());
     s.dirty.erase(slot);
     s.conflict.reset();
     SaveGameController::LoadCloudGame(std::move(*record));

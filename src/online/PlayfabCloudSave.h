@@ -5,10 +5,19 @@
 //
 // An upload writes only the keys this device changed since it last read or wrote them, never
 // the whole cache, so a slot another device saved meanwhile is not overwritten with a stale
-// copy. Before overwriting a slot, the upload checks that the backend still holds what this
-// device last saw there (its last-update time, then its text); when someone else wrote it,
-// the slot is not written and a SlotConflict is raised: the player chooses between this
-// device's game (KeepThisDevicesGame) and the other device's copy (LoadOtherDevicesGame).
+// copy. Every upload of a game carries a new write id, and the record keeps the ids of its
+// earlier uploads (SaveFileModel::CloudWriteId / CloudWriteHistory, kept in the local save
+// too, so they survive restarts and lost replies). Before overwriting a slot, the upload reads
+// what the backend holds there: a record with one of this game's ids is this game (or an older
+// state of it) and is overwritten; any other record was written by another device from
+// another game state, and the slot is not written: a SlotConflict is raised and the player
+// chooses between this device's game (KeepThisDevicesGame) and the other device's copy
+// (LoadOtherDevicesGame), seeing both. A record without ids (written before ids existed)
+// counts as this game's when it has no more play time.
+//
+// Until the backend's slots have been read once for the signed-in player (IsKnown), nothing is
+// uploaded: a failed read is not taken for empty slots. A slot becomes the running game's
+// (SaveGameController's CloudSaveName) only once an upload into it has succeeded.
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,12 +39,21 @@ public:
     static constexpr const char* fileSave3Key = "Save Three";
     static const std::vector<std::string>& SlotNames();
 
-    // Reads the four keys; key -> value of those that exist. Needs a sign-in. The caller
-    // makes the result the cache with SetCloudSaveFiles.
-    static pw::Task<std::map<std::string, std::string>> StartCloudSave();
-    static pw::Task<std::map<std::string, std::string>> LoadCloudSaveData();
-    // Replaces the cache by a freshly loaded map; nothing is pending upload afterwards.
+    // Reads the four keys; key -> value of those that exist, nullopt when the read failed.
+    // Needs a sign-in. The caller makes a result the cache with SetCloudSaveFiles.
+    static pw::Task<std::optional<std::map<std::string, std::string>>> StartCloudSave();
+    static pw::Task<std::optional<std::map<std::string, std::string>>> LoadCloudSaveData();
+    // Replaces the cache by a freshly loaded map; nothing is pending upload afterwards, and the
+    // backend's state counts as known.
     static void SetCloudSaveFiles(const std::map<std::string, std::string>& loaded);
+    // The backend's slots are not known (before the first read, after a failed one, after a
+    // change of account): uploads wait until the next SetCloudSaveFiles.
+    static void MarkUnknown();
+    static bool IsKnown();
+
+    // The name this device writes into its uploads (the host name); tests set another.
+    static std::string DeviceName();
+    static void SetDeviceNameForTests(std::optional<std::string> name);
 
     static std::optional<std::string> ReadFromDictionary(const std::string& key);
 
@@ -57,10 +75,16 @@ public:
     static std::optional<SaveFileModel> GetDefaultFileSave();
     static std::optional<std::string> HasLoadedDefaultCloudSaveBefore();
 
+    // Once the slots are known: when the running game's slot holds an older upload of this very
+    // game (its last upload before quitting was dropped, e.g. by the write rate of another
+    // process on the account), the game is uploaded again now. True when it started one.
+    static bool CatchUpRunningGame();
     // Fire-and-forget upload of the running game: the log list, then its slot.
     static void SaveCloudSave(const SaveFileModel& record);
-    // Puts `record` into its slot (the first free one when it has none) and uploads. The slot
-    // chosen is written into the live record too. False when all slots are taken.
+    // Gives the live record a new write id, puts `record` (with that id) into its slot and
+    // uploads. Without a slot it takes the slot that holds one of its earlier uploads, else the
+    // first free one; that slot is written into the live record once the upload succeeded.
+    // False when all slots are taken, when the backend's slots are not known, or on failure.
     static pw::Task<bool> UpSertSaveFile(SaveFileModel record);
     // Uploads what changed; true when everything pending reached the backend.
     static pw::Task<bool> SaveCloudData();
@@ -72,6 +96,7 @@ public:
     struct SlotConflict {
         std::string slot;
         std::string otherText;  // what the backend holds there now
+        std::string otherWriteId;
     };
     static const std::optional<SlotConflict>& GetConflict();
     // Called once per new conflict (the screen that asks the player).

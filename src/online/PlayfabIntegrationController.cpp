@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "online/PlayFabLogging.h"
 #include "online/PlayFabLogin.h"
@@ -38,7 +41,17 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
         auto loadExistingLogFilesTask = PlayFabLogging::LoadExistingLogFiles();
         co_await loadExistingLogFilesTask;
         auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
-        PlayfabCloudSave::SetCloudSaveFiles(co_await startCloudSaveTask);
+        const auto loaded = co_await startCloudSaveTask;
+        if (loaded) {
+            PlayfabCloudSave::SetCloudSaveFiles(*loaded);
+            PlayfabCloudSave::CatchUpRunningGame();
+            cloudRetryDelay_ = 0.f;
+            cloudRetryIn_ = 0.f;
+        } else {
+            // Signed in, but the slots are unknown: the game plays on, uploads wait for a read.
+            PlayfabCloudSave::MarkUnknown();
+            ScheduleCloudRetry();
+        }
     } catch (const std::exception& e) {
         pw::Log::Error(std::string("the start-up connection to the backend failed: ") + e.what());
         connecting_ = false;
@@ -51,18 +64,45 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
                                                          : PlayfabConnectionStateEnum::ConnectedNoDefaultFileSelected;
 }
 
+void PlayfabIntegrationController::ScheduleCloudRetry() {
+    cloudRetryDelay_ =
+        cloudRetryDelay_ <= 0.f ? firstCloudRetrySeconds : std::min(maxCloudRetrySeconds, cloudRetryDelay_ * 2.f);
+    cloudRetryIn_ = cloudRetryDelay_;
+    pw::Log::Warning("the cloud saves could not be read; trying again in " +
+                     std::to_string(static_cast<int>(cloudRetryDelay_)) + " s");
+}
+
 void PlayfabIntegrationController::ScheduleRetry() {
     nextRetryDelay_ = nextRetryDelay_ <= 0.f ? firstRetrySeconds : std::min(maxRetrySeconds, nextRetryDelay_ * 2.f);
     retryIn_ = nextRetryDelay_;
 }
 
 pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
-    auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
-    PlayfabCloudSave::SetCloudSaveFiles(co_await startCloudSaveTask);
+    if (!PlayFabLogin::IsConnectedToPlayfab()) co_return false;
+    reloading_ = true;
+    std::optional<std::map<std::string, std::string>> loaded;
+    try {
+        auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
+        loaded = co_await startCloudSaveTask;
+    } catch (const std::exception& e) {
+        pw::Log::Error(std::string("reading the cloud saves failed: ") + e.what());
+    }
+    reloading_ = false;
+    if (!loaded) {
+        ScheduleCloudRetry();
+        co_return false;
+    }
+    PlayfabCloudSave::SetCloudSaveFiles(*loaded);
+    PlayfabCloudSave::CatchUpRunningGame();
+    cloudRetryDelay_ = 0.f;
+    cloudRetryIn_ = 0.f;
     co_return true;
 }
 
 void PlayfabIntegrationController::LoadCloudSaves() {
+    // Another account (or the same one, linked anew): what the cache held says nothing about
+    // its slots until they are read.
+    PlayfabCloudSave::MarkUnknown();
     ReloadCloudSaves();
 }
 
@@ -73,6 +113,13 @@ void PlayfabIntegrationController::Update(float deltaTime) {
         PlayFabLogin::Login();
     }
     if (PlayFabLogin::TakeReloginRequest() && !connecting_) PlayFabLogin::Login();
+    if (cloudRetryIn_ > 0.f && !connecting_ && !reloading_) {
+        cloudRetryIn_ -= deltaTime;
+        if (cloudRetryIn_ <= 0.f) {
+            cloudRetryIn_ = 0.f;
+            ReloadCloudSaves();
+        }
+    }
     if (retryIn_ > 0.f && !connecting_) {
         retryIn_ -= deltaTime;
         if (retryIn_ <= 0.f) {

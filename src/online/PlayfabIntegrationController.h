@@ -25,23 +25,34 @@ public:
     // the last.
     float firstRetrySeconds = 30.f;
     float maxRetrySeconds = 1800.f;
+    // Pauses between reads of the cloud slots after a failed one (signed in, slots unknown):
+    // doubling from the first, up to the last.
+    float firstCloudRetrySeconds = 2.f;
+    float maxCloudRetrySeconds = 120.f;
 
     // Device login, account check, error log, cloud slot cache. A failed step ends it as
     // ConnectionFailed (the game plays offline) and schedules another attempt.
     pw::Task<PlayfabConnectionStateEnum> StartAndConnect();
-    // Reloads the cloud slot cache (on every AccountLinked).
+    // Reloads the cloud slot cache (on every AccountLinked); until it is read, the slots are
+    // unknown and nothing uploads.
     void LoadCloudSaves();
     void Update(float deltaTime);
 
     bool IsConnecting() const { return connecting_; }
     // Seconds to the next connection attempt; 0 when none is scheduled.
     float RetryIn() const { return retryIn_; }
+    // Seconds to the next read of the cloud slots; 0 when none is scheduled.
+    float CloudRetryIn() const { return cloudRetryIn_; }
 
 private:
     pw::Task<bool> ReloadCloudSaves();
     void ScheduleRetry();
+    void ScheduleCloudRetry();
 
     bool connecting_ = false;
+    bool reloading_ = false;
+    float cloudRetryIn_ = 0.f;
+    float cloudRetryDelay_ = 0.f;
     float retryIn_ = 0.f;
     float nextRetryDelay_ = 0.f;
 };

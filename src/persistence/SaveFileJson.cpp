@@ -128,6 +128,9 @@ void Visit(M& m, V& v) {
     v("BatterySaver", m.BatterySaver);
     v("HideParticles", m.HideParticles);
     v("ClearMaterialsOnChange", m.ClearMaterialsOnChange);
+    v("CloudWriteId", m.CloudWriteId);
+    v("CloudWriteHistory", m.CloudWriteHistory);
+    v("CloudWriteDevice", m.CloudWriteDevice);
 }
 
 // Collects the member names of a record.

@@ -59,6 +59,15 @@ struct SaveFileModel {
     bool BatterySaver = false;
     bool HideParticles = false;
     bool ClearMaterialsOnChange = false;
+    // The cloud copy's identity: a random id given to each upload of this game, and the ids of
+    // its earlier uploads (space-separated, oldest first, at most kCloudWriteHistory). A slot
+    // holding one of them holds this game or an older state of it; any other id there was
+    // written by another device from another game state. Null in saves made before ids.
+    std::optional<std::string> CloudWriteId;
+    std::optional<std::string> CloudWriteHistory;
+    // Name of the device that made the upload with CloudWriteId, shown when asking the player.
+    std::optional<std::string> CloudWriteDevice;
+    static constexpr int kCloudWriteHistory = 32;
 
     bool operator==(const SaveFileModel&) const = default;
 };

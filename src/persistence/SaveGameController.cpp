@@ -352,6 +352,10 @@ std::string SaveGameController::GetLastSaveErrorForPlayer() {
     return colon == std::string::npos ? error : error.substr(colon + 2);
 }
 
+bool SaveGameController::WriteLocalSave() {
+    return WriteLocal();
+}
+
 void SaveGameController::SaveCloudSave() {
     if (S().savedGame && S().hooks.saveCloudSave) S().hooks.saveCloudSave();
 }

@@ -71,6 +71,9 @@ public:
     static void SetLastTimePlayedKeptByFrames(bool kept);
     // Starts the cloud upload of the live record; its outcome does not reach the caller.
     static void SaveCloudSave();
+    // Writes the live record to the local file as it is (no upload, no stamp): for facts the
+    // cloud upload learns after SaveGame has written the file, such as the slot it got.
+    static bool WriteLocalSave();
     // Replaces the running game by a cloud copy: pool returned, record made live and written to
     // the local file at once, then the transition scene loads. False when that write failed (the
     // record is live all the same).

@@ -160,7 +160,7 @@ TEST_F(AccountScreensTest, ConnectedPanelShowsIdSlotsDefaultAndUnreadable) {
     ASSERT_TRUE(Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile())));
     ASSERT_TRUE(Await(PlayfabCloudSave::ChangeDefaultFile(*SaveGameController::GetSaveFile())));
     ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Save Three", std::string("{broken")}})));
-    PlayfabCloudSave::SetCloudSaveFiles(Await(PlayfabCloudSave::StartCloudSave()));
+    PlayfabCloudSave::SetCloudSaveFiles(Await(PlayfabCloudSave::StartCloudSave()).value());
 
     OpenPanel();
     EXPECT_EQ(TextOf("PlayfabIdField"), "Playfab ID: " + PlayFabLogin::GetPlayfabId());
@@ -237,6 +237,55 @@ TEST_F(AccountScreensTest, CreateFormShowsEachFieldsReasonNextToItInBothErrorSha
         EXPECT_EQ(TextOf("CreatePasswordError"), "");
         EXPECT_FALSE(PlayFabLogin::IsAccountCreated());
     }
+}
+
+TEST_F(AccountScreensTest, SlotConflictShowsBothGamesAndEachAnswerDoesWhatItSays) {
+    Connect();
+    PlayfabCloudSave::SetDeviceNameForTests(std::string("desk"));
+    SaveGameController::GetSaveFile()->TotalTimePlayed = 39;
+    ASSERT_TRUE(Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile())));  // Save One
+    // Another device (its own game state) writes Save One.
+    SaveFileModel other;
+    other.CloudSaveName = "Save One";
+    other.TotalTimePlayed = 86;
+    other.CurrentCash = 1234;
+    other.CurrentGems = 7;
+    other.MaterialData[ElementType::Sodium].Unlocked = true;
+    other.CloudWriteId = "0123456789abcdef0123";
+    other.CloudWriteDevice = "laptop";
+    ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Save One", JsonTextForm::Serialize(other)}})));
+    EXPECT_FALSE(Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile())));
+    ASSERT_TRUE(PlayfabCloudSave::GetConflict().has_value());
+
+    scene_->pool().TakeUnder(SlotConflictTemplate(), &canvas_->safeArea()->transform());
+    Frames(15);
+    const auto mine = SlotConflictSide(*SaveGameController::GetSaveFile(), "");
+    const auto theirs = SlotConflictSide(other, "");
+    for (std::size_t i = 0; i < kSlotConflictRows; ++i) {
+        EXPECT_EQ(TextOf("ConflictThis" + std::to_string(i)), mine[i]) << i;
+        EXPECT_EQ(TextOf("ConflictOther" + std::to_string(i)), theirs[i]) << i;
+    }
+    EXPECT_EQ(theirs[0], "00:00:01:26");
+    EXPECT_EQ(theirs[3], "2 of 54");
+    EXPECT_EQ(theirs[5], "laptop");
+    EXPECT_EQ(mine[5], "desk");
+
+    // Keeping this game writes it over that copy, and only that copy.
+    ASSERT_TRUE(Tap("KeepThisGameButton"));
+    FramesUntil([&] { return PlayfabCloudSave::PendingKeys().empty(); });
+    auto backend = [&] { return *JsonTextForm::Deserialize(BackendData()["Save One"]["Value"].get<std::string>()); };
+    EXPECT_EQ(backend().TotalTimePlayed, 39);
+    EXPECT_FALSE(Visible("KeepThisGameButton"));
+
+    // Loading the other copy makes it the running game.
+    ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Save One", JsonTextForm::Serialize(other)}})));
+    EXPECT_FALSE(Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile())));
+    scene_->pool().TakeUnder(SlotConflictTemplate(), &canvas_->safeArea()->transform());
+    Frames(15);
+    ASSERT_TRUE(Tap("LoadOtherSaveButton"));
+    EXPECT_EQ(SaveGameController::GetTotalTimePlayed(), 86);
+    EXPECT_EQ(SaveGameController::GetCurrentCash(), 1234);
+    EXPECT_EQ(backend().TotalTimePlayed, 86);
 }
 
 }  // namespace

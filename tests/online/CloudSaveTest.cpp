@@ -44,7 +44,7 @@ protected:
 
     bool SaveRunningGame() { return Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile())); }
 
-    void Reload() { PlayfabCloudSave::SetCloudSaveFiles(Await(PlayfabCloudSave::StartCloudSave())); }
+    void Reload() { PlayfabCloudSave::SetCloudSaveFiles(Await(PlayfabCloudSave::StartCloudSave()).value()); }
 
     std::unique_ptr<PlayfabIntegrationController> controller_;
 };

@@ -152,8 +152,8 @@ TEST(JsonTextForm, LayoutTagsOrderAndPlainNumbers) {
         EXPECT_EQ(key.key(), name);
         ++key;
     }
-    EXPECT_EQ((--json.end()).key(), "ClearMaterialsOnChange");
-    EXPECT_EQ(json.size(), 30u);  // the tag and 29 fields
+    EXPECT_EQ((--json.end()).key(), "CloudWriteDevice");
+    EXPECT_EQ(json.size(), 33u);  // the tag and 32 fields
 
     EXPECT_EQ(json["$type"], "Pebblewick.SaveFileModel");
     EXPECT_TRUE(json["CloudSaveName"].is_null());

@@ -378,6 +378,7 @@ bool DevServer::ParseFaultMode(const std::string& name, Fault::Mode& out) {
         {"hang", Fault::Mode::Hang},         {"5xx", Fault::Mode::ServerError},
         {"garbage", Fault::Mode::Garbage},   {"error-as-success", Fault::Mode::ErrorAsSuccess},
         {"throttle", Fault::Mode::Throttle}, {"expire", Fault::Mode::Expire},
+        {"lost-reply", Fault::Mode::LostReply},
     };
     auto it = modes.find(name);
     if (it == modes.end()) return false;
@@ -547,6 +548,20 @@ void DevServer::Route(const httplib::Request& req, httplib::Response& res) {
                 auto st = db_.Prepare("DELETE FROM tokens WHERE token = ?1 OR token = ?2");
                 st.Bind(1, ticket).Bind(2, entity).Run();
                 break;  // the normal checks now find the ticket gone
+            }
+            case Fault::Mode::LostReply: {
+                // The call is carried out, then the connection is cut before its answer.
+                const json body = json::parse(req.body, nullptr, false);
+                if (body.is_object()) {
+                    std::lock_guard lock(mutex_);
+                    try {
+                        Handle(call, body, req);
+                    } catch (const std::exception&) {
+                    }
+                }
+                res.set_content_provider(
+                    1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+                return;
             }
             case Fault::Mode::None:
                 break;
@@ -1249,7 +1264,8 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         const std::string path = OptString(body, "Path").value_or("");
         if (path.empty()) return reply(400, {{"error", "Path is required (a request path or *)"}});
         if (!ParseFaultMode(OptString(body, "Mode").value_or("none"), f.mode))
-            return reply(400, {{"error", "Mode: none, refuse, hang, 5xx, garbage, error-as-success, throttle, expire"}});
+            return reply(400, {{"error", "Mode: none, refuse, hang, 5xx, garbage, error-as-success, throttle, expire, "
+                                         "lost-reply"}});
         if (auto c = body.find("Count"); c != body.end() && c->is_number_integer()) f.remaining = c->get<int>();
         if (auto s = body.find("Seconds"); s != body.end() && s->is_number()) f.seconds = s->get<double>();
         if (f.mode == Fault::Mode::None || f.remaining == 0)
@@ -1283,6 +1299,12 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         return reply(200, {{"ok", true}});
     }
     if (what == "Stats") return reply(200, {{"Calls", callCounts_}});
+    if (what == "Accounts") {
+        json ids = json::array();
+        auto st = db_.Prepare("SELECT playfab_id FROM accounts ORDER BY playfab_id");
+        while (st.Step()) ids.push_back(st.Text(0));
+        return reply(200, {{"PlayFabIds", ids}});
+    }
     if (what == "UserData") {
         // Every key of one player, for checking what reached the backend.
         const std::string id = OptString(body, "PlayFabId").value_or("");

@@ -35,7 +35,7 @@ struct Options {
 
 // One fault switch, set per request path (or "*" for every path) through /Dev/Fault.
 struct Fault {
-    enum class Mode { None, Refuse, Hang, ServerError, Garbage, ErrorAsSuccess, Throttle, Expire };
+    enum class Mode { None, Refuse, Hang, ServerError, Garbage, ErrorAsSuccess, Throttle, Expire, LostReply };
     Mode mode = Mode::None;
     int remaining = -1;    // requests it still applies to; -1: until cleared
     double seconds = 0;    // hang time, or retry-after of a throttle

@@ -42,14 +42,16 @@ const char* kUsage =
     "                      hang (answer after S seconds), 5xx (503), garbage (a non-JSON\n"
     "                      answer), error-as-success (HTTP 200 and code 200 carrying an\n"
     "                      error), throttle (429, retry after S seconds),\n"
-    "                      expire (the caller's ticket ends), none (clear). Count: how many\n"
-    "                      requests it applies to (default: until cleared).\n"
+    "                      expire (the caller's ticket ends), lost-reply (carry the call\n"
+    "                      out, then cut the connection before the answer), none (clear).\n"
+    "                      Count: how many requests it applies to (default: until cleared).\n"
     "  /Dev/Coupon         {\"Code\": C, \"Items\": [...]} adds or renews a coupon\n"
     "  /Dev/RecoveryMails  the recovery mails recorded\n"
     "  /Dev/UserData       {\"PlayFabId\": ID} every player-data key of that player\n"
     "  /Dev/ErrorShape     {\"Shape\": \"codes\" or \"invalid-params\"}: account creation's field\n"
     "                      errors as the first bad field's own code (default) or as one\n"
     "                      InvalidParams (1000) with errorDetails listing every bad field\n"
+    "  /Dev/Accounts       the PlayFab ids of every account\n"
     "  /Dev/Stats          requests received per path\n";
 
 }  // namespace

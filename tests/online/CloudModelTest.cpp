@@ -1,0 +1,546 @@
+// The whole system under random use: two or three game processes, each on its own data folder,
+// signed in to one account on a dev server, driven by seeded random sequences of runs (play,
+// save now, quit; load a slot; create the e-mail account; answer the slot question), with
+// backend faults (hang, 5xx, garbage, throttle, expired ticket, a reply lost after the write
+// was applied, a cut connection) and the backend going down and coming back. After every step:
+//   - no slot's play time goes down, unless the player answered the slot question (which shows
+//     both games) with "Keep this game";
+//   - the local save never loses play time (loading a slot the player chose replaces it);
+//   - no game process crashes or fails its script;
+//   - no question is asked without a real conflict: the slot of the asking game held an upload
+//     that is not in that game's history (another device wrote it from another game state).
+// The few sequences below run with the tests; the soak is its own command
+// (scripts/cloud-soak.sh, see the README).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "online/OnlineFixture.h"
+
+namespace game::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kSlots[] = {"Save One", "Save Two", "Save Three"};
+
+// The game under test: this build's, or another build named by PW_CLOUD_MODEL_GAME (to see
+// what the model finds in an older version).
+std::string GamePath() {
+    const char* other = std::getenv("PW_CLOUD_MODEL_GAME");
+    return other && *other ? other : PW_GAME_PATH;
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// One started program; its output goes to a file.
+struct Process {
+    pid_t pid = -1;
+    fs::path log;
+
+    static Process Start(const std::vector<std::string>& args, const fs::path& log) {
+        Process p;
+        p.log = log;
+        p.pid = fork();
+        if (p.pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            std::vector<char*> argv;
+            std::vector<std::string> copy = args;
+            for (auto& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return p;
+    }
+
+    // The exit status ("exit N" or "signal N"), waiting at most `seconds`, then killing it.
+    std::string Wait(double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return "timed out";
+            }
+            usleep(5000);
+        }
+        if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+        return "signal " + std::to_string(WTERMSIG(status));
+    }
+};
+
+struct SlotSeen {
+    double playTime = -1;  // -1: free
+    std::string writeId;
+};
+
+struct LocalSeen {
+    bool exists = false;
+    double playTime = 0;
+    std::optional<std::string> slot;
+    std::string writeId;
+    std::vector<std::string> lineage;  // the write id and the earlier ones
+};
+
+struct Device {
+    fs::path data;
+};
+
+// One run of a game process: what it does and what the test expects of it.
+struct Run {
+    int device = 0;
+    std::vector<std::string> script;
+    bool accountScene = false;
+    enum class Kind { Play, LoadSlot, Answer, CreateAccount } kind = Kind::Play;
+    std::string loadedSlot;  // LoadSlot
+    bool keep = false;       // Answer: "Keep this game"
+};
+
+// How long a sequence is and how hard the backend's write rate bites.
+struct ModelOptions {
+    int steps = 10;
+    double writeWindowSeconds = 3;  // the dev server's window for 10 player-data updates
+    double maxPlaySeconds = 90;     // game time of one stretch of play
+};
+
+class CloudModel {
+public:
+    CloudModel(std::uint64_t seed, ModelOptions options, const fs::path& root)
+        : seed_(seed), options_(options), rng_(seed), root_(root) {}
+
+    // Runs the sequence; returns "" or what went wrong (with the step and its logs).
+    std::string RunSequence() {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "config");
+        db_ = root_ / "backend.db";
+        StartBackend(0);
+        const int devices = 2 + static_cast<int>(rng_() % 2);
+        for (int d = 0; d < devices; ++d) {
+            devices_.push_back({root_ / ("device" + std::to_string(d))});
+            fs::create_directories(devices_.back().data);
+        }
+        // Every device starts a new game at the same moment, online: each takes a slot of its own.
+        std::vector<Run> first;
+        for (int d = 0; d < devices; ++d) first.push_back(PlayRun(d));
+        if (auto why = Step("the first runs of all devices at once", first, false); !why.empty()) return why;
+        for (int step = 0; step < options_.steps; ++step) {
+            const std::string label = "step " + std::to_string(step);
+            std::string why;
+            const int device = static_cast<int>(rng_() % devices_.size());
+            const auto local = Local(device);
+            const auto slots = Slots();
+            // A question that is really due is answered first.
+            if (local.slot && RealConflict(local, slots) && rng_() % 4 != 0) {
+                why = Step(label + ": answer the question on device " + std::to_string(device), {AnswerRun(device)}, false);
+            } else {
+                switch (rng_() % 10) {
+                    case 0:
+                    case 1:
+                    case 2:
+                        why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                        break;
+                    case 3:
+                    case 4: {
+                        const int other = static_cast<int>((device + 1 + rng_() % (devices_.size() - 1)) % devices_.size());
+                        why = Step(label + ": devices " + std::to_string(device) + " and " + std::to_string(other) +
+                                       " at the same time",
+                                   {PlayRun(device), PlayRun(other)}, false);
+                        break;
+                    }
+                    case 5:
+                    case 6:
+                        why = Step(label + ": a backend fault while device " + std::to_string(device) + " plays",
+                                   {PlayRun(device)}, true);
+                        break;
+                    case 7:
+                        why = BackendDownAndBack(label, device);
+                        break;
+                    case 8: {
+                        std::vector<std::string> taken;
+                        for (const char* s : kSlots)
+                            if (slots.at(s).playTime >= 0) taken.push_back(s);
+                        if (taken.empty()) {
+                            why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                        } else {
+                            const std::string slot = taken[rng_() % taken.size()];
+                            why = Step(label + ": device " + std::to_string(device) + " loads " + slot,
+                                       {LoadRun(device, slot)}, false);
+                        }
+                        break;
+                    }
+                    default:
+                        if (!accountCreated_) {
+                            why = Step(label + ": device " + std::to_string(device) + " creates the e-mail account",
+                                       {CreateAccountRun(device)}, false);
+                        } else {
+                            why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                        }
+                        break;
+                }
+            }
+            if (!why.empty()) return why;
+        }
+        backend_.reset();
+        return "";
+    }
+
+private:
+    // ---- The backend ----
+
+    void StartBackend(int port) {
+        backend_.reset();
+        std::vector<std::string> args = {"--db", db_.string(), "--write-window",
+                                         std::to_string(options_.writeWindowSeconds)};
+        if (port > 0) args.insert(args.end(), {"--port", std::to_string(port)});
+        backend_.emplace(args);
+        port_ = backend_->port();
+        pw::net::ClientConfig c = backend_->Config();
+        client_.Configure(c);
+    }
+
+    json Dev(const std::string& what, const json& body) { return pwtest::DevCall(client_, *backend_, what, body); }
+
+    std::string PlayFabId() {
+        if (!playFabId_.empty()) return playFabId_;
+        const json ids = Dev("Accounts", json::object())["PlayFabIds"];
+        if (ids.size() == 1) playFabId_ = ids[0].get<std::string>();
+        return playFabId_;
+    }
+
+    std::map<std::string, SlotSeen> Slots() {
+        std::map<std::string, SlotSeen> seen;
+        for (const char* s : kSlots) seen[s] = {};
+        const std::string id = PlayFabId();
+        if (id.empty()) return seen;
+        const json data = Dev("UserData", {{"PlayFabId", id}})["Data"];
+        for (const char* s : kSlots) {
+            if (!data.contains(s)) continue;
+            const auto record = JsonTextForm::Deserialize(data[s]["Value"].get<std::string>());
+            seen[s].playTime = record ? record->TotalTimePlayed : -2;
+            seen[s].writeId = record ? record->CloudWriteId.value_or("") : "";
+        }
+        return seen;
+    }
+
+    // ---- A device's local save ----
+
+    LocalSeen Local(int device) {
+        LocalSeen seen;
+        const fs::path out = root_ / "print-save.json";
+        Process p = Process::Start({GamePath(), "--data-dir", devices_[device].data.string(), "--config-dir",
+                                    (root_ / "config").string(), "--print-save"},
+                                   out);
+        if (p.Wait(20) != "exit 0") return seen;
+        const json j = json::parse(ReadText(out), nullptr, false);
+        if (!j.is_object()) return seen;
+        seen.exists = true;
+        seen.playTime = j.value("TotalTimePlayed", 0.0);
+        if (j.contains("CloudSaveName") && j["CloudSaveName"].is_string()) {
+            const std::string name = j["CloudSaveName"].get<std::string>();
+            if (!name.empty()) seen.slot = name;
+        }
+        if (j.contains("CloudWriteId") && j["CloudWriteId"].is_string()) {
+            seen.writeId = j["CloudWriteId"].get<std::string>();
+            seen.lineage.push_back(seen.writeId);
+        }
+        if (j.contains("CloudWriteHistory") && j["CloudWriteHistory"].is_string()) {
+            std::istringstream in(j["CloudWriteHistory"].get<std::string>());
+            for (std::string w; in >> w;) seen.lineage.push_back(w);
+        }
+        return seen;
+    }
+
+    static bool InLineage(const LocalSeen& local, const std::string& id) {
+        return std::find(local.lineage.begin(), local.lineage.end(), id) != local.lineage.end();
+    }
+
+    // The game's slot holds an upload from another state of the game.
+    static bool RealConflict(const LocalSeen& local, const std::map<std::string, SlotSeen>& slots) {
+        if (!local.slot || !slots.count(*local.slot)) return false;
+        const SlotSeen& s = slots.at(*local.slot);
+        return s.playTime >= 0 && !s.writeId.empty() && !InLineage(local, s.writeId);
+    }
+
+    // ---- Runs ----
+
+    std::string Seconds(double lo, double hi) {
+        std::uniform_real_distribution<double> d(lo, hi);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", d(rng_));
+        return text;
+    }
+
+    Run PlayRun(int device) {
+        Run r;
+        r.device = device;
+        r.script.push_back("waitreal " + Seconds(0.4, 1.5));  // the start-up connection
+        const int segments = 1 + static_cast<int>(rng_() % 3);
+        for (int i = 0; i < segments; ++i) {
+            r.script.push_back("wait " + Seconds(3, options_.maxPlaySeconds));
+            if (rng_() % 2) {
+                r.script.push_back("key ctrl+s");
+                r.script.push_back("waitreal " + Seconds(0.1, 1.0));
+            }
+        }
+        r.script.push_back("quit");  // quitting saves and uploads
+        return r;
+    }
+
+    Run LoadRun(int device, const std::string& slot) {
+        static const std::map<std::string, std::string> buttons = {
+            {"Save One", "CloudSaveOneButton"}, {"Save Two", "CloudSaveTwoButton"}, {"Save Three", "CloudSaveThreeButton"}};
+        Run r;
+        r.device = device;
+        r.kind = Run::Kind::LoadSlot;
+        r.loadedSlot = slot;
+        r.accountScene = true;
+        r.script = {"waitreal 1.5", "tap " + buttons.at(slot), "wait 0.5", "tap LoadCloudSaveButton", "waitreal 1",
+                    "wait " + Seconds(3, 60), "quit"};
+        return r;
+    }
+
+    Run AnswerRun(int device) {
+        Run r;
+        r.device = device;
+        r.kind = Run::Kind::Answer;
+        r.keep = rng_() % 2 == 0;
+        r.script = {"waitreal 1",
+                    "wait " + Seconds(1, 20),
+                    "key ctrl+s",
+                    "waitreal 1.5",
+                    r.keep ? "tap KeepThisGameButton" : "tap LoadOtherSaveButton",
+                    "waitreal 1",
+                    "wait 2",
+                    "quit"};
+        return r;
+    }
+
+    Run CreateAccountRun(int device) {
+        Run r;
+        r.device = device;
+        r.kind = Run::Kind::CreateAccount;
+        r.accountScene = true;
+        r.script = {"waitreal 1.5",         "tap CreateAccountButton", "wait 0.5",
+                    "tap CreateEmail",      "type model@example.com",  "tap CreatePassword",
+                    "type secret123",       "tap CreateSubmitButton",  "waitreal 1.5",
+                    "wait " + Seconds(3, 30), "quit"};
+        return r;
+    }
+
+    // ---- Faults ----
+
+    json RandomFault() {
+        static const char* paths[] = {"/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID",
+                                      "*"};
+        static const char* modes[] = {"hang", "5xx", "garbage", "throttle", "expire", "lost-reply", "refuse"};
+        const std::string mode = modes[rng_() % std::size(modes)];
+        json f = {{"Path", paths[rng_() % std::size(paths)]}, {"Mode", mode}, {"Count", 1 + static_cast<int>(rng_() % 3)}};
+        if (mode == "hang") f["Seconds"] = rng_() % 3 == 0 ? 12.0 : 3.0;
+        if (mode == "throttle") f["Seconds"] = 1.0;
+        return f;
+    }
+
+    std::string BackendDownAndBack(const std::string& label, int device) {
+        backend_->Stop();
+        Run r = PlayRun(device);
+        auto why = Step(label + ": device " + std::to_string(device) + " plays while the backend is down", {r}, false,
+                        /*backendUp=*/false);
+        StartBackend(port_);
+        if (!why.empty()) return why;
+        return Step(label + ": backend back, device " + std::to_string(device) + " plays", {PlayRun(device)}, false);
+    }
+
+    // ---- One step: runs (at the same time), then the checks ----
+
+    std::string Step(const std::string& label, const std::vector<Run>& runs, bool fault, bool backendUp = true) {
+        ++stepNumber_;
+        std::map<int, LocalSeen> before;
+        for (const auto& r : runs) before[r.device] = Local(r.device);
+        const auto slotsBefore = backendUp ? Slots() : lastSlots_;
+        std::vector<Process> procs;
+        std::vector<fs::path> scripts;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const fs::path script = root_ / ("step" + std::to_string(stepNumber_) + "-" + std::to_string(i) + ".txt");
+            std::ofstream(script) << [&] {
+                std::string text;
+                for (const auto& line : runs[i].script) text += line + "\n";
+                return text;
+            }();
+            std::vector<std::string> args = {GamePath(),
+                                             "--headless",
+                                             "--data-dir",
+                                             devices_[runs[i].device].data.string(),
+                                             "--config-dir",
+                                             (root_ / "config").string(),
+                                             "--backend",
+                                             "http://127.0.0.1:" + std::to_string(port_),
+                                             "--script",
+                                             script.string()};
+            if (runs[i].accountScene) args.insert(args.end(), {"--scene", "AccountScene"});
+            procs.push_back(Process::Start(args, root_ / ("step" + std::to_string(stepNumber_) + "-" +
+                                                          std::to_string(i) + ".log")));
+            scripts.push_back(script);
+        }
+        std::string faultText;
+        if (fault) {
+            // At the start of the run or a little into it.
+            const json f = RandomFault();
+            faultText = f.dump();
+            if (rng_() % 2) usleep(static_cast<useconds_t>(rng_() % 1500000));
+            Dev("Fault", f);
+        }
+        std::vector<std::string> status;
+        for (auto& p : procs) status.push_back(p.Wait(90));
+        if (fault) ClearAllFaults();
+        const auto slotsAfter = backendUp ? Slots() : slotsBefore;
+        lastSlots_ = slotsAfter;
+
+        auto fail = [&](const std::string& what) {
+            std::string text = "seed " + std::to_string(seed_) + ", " + label + (fault ? " (fault " + faultText + ")" : "") +
+                               ": " + what;
+            for (std::size_t i = 0; i < procs.size(); ++i)
+                text += "\n--- script " + scripts[i].string() + "\n" + ReadText(scripts[i]) + "--- log\n" +
+                        ReadText(procs[i].log);
+            return text;
+        };
+        bool keptOverOther = false;
+        std::set<std::string> keptSlots;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const Run& r = runs[i];
+            if (status[i] != "exit 0") return fail("device " + std::to_string(r.device) + " ended with " + status[i]);
+            const std::string log = ReadText(procs[i].log);
+            const auto& was = before[r.device];
+            const auto now = Local(r.device);
+            // The local save never loses play time (a slot the player loaded replaces it).
+            const bool replaced = r.kind == Run::Kind::LoadSlot || (r.kind == Run::Kind::Answer && !r.keep);
+            if (!now.exists) return fail("device " + std::to_string(r.device) + " has no readable local save");
+            if (!replaced && now.playTime + 0.5 < was.playTime)
+                return fail("device " + std::to_string(r.device) + "'s local play time went from " +
+                            std::to_string(was.playTime) + " to " + std::to_string(now.playTime));
+            if (r.kind == Run::Kind::LoadSlot && now.playTime + 0.5 < slotsBefore.at(r.loadedSlot).playTime)
+                return fail("the loaded game lost play time");
+            // No question without a real conflict: before the run, the game's slot held an
+            // upload from another game state, or another device of this step wrote it.
+            const bool asked = Count(log, "was saved by another device") > 0;
+            const bool concurrent = runs.size() > 1;
+            if (asked && !concurrent && !RealConflict(was, slotsBefore))
+                return fail("device " + std::to_string(r.device) + " asked about a slot without a real conflict");
+            if (r.kind == Run::Kind::Answer && r.keep) {
+                keptOverOther = true;
+                if (was.slot) keptSlots.insert(*was.slot);
+            }
+            if (r.kind == Run::Kind::CreateAccount) accountCreated_ = true;
+        }
+        // No slot's play time goes down, and no slot is lost, unless the player kept this game over it.
+        if (backendUp) {
+            for (const char* s : kSlots) {
+                const SlotSeen& a = slotsBefore.at(s);
+                const SlotSeen& b = slotsAfter.at(s);
+                if (a.playTime < 0) continue;
+                if (b.playTime + 0.5 < a.playTime && !(keptOverOther && keptSlots.count(s)))
+                    return fail(std::string(s) + "'s play time went from " + std::to_string(a.playTime) + " to " +
+                                std::to_string(b.playTime));
+            }
+        }
+        if (PlayFabId().empty() && backendUp) {
+            const json ids = Dev("Accounts", json::object())["PlayFabIds"];
+            if (ids.size() > 1) return fail("the devices are not on one account: " + ids.dump());
+        }
+        return "";
+    }
+
+    void ClearAllFaults() {
+        for (const char* path : {"*", "/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID"})
+            Dev("Fault", {{"Path", path}, {"Mode", "none"}});
+    }
+
+    std::uint64_t seed_;
+    ModelOptions options_;
+    std::mt19937_64 rng_;
+    fs::path root_;
+    fs::path db_;
+    std::optional<pwtest::DevServerProcess> backend_;
+    int port_ = 0;
+    pw::net::PlayFabClient client_;
+    std::string playFabId_;
+    std::vector<Device> devices_;
+    std::map<std::string, SlotSeen> lastSlots_;
+    bool accountCreated_ = false;
+    int stepNumber_ = 0;
+};
+
+fs::path ModelRoot(std::uint64_t seed) {
+    return fs::temp_directory_path() / ("pw-cloud-model-" + std::to_string(getpid()) + "-" + std::to_string(seed));
+}
+
+std::string RunSeed(std::uint64_t seed, ModelOptions options) {
+    const fs::path root = ModelRoot(seed);
+    std::string why;
+    {
+        CloudModel model(seed, options, root);
+        why = model.RunSequence();
+    }
+    if (why.empty()) fs::remove_all(root);
+    return why;
+}
+
+// A few short sequences, one test each so that they run side by side.
+class CloudModelSequence : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(CloudModelSequence, KeepsEveryGame) {
+    pw::Log::SetEchoToStderr(false);
+    EXPECT_EQ(RunSeed(GetParam(), {.steps = 2, .writeWindowSeconds = 0.3, .maxPlaySeconds = 20}), "");
+    pw::Log::SetEchoToStderr(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CloudModelSequence, ::testing::Values(1u, 3u, 4u));
+
+// The soak: PW_CLOUD_SOAK="FIRST_SEED COUNT STEPS" (default "1 200 8"); scripts/cloud-soak.sh
+// runs it in parallel shards.
+TEST(CloudModelTest, DISABLED_Soak) {
+    pw::Log::SetEchoToStderr(false);
+    std::uint64_t first = 1;
+    int count = 200, steps = 8;
+    if (const char* spec = std::getenv("PW_CLOUD_SOAK")) {
+        std::istringstream in(spec);
+        in >> first >> count >> steps;
+    }
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
+        const std::string why = RunSeed(seed, {.steps = steps, .writeWindowSeconds = 3, .maxPlaySeconds = 45});
+        std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), why.empty() ? "ok" : "FAILED");
+        std::fflush(stdout);
+        if (!why.empty()) {
+            ++failed;
+            ADD_FAILURE() << why;
+        }
+    }
+    std::printf("%d of %d sequences failed\n", failed, count);
+    pw::Log::SetEchoToStderr(true);
+}
+
+}  // namespace
+}  // namespace game::testing

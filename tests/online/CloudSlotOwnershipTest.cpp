@@ -1,0 +1,233 @@
+// Which cloud slot belongs to the running game, across restarts, other devices on the same
+// account, failed reads and lost replies. A "run" is one start of the game on a data folder:
+// local save loaded, signed in, slots read; every run signs in with the same device id, so
+// all data folders share one account, as two devices logged in to one e-mail account do.
+#include "online/OnlineFixture.h"
+#include "online/PlayFabPlayerData.h"
+#include "online/PlayfabIntegrationController.h"
+
+namespace game::testing {
+namespace {
+
+using nlohmann::json;
+
+class CloudSlotOwnershipTest : public OnlineTest {
+protected:
+    explicit CloudSlotOwnershipTest(std::vector<std::string> serverArgs = {"--write-window", "0.001"})
+        : OnlineTest(std::move(serverArgs)) {}
+
+    void TearDown() override {
+        controller_.reset();
+        OnlineTest::TearDown();
+    }
+
+    // A new run of the game on data folder `name` (under the test's folder).
+    void StartRun(const std::string& name) {
+        controller_.reset();
+        Client().CancelAll();
+        ResetOnline();
+        PlayfabCloudSave::OnConflict() = [this](const PlayfabCloudSave::SlotConflict& c) { asked_.push_back(c.slot); };
+        pw::Paths::SetDataDir(dir_ / name);
+        SaveGameController::ResetForTests();
+        SaveGameController::Setup();
+        SaveGameController::LoadLocalGame();
+        SaveGameController::Hooks().saveCloudSave = [] {
+            PlayfabCloudSave::SaveCloudSave(*SaveGameController::GetSaveFile());
+        };
+        controller_ = std::make_unique<PlayfabIntegrationController>();
+        Await(controller_->StartAndConnect());
+        ASSERT_TRUE(PlayFabLogin::IsConnectedToPlayfab());
+    }
+
+    // Plays `seconds` more and saves the way the game does (upload started, local file written),
+    // then lets the upload finish.
+    void PlayAndSave(float seconds) {
+        SaveGameController::AddToTotalTimePlayed(seconds);
+        ASSERT_TRUE(SaveGameController::SaveGame());
+        Settle();
+    }
+
+    void Settle() {
+        for (int i = 0; i < 5000 && Client().Pending() > 0; ++i) PumpFor(0.002);
+    }
+
+    void Fault(const std::string& path, const std::string& mode, int count = -1) {
+        Dev("Fault", {{"Path", path}, {"Mode", mode}, {"Count", count}});
+    }
+
+    // The next save's slot write is carried out but its reply lost. Each save writes the error
+    // log first, then (after reading the slot) the slot: the second write is the slot's.
+    void LoseTheNextSlotWritesReply() { Fault("/Client/UpdateUserData", "lost-reply", 2); }
+
+    // Play time of the record in `slot` on the backend; -1 when the slot is free.
+    double BackendPlayTime(const std::string& slot) {
+        const json data = BackendData();
+        if (!data.contains(slot)) return -1;
+        return JsonTextForm::Deserialize(data[slot]["Value"].get<std::string>())->TotalTimePlayed;
+    }
+
+    int SlotsUsed() {
+        int used = 0;
+        for (const auto& slot : PlayfabCloudSave::SlotNames()) used += BackendPlayTime(slot) >= 0 ? 1 : 0;
+        return used;
+    }
+
+    std::unique_ptr<PlayfabIntegrationController> controller_;
+    std::vector<std::string> asked_;
+};
+
+TEST_F(CloudSlotOwnershipTest, AnotherDevicesNewerGameInTheSlotIsNotOverwrittenAfterARestart) {
+    StartRun("a");
+    PlayAndSave(26);
+    ASSERT_EQ(BackendPlayTime("Save One"), 26);
+
+    // Device B loads Save One and plays on.
+    StartRun("b");
+    ASSERT_TRUE(SaveGameController::LoadCloudGame(*PlayfabCloudSave::LoadCloudSaveOne()));
+    PlayAndSave(60);
+    ASSERT_EQ(BackendPlayTime("Save One"), 86);
+
+    // Device A starts again; its autosave must not write 39 s over B's 86 s but ask.
+    StartRun("a");
+    EXPECT_EQ(SaveGameController::GetCloudSaveName(), std::optional<std::string>("Save One"));
+    PlayAndSave(13);
+    EXPECT_EQ(BackendPlayTime("Save One"), 86);
+    EXPECT_EQ(asked_, std::vector<std::string>{"Save One"});
+    ASSERT_TRUE(PlayfabCloudSave::GetConflict().has_value());
+
+    // B's next run goes on in its slot without a question: the slot holds B's own upload.
+    StartRun("b");
+    asked_.clear();
+    PlayAndSave(4);
+    EXPECT_EQ(BackendPlayTime("Save One"), 90);
+    EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(CloudSlotOwnershipTest, AFailedReadOfTheSlotsIsUnknownNotEmpty) {
+    // The account already holds a long game in Save One (another data folder).
+    StartRun("other");
+    PlayAndSave(5000);
+    ASSERT_EQ(BackendPlayTime("Save One"), 5000);
+
+    struct Case {
+        const char* when;
+        bool atStart;  // the read fails at start-up; otherwise at the reload after a link
+    } cases[] = {{"start-up", true}, {"reload after a link", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::filesystem::remove_all(dir_ / "new");
+        if (c.atStart) Fault("/Client/GetUserData", "5xx");
+        StartRun("new");
+        if (!c.atStart) {
+            Fault("/Client/GetUserData", "5xx");
+            EventsController::FireAccountLinked();
+            Settle();
+        }
+        EXPECT_FALSE(PlayfabCloudSave::IsKnown());
+        PlayAndSave(14);
+        EXPECT_EQ(SlotsUsed(), 1);  // nothing uploaded
+        EXPECT_FALSE(SaveGameController::GetCloudSaveName().has_value());
+
+        // The read is tried again with growing pauses; once it succeeds the game saves into a
+        // free slot, never over the long game.
+        controller_->Update(controller_->CloudRetryIn() + 0.1f);
+        Settle();
+        EXPECT_FALSE(PlayfabCloudSave::IsKnown());
+        const float secondPause = controller_->CloudRetryIn();
+        EXPECT_GT(secondPause, controller_->firstCloudRetrySeconds);
+        Fault("/Client/GetUserData", "none");
+        controller_->Update(secondPause + 0.1f);
+        Settle();
+        EXPECT_TRUE(PlayfabCloudSave::IsKnown());
+        PlayAndSave(1);
+        EXPECT_EQ(BackendPlayTime("Save One"), 5000);
+        EXPECT_NE(SaveGameController::GetCloudSaveName(), std::optional<std::string>("Save One"));
+
+        // And at the next healthy start as well.
+        StartRun("new");
+        PlayAndSave(1);
+        EXPECT_EQ(BackendPlayTime("Save One"), 5000);
+        EXPECT_TRUE(asked_.empty());
+        // Leave Save One only for the next case.
+        const auto mine = SaveGameController::GetCloudSaveName();
+        ASSERT_TRUE(mine.has_value());
+        ASSERT_TRUE(Await(PlayfabCloudSave::DeleteSaveFile(*mine)));
+    }
+}
+
+TEST_F(CloudSlotOwnershipTest, AnUploadWhoseReplyWasLostIsRecognisedAsThisGames) {
+    // A new game whose first upload is carried out but its reply lost: the slot is not yet
+    // recorded, and the next save goes into the same slot, not the next one.
+    StartRun("a");
+    LoseTheNextSlotWritesReply();
+    PlayAndSave(10);
+    ASSERT_EQ(BackendPlayTime("Save One"), 10);
+    EXPECT_FALSE(SaveGameController::GetCloudSaveName().has_value());
+    PlayAndSave(1);
+    EXPECT_EQ(SaveGameController::GetCloudSaveName(), std::optional<std::string>("Save One"));
+
+    // Three more lost replies in one run: the slot stays this game's, and nobody is asked.
+    for (int i = 0; i < 3; ++i) {
+        LoseTheNextSlotWritesReply();
+        PlayAndSave(2);
+        PlayAndSave(1);
+    }
+    EXPECT_EQ(BackendPlayTime("Save One"), 20);
+    EXPECT_EQ(SlotsUsed(), 1);
+
+    // A lost reply, then a restart before the next save: the new run still knows the upload.
+    LoseTheNextSlotWritesReply();
+    PlayAndSave(5);
+    StartRun("a");
+    PlayAndSave(1);
+    EXPECT_EQ(BackendPlayTime("Save One"), 26);
+    EXPECT_EQ(SlotsUsed(), 1);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_FALSE(PlayfabCloudSave::GetConflict().has_value());
+}
+
+TEST_F(CloudSlotOwnershipTest, SavesFromBeforeWriteIdsStayReadableAndTheirSlotTheirs) {
+    // A save of an older version in Save One (no write id), and the same game locally.
+    StartRun("a");
+    SaveFileModel old;
+    old.CloudSaveName = "Save One";
+    old.TotalTimePlayed = 300;
+    json form = json::parse(JsonTextForm::Serialize(old));
+    for (const char* field : {"CloudWriteId", "CloudWriteHistory", "CloudWriteDevice"}) ASSERT_EQ(form.erase(field), 1u);
+    const std::string text = form.dump();
+    ASSERT_TRUE(JsonTextForm::Deserialize(text).has_value());
+    ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Save One", text}})));
+    ASSERT_TRUE(SaveGameController::LoadCloudGame(old));
+    StartRun("a");
+    PlayAndSave(10);
+    EXPECT_EQ(BackendPlayTime("Save One"), 310);
+    EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(CloudSlotOwnershipTest, AnUploadDroppedAtQuitByTheWriteRateIsSentAtTheNextStart) {
+    StartRun("a");
+    PlayAndSave(10);
+    ASSERT_EQ(BackendPlayTime("Save One"), 10);
+    // Another process on the account has used up the write rate just as this one quits: the
+    // backend answers its writes with "try again in 5 s".
+    Dev("Fault", {{"Path", "/Client/UpdateUserData"}, {"Mode", "throttle"}, {"Seconds", 5}});
+    SaveGameController::AddToTotalTimePlayed(5);
+    ASSERT_TRUE(SaveGameController::SaveGame());
+    PumpFor(0.3);
+    Client().CancelAll();  // the quit gives up on the throttled upload
+    ASSERT_EQ(BackendPlayTime("Save One"), 10);
+
+    Fault("/Client/UpdateUserData", "none");
+    StartRun("a");
+    Settle();
+    EXPECT_EQ(BackendPlayTime("Save One"), 15);
+    EXPECT_TRUE(asked_.empty());
+    // The local file names the new upload, so the next run recognises it as its own.
+    StartRun("a");
+    PlayAndSave(1);
+    EXPECT_EQ(BackendPlayTime("Save One"), 16);
+    EXPECT_TRUE(asked_.empty());
+}
+
+}  // namespace
+}  // namespace game::testing
