@@ -1,19 +1,25 @@
 // A whole frame of the game as a player sees it: the game scene (field, spawner, grinders,
 // effects, interface) with the material panel open, updated and drawn by the software
-// renderer into a 540 x 960 offscreen surface, one 60 Hz frame per iteration. The software
-// renderer draws on the calling thread only; pin the run to one core to match a machine
-// without a graphics driver (taskset -c 2 build/pebblewick_bench --benchmark_filter=Frame).
+// renderer into an offscreen surface of 540 x 960, 1080 x 1920 or 1440 x 2560 output pixels
+// (the benchmark's two arguments), one 60 Hz frame per iteration. The software renderer draws
+// on the calling thread only; pin the run to one core to match a machine without a graphics
+// driver (taskset -c 2 build-rel/pebblewick_bench --benchmark_filter=Frame), Release build.
 //
 // Two games: a new one (20 s in, the first blocks on the grinders) and a late one (every
 // element unlocked, the last one selected with its grinders and its spawn time maxed: a
 // block every second, the field at its steady load after two minutes).
 //
-// Targets: the median frame <= 8 ms in the new game and <= 16.7 ms in the late one;
-// "allocs_logic/frame" (engine, physics, game logic) 0. "allocs_draw/frame" is what drawing
-// still asks of the heap; see AllocCounter.h for what is counted.
+// Targets (median frame): 540 x 960 <= 8.3 ms (120 Hz), 1080 x 1920 <= 16.7 ms, 1440 x 2560
+// <= 33 ms, new and late game; "allocs_logic/frame" (engine, physics, game logic) 0;
+// "cache_draws/frame" (pictures drawn again: layers, sprites, masks) about 0 in a steady
+// frame. "allocs_draw/frame" is what drawing still asks of the heap; see AllocCounter.h for
+// what is counted. "cache_MB" is what the render caches keep. "diff_mean" compares the last
+// frame drawn from the caches with the same frame drawn shape by shape (mean of every
+// canvas pixel's largest channel difference, 0..255; FieldLayersTest holds it under 2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -76,6 +82,17 @@ int ActiveBodies() {
     return n;
 }
 
+double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4, ++n) {
+        int worst = 0;
+        for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(a[i + k]) - int(b[i + k])));
+        sum += worst;
+    }
+    return n ? sum / static_cast<double>(n) : 0.0;
+}
+
 void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
     bench::TempDataDir dir;
     if (lateGame) bench::WriteLateGame();
@@ -83,6 +100,8 @@ void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
     std::string error;
     pw::RenderDevice::Options options;
     options.headless = true;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
     if (!device.Open(options, &error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -141,6 +160,17 @@ void GameFrame(benchmark::State& state, bool lateGame, float warmSeconds) {
         state.counters["allocs_logic/frame"] = static_cast<double>(allocs - drawer.allocs) / n;
         state.counters["bodies"] = ActiveBodies();
         state.counters["cache_draws/frame"] = static_cast<double>(device.cacheRenderCount() - cached0) / n;
+        state.counters["cache_MB"] = static_cast<double>(device.cacheBytes()) / (1024.0 * 1024.0);
+        // The last state drawn again from the caches, then shape by shape.
+        std::vector<std::uint8_t> cachedPixels, directPixels;
+        int w = 0, h = 0;
+        renderer.DrawFrame(scene);
+        device.ReadCanvasPixels(cachedPixels, w, h);
+        device.SetCaching(false);
+        renderer.DrawFrame(scene);
+        device.ReadCanvasPixels(directPixels, w, h);
+        device.SetCaching(true);
+        state.counters["diff_mean"] = MeanDifference(cachedPixels, directPixels);
         engine.scenes().UnloadAll();
     }
     pw::ui::AttachRenderDevice(nullptr);
@@ -152,7 +182,10 @@ void BM_FrameNewGame(benchmark::State& state) {
 void BM_FrameLateGame(benchmark::State& state) {
     GameFrame(state, true, 120.f);
 }
-BENCHMARK(BM_FrameNewGame)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameLateGame)->Iterations(600)->Unit(benchmark::kMillisecond);
+void OutputSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Args({1440, 2560});
+}
+BENCHMARK(BM_FrameNewGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameLateGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 }  // namespace

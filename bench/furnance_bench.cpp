@@ -1,7 +1,9 @@
 // The furnace screen with every element available: 108 rows (54 per furnace) in the scrolling
 // lists, scrolled up and down every frame while the collected counts keep changing, drawn headless.
 // Target: a steady-state frame makes no heap allocation ("allocs/frame"); rows refresh their texts
-// from the shared text buffers and the lists move their rows without building anything.
+// from the shared text buffers and the lists move their rows without building anything. The
+// arguments are the output size: the frame (median) <= 8.3 ms at 540 x 960 and <= 16.7 ms at
+// 1080 x 1920, one core pinned, Release build.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,6 +56,8 @@ void BM_FurnanceScreenScrolling(benchmark::State& state) {
     std::string error;
     pw::RenderDevice::Options options;
     options.headless = true;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
     if (!device.Open(options, &error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -108,6 +112,10 @@ void BM_FurnanceScreenScrolling(benchmark::State& state) {
     game::GrinderFurnanceController::Uninstall();
     game::SaveGameController::ResetForTests();
 }
-BENCHMARK(BM_FurnanceScreenScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FurnanceScreenScrolling)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

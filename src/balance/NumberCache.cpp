@@ -1,22 +1,15 @@
 #include "balance/NumberCache.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
-#include <unordered_map>
-#include <utility>
 
-#include "balance/GrowOnlyArena.h"
+#include "balance/NumberCacheTable.h"
 #include "balance/NumberPatterns.h"
 #include "balance/ScientificNotationNumberCache.h"
 #include "persistence/SaveGameController.h"
 
 namespace game {
 namespace {
-
-// About a thousand texts (the initial bucket count) fit in the first block. Texts are short
-// enough for std::string's inline buffer, so a node is the whole cost of one.
-constexpr std::size_t kArenaFirstBlockBytes = 96 * 1024;
 
 // The magnitude suffixes, each threshold 1000 times the one before. "sd" and "Sd" are distinct.
 constexpr std::array<NumberAbbrev, NumberCache::kSuffixCount> kNumberFormats = {{
@@ -26,20 +19,10 @@ constexpr std::array<NumberAbbrev, NumberCache::kSuffixCount> kNumberFormats = {
 }};
 
 struct State {
-    // Texts are never dropped, so the map's nodes and buckets come from an arena that grows in
-    // doubling blocks: new numbers cost a heap call only when a block fills (about twenty for
-    // a million texts) instead of one each, which keeps a steady frame free of heap calls.
-    GrowOnlyArena arena{kArenaFirstBlockBytes};
-    std::unordered_map<double, std::string, std::hash<double>, std::equal_to<double>,
-                       GrowOnlyAllocator<std::pair<const double, std::string>>>
-        numberCache{0, std::hash<double>{}, std::equal_to<double>{},
-                    GrowOnlyAllocator<std::pair<const double, std::string>>(&arena)};
+    NumberCacheTable texts;
     std::string builder;
 
-    State() {
-        numberCache.reserve(NumberCache::kInitialCacheCapacity);
-        builder.reserve(NumberCache::kInitialBufferCapacity);
-    }
+    State() { builder.reserve(NumberCache::kInitialBufferCapacity); }
 };
 
 State& Cache() {
@@ -86,7 +69,7 @@ const std::array<NumberAbbrev, NumberCache::kSuffixCount>& NumberCache::NumberFo
 }
 
 std::size_t NumberCache::CachedTextCount() {
-    return Cache().numberCache.size();
+    return Cache().texts.size();
 }
 
 const std::string& NumberCache::SuffixForm(double number) {
@@ -98,20 +81,14 @@ const std::string& NumberCache::SuffixForm(double number) {
     if (NumberPatterns::AppendNonFinite(builder, number)) return builder;
 
     if (number < 1000.0) {
-        if (const auto found = state.numberCache.find(number); found != state.numberCache.end()) {
-            builder.append(found->second);
-            return builder;
-        }
+        if (state.texts.Find(number, builder)) return builder;
         NumberPatterns::AppendTwoDecimals(builder, number);
-        state.numberCache.emplace(number, builder);
+        state.texts.Insert(number, builder);
         return builder;
     }
 
     const double rounded = TruncateToSignificantDigits(number, kSharedSignificantDigits);
-    if (const auto found = state.numberCache.find(rounded); found != state.numberCache.end()) {
-        builder.append(found->second);
-        return builder;
-    }
+    if (state.texts.Find(rounded, builder)) return builder;
 
     const NumberAbbrev* suffix = nullptr;
     for (auto it = kNumberFormats.rbegin(); it != kNumberFormats.rend(); ++it) {
@@ -126,7 +103,7 @@ const std::string& NumberCache::SuffixForm(double number) {
         return builder;
     }
     NumberPatterns::AppendWithSuffix(builder, number, *suffix);
-    state.numberCache.emplace(rounded, builder);
+    state.texts.Insert(rounded, builder);
     return builder;
 }
 

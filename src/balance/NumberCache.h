@@ -12,16 +12,16 @@ namespace game {
 // 1000 on a magnitude suffix ("1.5K", "12.34Qa", "1000V" past the last suffix). When the player has
 // chosen scientific notation, every call is handed to ScientificNotationNumberCache instead.
 //
-// Every text ever produced is kept, keyed by the exact number below 1000 and by the number cut to five
-// significant digits from 1000 on, so numbers sharing those five digits share the text of the first
-// one formatted. A number seen before costs one lookup and one copy into the shared buffer and makes no
-// heap allocation. The returned buffer is shared by every call and valid only until the next call of
+// The texts of the last several thousand numbers are kept (NumberCacheTable: a fixed table, the least
+// recently shown go), keyed by the exact number below 1000 and by the number cut to five significant
+// digits from 1000 on, so numbers sharing those five digits share the text of the first one formatted
+// while it is kept. A number kept costs one lookup and one copy into the shared buffer; no call makes a
+// heap allocation, and the memory kept does not grow however long the game runs. The returned buffer is shared by every call and valid only until the next call of
 // this class (or of ScientificNotationNumberCache when scientific notation is on): display or copy it
 // at once. Main thread only.
 class NumberCache {
 public:
     static constexpr std::size_t kSuffixCount = 21;
-    static constexpr std::size_t kInitialCacheCapacity = 1000;
     static constexpr std::size_t kInitialBufferCapacity = 30;
     static constexpr int kSharedSignificantDigits = 5;
 
@@ -42,7 +42,7 @@ public:
     // The suffixes in ascending order of threshold, "K" (10^3) to "V" (10^63).
     static const std::array<NumberAbbrev, kSuffixCount>& NumberFormats();
 
-    // Number of texts kept (diagnostics and tests).
+    // Number of texts kept (diagnostics and tests); at most NumberCacheTable::kCapacity.
     static std::size_t CachedTextCount();
 
 private:

@@ -9,13 +9,12 @@ namespace game {
 // 1000 the number with at most two decimals ("12.5"), from 1000 on a mantissa with at most two
 // decimals and a two-digit exponent ("1.23E04", "1E03").
 //
-// Keeps every text it produced, keyed like NumberCache (exact number below 1000, five significant
-// digits from 1000 on), in its own cache and its own shared buffer: a number seen before costs one
-// lookup and makes no heap allocation. The returned buffer is valid only until the next call of this
+// Keeps the texts of the last several thousand numbers, keyed like NumberCache (exact number below
+// 1000, five significant digits from 1000 on), in its own fixed table and its own shared buffer: a
+// number kept costs one lookup, and no call makes a heap allocation. The returned buffer is valid only until the next call of this
 // class. Main thread only.
 class ScientificNotationNumberCache {
 public:
-    static constexpr std::size_t kInitialCacheCapacity = 1000;
     static constexpr std::size_t kInitialBufferCapacity = 30;
     static constexpr const char* scientificNumberFormat = "{0:#.##E00}";
 

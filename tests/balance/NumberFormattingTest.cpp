@@ -10,6 +10,7 @@
 
 #include "balance/DecimalDigits.h"
 #include "balance/NumberCache.h"
+#include "balance/NumberCacheTable.h"
 #include "balance/NumberPatterns.h"
 #include "balance/ScientificNotationNumberCache.h"
 #include "persistence/SaveGameController.h"
@@ -207,17 +208,20 @@ TEST(NumberCache, ASeenNumberReusesTheSharedBufferAndAddsNoEntry) {
     EXPECT_EQ(a, "18.5");
 }
 
-// A cash counter shows a new number almost every frame; each new text must not cost a heap call
-// of its own, and the texts kept must stay right while the cache grows past its first block.
-TEST(NumberCache, TwentyThousandNewNumbersCostAFewHeapCallsAndKeepTheirTexts) {
-    const std::size_t before = NumberCache::CachedTextCount();
+// A cash counter shows a new number almost every frame, for weeks: new texts make no heap call,
+// the table stops at its capacity, and the recent texts stay right while older ones make room.
+TEST(NumberCache, NewNumbersForeverMakeNoHeapCallAndStayWithinTheTable) {
+    NumberCache::GetTwoDecimalNumberFormatStringBuilder(1.0);  // the table is made on first use
     testing::StartCountingAllocations();
-    for (int i = 0; i < 20000; ++i) NumberCache::GetTwoDecimalNumberFormatStringBuilder(500.0 + i * 0.01);
+    for (int i = 0; i < 100000; ++i) NumberCache::GetTwoDecimalNumberFormatStringBuilder(500.0 + i * 0.001);
+    for (int i = 0; i < 100000; ++i) NumberCache::GetTwoDecimalNumberFormatStringBuilder(1e6 + i * 97.0);
     const long allocations = testing::StopCountingAllocations();
-    EXPECT_EQ(NumberCache::CachedTextCount(), before + 20000);
-    EXPECT_LT(allocations, 40);
-    EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(500.0 + 7 * 0.01), "500.07");
-    EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(500.0 + 19999 * 0.01), "699.99");
+    EXPECT_EQ(allocations, 0);
+    EXPECT_LE(NumberCache::CachedTextCount(), NumberCacheTable::kCapacity);
+    EXPECT_GT(NumberCache::CachedTextCount(), NumberCacheTable::kCapacity / 2);
+    EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(500.0 + 99999 * 0.001), "600");
+    EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(500.0 + 7 * 0.001), "500.01");  // formatted again
+    EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(1e6 + 99999 * 97.0), "10.7M");
 }
 
 TEST(ScientificNotationNumberCache, FormsAndCache) {

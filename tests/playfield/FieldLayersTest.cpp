@@ -171,4 +171,76 @@ TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
     EXPECT_LE(d.pixels, 2500);
 }
 
+// Large upright rounded rects are drawn from kept masks of their corners and edges, the
+// straight edges stretched and the inside filled: at any output scale, filled and outlined,
+// opaque and translucent, at fractional positions and as capsules and circles, the picture
+// matches the shapes drawn as triangles.
+TEST(ShapeMasks, MatchTheTrianglesAtEveryOutputScale) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case size : {Case{540, 960}, Case{1080, 1920}, Case{1440, 2560}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        pw::RenderDevice device;
+        std::string error;
+        ASSERT_TRUE(device.Open(
+            pw::RenderDevice::Options{.headless = true, .width = size.width, .height = size.height}, &error))
+            << error;
+        auto frame = [&] {
+            device.BeginFrame(pw::Color::Hex(0x1A2030));
+            device.FillRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, pw::Color(0.1f, 0.5f, 0.8f, 0.92f));
+            device.StrokeRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, 2.5f, pw::Color::Hex(0xE0E8F0));
+            device.FillRoundedRect(pw::RectF(30.3f, 380.6f, 230.2f, 90.7f), 12.f, pw::Color::Hex(0xD06030));
+            device.FillRoundedRect(pw::RectF(280.f, 380.f, 240.f, 60.f), 30.f, pw::Color(1.f, 1.f, 1.f, 0.4f));
+            device.FillRoundedRect(pw::RectF(40.f, 500.f, 44.f, 400.f), 6.f, pw::Color::Hex(0x40C070));
+            device.FillCircle(pw::Vec2(300.f, 700.f), 120.f, pw::Color(0.9f, 0.8f, 0.2f, 0.7f));
+            device.StrokeCircle(pw::Vec2(300.f, 700.f), 140.f, 4.f, pw::Color::Hex(0xF0F0F0));
+            device.Present();
+            std::vector<std::uint8_t> px;
+            int w = 0, h = 0;
+            EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
+            return px;
+        };
+        device.SetCaching(false);
+        const std::vector<std::uint8_t> direct = frame();
+        device.SetCaching(true);
+        const std::vector<std::uint8_t> first = frame();
+        const std::vector<std::uint8_t> kept = frame();
+        for (const auto* cached : {&first, &kept}) {
+            const Difference d = Compare(direct, *cached);
+            // The circles' masks are rounded squares whose corners meet, a polygon a little
+            // off the circle's own: their feathered rims (about 1800 pixels) move by a fraction
+            // of a pixel. A misplaced or stretched piece would move whole edges.
+            EXPECT_LT(d.mean, 0.5);
+            EXPECT_LE(d.pixels, 2500);
+        }
+        EXPECT_EQ(Compare(first, kept).largest, 0);
+    }
+}
+
+// A mask keeps only corners and edges, so panels that differ only in their lengths share it,
+// and a long panel at a large output costs no more kept pixels than a short one.
+TEST(ShapeMasks, PanelsOfOtherLengthsShareOneMask) {
+    pw::RenderDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, &error))
+        << error;
+    // Lengths in threes of canvas pixels: whole output pixels at this scale (8/3), so every
+    // panel's edges sit at the same fractions of a pixel.
+    auto draw = [&](float width, float height, float radius) {
+        device.BeginFrame(pw::Color::Black());
+        device.FillRoundedRect(pw::RectF(21.f, 21.f, width, height), radius, pw::Color::Hex(0x2A3450));
+        device.Present();
+    };
+    draw(300.f, 201.f, 16.f);
+    const std::uint64_t drawn = device.cacheRenderCount();
+    const std::size_t bytes = device.cacheBytes();
+    for (const float width : {120.f, 480.f, 510.f})
+        for (const float height : {81.f, 201.f, 900.f}) draw(width, height, 16.f);
+    EXPECT_EQ(device.cacheRenderCount(), drawn);
+    EXPECT_EQ(device.cacheBytes(), bytes);
+    draw(300.f, 201.f, 24.f);  // another radius has its own
+    EXPECT_EQ(device.cacheRenderCount(), drawn + 1);
+}
+
 }  // namespace

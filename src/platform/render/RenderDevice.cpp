@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "BuildSettings.h"
 #include "platform/engine/Time.h"
@@ -31,6 +34,24 @@ bool RasterisesOnProcessor(SDL_Renderer* renderer) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
         if (n.find(soft) != std::string_view::npos) return true;
     return false;
+}
+
+// Whether the machine has a graphics device a driver could render with. Linux: a render node
+// (/dev/dri/renderD*) or the proprietary driver's device; elsewhere assumed.
+bool HasGraphicsDevice() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const char* dir : {"/dev/dri", "/dev"}) {
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind(std::string_view(dir) == "/dev" ? "nvidia" : "renderD", 0) == 0) return true;
+        }
+        ec.clear();
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 }  // namespace
 
@@ -89,7 +110,14 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
                                     wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!d.window) return fail(std::string("window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(d.window, kMinWindowWidth, kMinWindowHeight);
-        d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // Without a graphics device any accelerated renderer would be one of those processor
+        // rasterisers: it is not tried, which also keeps its libraries (tens of megabytes
+        // resident) out of the process.
+        const bool noDevice = !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !HasGraphicsDevice();
+        if (noDevice && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!noDevice)
+            d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it runs on.
         if (d.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RasterisesOnProcessor(d.renderer)) {
             SDL_DestroyRenderer(d.renderer);

@@ -11,6 +11,7 @@
 // window on Present, so a screenshot can read it back at any time. Headless, the software
 // renderer draws into an offscreen surface the size of the canvas; nothing is drawn unless
 // the game asks for a frame.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -193,6 +194,9 @@ public:
     bool caching() const;
     // Pictures drawn into layers and shape masks so far (cache misses).
     std::uint64_t cacheRenderCount() const;
+    // Bytes of the pictures the caches keep now: layers and their drawing surface, sprites,
+    // shape masks and text lines.
+    std::size_t cacheBytes() const;
 
     // ---- text (UTF-8, one line) ----
     // Draws at `position` (user units; the size is scaled by the transform). Returns the

@@ -115,7 +115,9 @@ struct RenderDevice::Impl {
     Vec2 savedOffset{0.f, 0.f};
     std::vector<std::uint8_t> readback;
     // Coverage masks (white, alpha = coverage) of large upright rounded rects and their
-    // outlines, drawn tinted with the texture's colour and alpha modulation.
+    // outlines: the corners and one row and column of the edges of shapes larger than
+    // that, drawn tinted with the texture's colour and alpha modulation, the straight edges
+    // stretched, the inside of a fill a plain rect.
     struct ShapeMask {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -134,6 +136,9 @@ struct RenderDevice::Impl {
     SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? layerTarget : target; }
     void RestoreDrawTarget();
     void DestroyCaches();
+    // A cache's pixel budget: `canvasPixels` at the output's scale (so the same pictures fit
+    // at any resolution), never more than `ceilingPixels`.
+    long long DevicePixelBudget(long long canvasPixels, long long ceilingPixels) const;
     // Draws an upright rounded rect (strokePx 0) or its outline band from a kept mask; false
     // when it is not worth a mask (small) or caching is off. Target pixels.
     bool MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx, SDL_Color c);
@@ -166,6 +171,11 @@ struct RenderDevice::Impl {
     // Fan from `centre` over a star-shaped outline, edges feathered outward.
     void FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color c);
     void FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color centreColor, SDL_Color rimColor);
+    // The inside of an outline (target pixels) in one colour, row by row, drawn
+    // now (after what is batched): the fan's inside without its triangles.
+    void FillSpans(const std::vector<Vec2>& outline, SDL_Color c);
+    std::vector<SDL_Rect> spans;
+    std::vector<float> crossings;
     // Band between two outlines with the same number of points, both edges feathered.
     void FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color c);
 

@@ -30,8 +30,11 @@ namespace pw {
 
 namespace {
 constexpr float kMaskMinPixels = 400.f;  // smaller shapes are cheap as triangles
-constexpr size_t kMaxMasks = 96;
-constexpr long long kMaxMaskPixels = 6 * 1024 * 1024;
+constexpr size_t kMaxMasks = 192;
+// Mask pixels kept: so many canvas pixels' worth at the output's scale, never more than the
+// ceiling (4 bytes a pixel).
+constexpr long long kMaskCanvasPixels = 1024 * 1024;
+constexpr long long kMaskPixelCeiling = 6 * 1024 * 1024;
 constexpr float kMaskGrid = 16.f;  // masks are keyed to 1/16 of a pixel
 
 std::int32_t Quantise(float v) {
@@ -105,11 +108,28 @@ std::uint64_t RenderDevice::cacheRenderCount() const {
     return impl_->cacheRenders;
 }
 
+std::size_t RenderDevice::cacheBytes() const {
+    const Impl& d = *impl_;
+    long long pixels = static_cast<long long>(d.layerTargetW) * d.layerTargetH + d.maskPixels +
+                       d.texts.pixels();
+    if (d.layers)
+        for (const LayerStore::Slot& s : d.layers->slots)
+            if (s.texture) pixels += static_cast<long long>(s.w) * s.h;  // sprites among them
+    return static_cast<std::size_t>(pixels) * 4;
+}
+
 bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
-    const int tw = static_cast<int>(outputLb.viewport.x), th = static_cast<int>(outputLb.viewport.y);
+    // Up to twice the output on a side: a sprite wider than the field (the collector's tray)
+    // is kept too.
+    const int ow = 2 * static_cast<int>(outputLb.viewport.x), oh = 2 * static_cast<int>(outputLb.viewport.y);
+    if (w <= 0 || h <= 0 || w > ow || h > oh) return false;
     Flush();
-    if (!layerTarget || layerTargetW != tw || layerTargetH != th) {
+    // The drawing surface is as large as the largest picture drawn since the last layer:
+    // output sized only while a layer is drawn, so the steady state keeps a sprite-sized one.
+    if (!layerTarget || layerTargetW < w || layerTargetH < h) {
         if (layerTarget) SDL_DestroyTexture(layerTarget);
+        const int tw = std::min(ow, (std::max(w, layerTargetW) + 63) / 64 * 64);
+        const int th = std::min(oh, (std::max(h, layerTargetH) + 63) / 64 * 64);
         layerTarget = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, tw, th);
         layerTargetW = tw;
         layerTargetH = th;
@@ -118,7 +138,6 @@ bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
             return false;  // no target textures
         }
     }
-    if (w <= 0 || h <= 0 || w > layerTargetW || h > layerTargetH) return false;
     recordingSlot = slotIndex;
     savedClips.swap(clips);
     clips.clear();
@@ -174,8 +193,17 @@ void RenderDevice::Impl::FinishPicture() {
         slot.valid = true;
         ++cacheRenders;
     }
+    const bool wasLayer = !recordingSprite;
     recordingSlot = -1;
     recordingSprite = false;
+    if (wasLayer && layerTarget) {
+        // Layers are drawn again only when what they show changes: the output-sized surface
+        // is not kept for them.
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(layerTarget);
+        layerTarget = nullptr;
+        layerTargetW = layerTargetH = 0;
+    }
     clips.swap(savedClips);
     savedClips.clear();
     targetOffset = savedOffset;
@@ -233,7 +261,11 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
 }
 
 namespace {
-constexpr long long kMaxSpritePixels = 16LL * 1024 * 1024;  // kept sprite pictures, all steps
+// Kept sprite pictures, all steps: so many canvas pixels' worth at the output's scale (the
+// pictures of the field at its busiest, 9 M pixels at 540 x 960, with room), never more than
+// the ceiling (4 bytes a pixel: 160 MB).
+constexpr long long kSpriteCanvasPixels = 12LL * 1024 * 1024;
+constexpr long long kSpritePixelCeiling = 40LL * 1024 * 1024;
 
 float Scale(const Xform2D& m) {
     return std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y);
@@ -297,7 +329,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const float bw = std::fabs(ax.x) * localHalfSize.x + std::fabs(ay.x) * localHalfSize.y;
     const float bh = std::fabs(ax.y) * localHalfSize.x + std::fabs(ay.y) * localHalfSize.y;
     const int w = 2 * static_cast<int>(std::ceil(bw)) + 4, h = 2 * static_cast<int>(std::ceil(bh)) + 4;
-    while (!d.sprites.empty() && d.spritePixels + static_cast<long long>(w) * h > kMaxSpritePixels) {
+    const long long budget = d.DevicePixelBudget(kSpriteCanvasPixels, kSpritePixelCeiling);
+    while (!d.sprites.empty() && d.spritePixels + static_cast<long long>(w) * h > budget) {
         auto oldest = d.sprites.begin();
         for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
             if (d.layers->slots[static_cast<size_t>(it->second)].generation <
@@ -354,13 +387,47 @@ bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {
     return true;
 }
 
+namespace {
+// One axis of a mask drawn into the frame: where each stretch of the mask's pixels goes.
+// Classes: 0 the outer edge band, 1 a corner band (or, on an axis that is not sliced, the
+// whole inside), 2 the stretched middle. A cell whose one axis is 2 and the other at least 1
+// lies inside the shape's straight edges: nothing of the mask is needed there.
+struct AxisPiece {
+    int src, srcLen, dst, dstLen, cls;
+};
+
+int AxisPieces(bool sliced, int n, int m, int edge, int corner, AxisPiece out[5]) {
+    if (sliced) {
+        out[0] = {0, edge, 0, edge, 0};
+        out[1] = {edge, corner - edge, edge, corner - edge, 1};
+        out[2] = {corner, 1, corner, n - 2 * corner, 2};
+        out[3] = {corner + 1, m - corner - 1 - edge, n - corner, corner - edge, 1};
+        out[4] = {m - edge, edge, n - edge, edge, 0};
+        return 5;
+    }
+    if (n < 2 * edge + 1) {
+        out[0] = {0, n, 0, n, 0};
+        return 1;
+    }
+    out[0] = {0, edge, 0, edge, 0};
+    out[1] = {edge, n - 2 * edge, edge, n - 2 * edge, 1};
+    out[2] = {n - edge, edge, n - edge, edge, 0};
+    return 3;
+}
+}  // namespace
+
+long long RenderDevice::Impl::DevicePixelBudget(long long canvasPixels, long long ceilingPixels) const {
+    const double s = std::max(1.0, static_cast<double>(outputLb.scale));
+    return std::min(ceilingPixels, static_cast<long long>(static_cast<double>(canvasPixels) * s * s));
+}
+
 bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius, float strokePx,
                                            SDL_Color c) {
     // Layers and sprites are drawn once: their shapes go straight in as triangles.
     if (!cachingOn || recordingSlot >= 0 || size.x * size.y < kMaskMinPixels) return false;
     const float fx0 = std::floor(topLeft.x), fy0 = std::floor(topLeft.y);
-    const std::int32_t qx = Quantise(size.x), qy = Quantise(size.y), qr = Quantise(radius),
-                       qs = Quantise(strokePx);
+    std::int32_t qx = Quantise(size.x), qy = Quantise(size.y);
+    const std::int32_t qr = Quantise(radius), qs = Quantise(strokePx);
     std::int32_t fracX = Quantise(topLeft.x - fx0), fracY = Quantise(topLeft.y - fy0);
     float ox = fx0, oy = fy0;
     if (fracX >= static_cast<std::int32_t>(kMaskGrid)) {
@@ -371,6 +438,24 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         fracY = 0;
         oy += 1.f;
     }
+    // The picture in the frame: one pixel of margin on every side for the feathered edge.
+    const int w = static_cast<int>(std::ceil(static_cast<float>(fracX) / kMaskGrid + size.x)) + 2;
+    const int h = static_cast<int>(std::ceil(static_cast<float>(fracY) / kMaskGrid + size.y)) + 2;
+    // Beyond `corner` pixels from the picture's sides the edges are straight, and beyond
+    // `edge` pixels from a straight side a fill is whole (a band empty): such a shape is kept
+    // as its corners and one row and column of its edges, stretched along the sides when
+    // drawn, and its inside is filled with a plain rect. So one mask serves every length of
+    // the sides with the same radius, band and fractions, and its size does not grow with the
+    // shape's.
+    const float r = static_cast<float>(qr) / kMaskGrid, stroke = static_cast<float>(qs) / kMaskGrid;
+    const int corner = static_cast<int>(std::ceil(std::max(r, stroke))) + 3;
+    const int edge = stroke > 0.f ? static_cast<int>(std::ceil(stroke)) + 3 : 3;
+    const int kept = 2 * corner + 1;
+    const bool slicedX = w > kept, slicedY = h > kept;
+    const int mw = slicedX ? kept : w, mh = slicedY ? kept : h;
+    if (slicedX) qx -= static_cast<std::int32_t>(w - kept) * static_cast<std::int32_t>(kMaskGrid);
+    if (slicedY) qy -= static_cast<std::int32_t>(h - kept) * static_cast<std::int32_t>(kMaskGrid);
+
     const std::uint64_t useClock = ++maskClock;
     ShapeMask* mask = nullptr;
     for (ShapeMask& m : masks)
@@ -380,11 +465,9 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
             break;
         }
     if (!mask) {
-        // One pixel of margin on every side for the feathered edge.
-        const int w = static_cast<int>(std::ceil(static_cast<float>(fracX) / kMaskGrid + size.x)) + 2;
-        const int h = static_cast<int>(std::ceil(static_cast<float>(fracY) / kMaskGrid + size.y)) + 2;
+        const long long budget = DevicePixelBudget(kMaskCanvasPixels, kMaskPixelCeiling);
         while (!masks.empty() &&
-               (masks.size() >= kMaxMasks || maskPixels + static_cast<long long>(w) * h > kMaxMaskPixels)) {
+               (masks.size() >= kMaxMasks || maskPixels + static_cast<long long>(mw) * mh > budget)) {
             auto oldest = std::min_element(
                 masks.begin(), masks.end(),
                 [](const ShapeMask& a, const ShapeMask& b) { return a.lastUsed < b.lastUsed; });
@@ -392,7 +475,7 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
             maskPixels -= static_cast<long long>(oldest->w) * oldest->h;
             masks.erase(oldest);
         }
-        SDL_Texture* tex = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* tex = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, mw, mh);
         if (!tex) return false;
         Flush();
         SDL_SetRenderTarget(renderer, tex);
@@ -407,8 +490,6 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         const Vec2 centre =
             Vec2(1.f + static_cast<float>(fracX) / kMaskGrid, 1.f + static_cast<float>(fracY) / kMaskGrid) +
             half;
-        const float r = static_cast<float>(qr) / kMaskGrid;
-        const float stroke = static_cast<float>(qs) / kMaskGrid;
         const SDL_Color white{255, 255, 255, 255};
         if (stroke <= 0.f) {
             geometry::RoundedRect(pts, centre, half, r, geometry::CornerSegments(r));
@@ -423,18 +504,62 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         }
         Flush();
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        masks.push_back(ShapeMask{tex, w, h, qx, qy, qr, qs, fracX, fracY, useClock});
-        maskPixels += static_cast<long long>(w) * h;
+        masks.push_back(ShapeMask{tex, mw, mh, qx, qy, qr, qs, fracX, fracY, useClock});
+        maskPixels += static_cast<long long>(mw) * mh;
         mask = &masks.back();
         ++cacheRenders;
         RestoreDrawTarget();
     }
     mask->lastUsed = useClock;
     Flush();
+    // Tinted copies cost the software renderer several times a plain fill a pixel: only the
+    // edges come from the mask.
     SDL_SetTextureColorMod(mask->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(mask->texture, c.a);
-    const SDL_Rect dst{static_cast<int>(ox) - 1, static_cast<int>(oy) - 1, mask->w, mask->h};
-    SDL_RenderCopy(renderer, mask->texture, nullptr, &dst);
+    AxisPiece xs[5], ys[5];
+    const int nx = AxisPieces(slicedX, w, mw, edge, corner, xs);
+    const int ny = AxisPieces(slicedY, h, mh, edge, corner, ys);
+    const int x0 = static_cast<int>(ox) - 1, y0 = static_cast<int>(oy) - 1;
+    bool filling = false;
+    for (int j = 0; j < ny; ++j) {
+        const AxisPiece& y = ys[j];
+        if (y.dstLen <= 0) continue;
+        for (int i = 0; i < nx;) {
+            const bool inside = [&](int k) {
+                return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1;
+            }(i);
+            // Neighbours of the same kind go as one copy or fill when nothing is stretched
+            // across them.
+            int k = i + 1;
+            if (inside) {
+                while (k < nx && std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1) ++k;
+            } else if (xs[i].cls != 2) {
+                while (k < nx && xs[k].cls != 2 && !(std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1))
+                    ++k;
+            }
+            int dw = 0, sw = 0;
+            for (int q = i; q < k; ++q) {
+                dw += xs[q].dstLen;
+                sw += xs[q].srcLen;
+            }
+            const SDL_Rect dst{x0 + xs[i].dst, y0 + y.dst, dw, y.dstLen};
+            if (dw > 0) {
+                if (!inside) {
+                    const SDL_Rect src{xs[i].src, y.src, sw, y.srcLen};
+                    SDL_RenderCopy(renderer, mask->texture, &src, &dst);
+                } else if (stroke <= 0.f) {
+                    if (!filling) {
+                        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+                        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                        filling = true;
+                    }
+                    SDL_RenderFillRect(renderer, &dst);
+                }
+            }
+            i = k;
+        }
+    }
+    if (filling) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return true;
 }
 

@@ -175,6 +175,14 @@ void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, 
     Densify(outline, normals, edgePieces, dense, denseNormals);
     const std::vector<Vec2>& rim = dense;
     const size_t n = rim.size();
+    const bool opaque = centreColor.a == 255 && rimColor.a == 255;
+    const bool even = centreColor.r == rimColor.r && centreColor.g == rimColor.g && centreColor.b == rimColor.b &&
+                      centreColor.a == rimColor.a;
+    // The software renderer walks every pixel of a triangle's bounding box (and blends
+    // through a temporary surface of that size), and a fan's reach from the centre to the rim
+    // makes those boxes many times the shape: one even colour is filled row by row, before the
+    // feathered rim is batched (the fill draws at once).
+    if (even) FillSpans(outline, centreColor);
     ReserveBatch(2 * n + 1);
     SDL_Color clear = rimColor;
     clear.a = 0;
@@ -185,10 +193,12 @@ void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, 
         AddVertex(rim[i] + denseNormals[i] * kFeather, clear);
     }
     const int count = static_cast<int>(n);
-    BeginRun(centreColor.a == 255 && rimColor.a == 255);
-    for (int i = 0; i < count; ++i) {
-        const int j = (i + 1) % count;
-        indices.insert(indices.end(), {ci, base + 2 * i, base + 2 * j});
+    if (!even) {
+        BeginRun(opaque);
+        for (int i = 0; i < count; ++i) {
+            const int j = (i + 1) % count;
+            indices.insert(indices.end(), {ci, base + 2 * i, base + 2 * j});
+        }
     }
     BeginRun(false);
     for (int i = 0; i < count; ++i) {
@@ -196,6 +206,42 @@ void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, 
         const int si = base + 2 * i, sj = base + 2 * j;
         indices.insert(indices.end(), {si, sj, sj + 1, si, sj + 1, si + 1});
     }
+}
+
+void RenderDevice::Impl::FillSpans(const std::vector<Vec2>& outline, SDL_Color c) {
+    float minY = outline[0].y, maxY = outline[0].y;
+    for (const Vec2& p : outline) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    SDL_Rect view{0, 0, 0, 0};
+    SDL_RenderGetViewport(renderer, &view);
+    const int y0 = std::max(static_cast<int>(std::floor(minY)), 0);
+    const int y1 = std::min(static_cast<int>(std::ceil(maxY)), view.h);
+    spans.clear();
+    const size_t n = outline.size();
+    for (int y = y0; y < y1; ++y) {
+        // Pixels whose centres are inside (even-odd), as the triangles would fill them.
+        const float yc = static_cast<float>(y) + 0.5f;
+        crossings.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 a = outline[i], b = outline[(i + 1) % n];
+            if ((a.y <= yc) == (b.y <= yc)) continue;
+            crossings.push_back(a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const int x0 = static_cast<int>(std::ceil(crossings[k] - 0.5f));
+            const int x1 = static_cast<int>(std::ceil(crossings[k + 1] - 0.5f));
+            if (x1 > x0) spans.push_back(SDL_Rect{x0, y, x1 - x0, 1});
+        }
+    }
+    if (spans.empty()) return;
+    Flush();
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRects(renderer, spans.data(), static_cast<int>(spans.size()));
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outerIn, const std::vector<Vec2>& innerIn,

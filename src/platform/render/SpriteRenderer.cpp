@@ -218,26 +218,36 @@ void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
             },
             shape) +
         Vec2(1.f, 1.f) * std::max(outlineWidth, 0.f);
-    // The turn after which the picture looks the same, and pictures kept within it: so many
-    // that the farthest point moves by under a pixel from one to the next.
-    const bool glossy = gloss > 0.f;
-    const float symmetry = std::visit(
-        Overloaded{
-            [&](const RoundedRectShape& s) {
-                return glossy ? 360.f
-                              : (std::fabs(std::fabs(s.size.x) - std::fabs(s.size.y)) < 1e-6f ? 90.f : 180.f);
+    // The turn after which the picture looks the same (the shadow, a silhouette without gloss,
+    // often sooner), and pictures kept within it: so many that the farthest point moves by
+    // under a canvas pixel from one to the next. Counted in canvas pixels, not output pixels:
+    // on a denser output each picture has more pixels, but the turns stay as many, so the
+    // pictures of a turning wheel take the output's scale squared in memory, not cubed.
+    auto symmetryOf = [&](bool glossy) {
+        return std::visit(
+            Overloaded{
+                [&](const RoundedRectShape& s) {
+                    return glossy ? 360.f
+                                  : (std::fabs(std::fabs(s.size.x) - std::fabs(s.size.y)) < 1e-6f ? 90.f
+                                                                                                   : 180.f);
+                },
+                [&](const CircleShape&) { return glossy ? 360.f : 0.f; },
+                [&](const CapsuleShape&) { return glossy ? 360.f : 180.f; },
+                [&](const PolygonShape&) { return 360.f; },
+                [&](const GearShape& s) { return 360.f / static_cast<float>(std::max(s.teeth, 1)); },
             },
-            [&](const CircleShape&) { return glossy ? 360.f : 0.f; },
-            [&](const CapsuleShape&) { return glossy ? 360.f : 180.f; },
-            [&](const PolygonShape&) { return 360.f; },
-            [&](const GearShape& s) { return 360.f / static_cast<float>(std::max(s.teeth, 1)); },
-        },
-        shape);
-    const float reach = BoundingRadius() * maxScale * world.UniformScale() * device.outputScale();
-    const int steps = std::clamp(static_cast<int>(std::ceil(symmetry * 0.017453292f * reach)), 1, 720);
+            shape);
+    };
+    const float reach = BoundingRadius() * maxScale * world.UniformScale();
+    auto stepsOf = [&](float symmetry) {
+        return std::clamp(static_cast<int>(std::ceil(symmetry * 0.017453292f * reach)), 1, 720);
+    };
+    const bool glossy = gloss > 0.f;
+    const float symmetry = symmetryOf(glossy), shadowSymmetry = symmetryOf(false);
+    const int steps = stepsOf(symmetry);
     if (shadowColor.a > 0.f) {
         device.SetTransform(world * Xform2D::TRS(shadowOffset, 0.f, Vec2(1.f, 1.f)) * pose);
-        Stamp(device, false, key, half, symmetry, steps);
+        Stamp(device, false, key, half, shadowSymmetry, stepsOf(shadowSymmetry));
     }
     device.SetTransform(world * pose);
     Stamp(device, true, key, half, symmetry, steps);

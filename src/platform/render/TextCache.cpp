@@ -61,6 +61,7 @@ TextCache::Entry* TextCache::Insert(std::string_view text, const Font* font, SDL
     e.hash = Hash(text, font);
     e.lastUse = ++clock_;
     e.used = true;
+    pixels_ += static_cast<long long>(width) * height;
     int& head = buckets_[e.hash & (kBuckets - 1)];
     e.next = head;
     head = index;
@@ -79,6 +80,7 @@ void TextCache::Release(int index) {
     Entry& e = entries_[static_cast<size_t>(index)];
     if (!e.used) return;
     Unlink(index);
+    pixels_ -= static_cast<long long>(e.width) * e.height;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
     e.font = nullptr;

@@ -47,6 +47,8 @@ public:
     void Clear();
 
     size_t size() const { return size_; }
+    // Pixels of the kept lines' textures.
+    long long pixels() const { return pixels_; }
 
 private:
     static constexpr size_t kBuckets = 1024;  // power of two, twice the capacity
@@ -57,6 +59,7 @@ private:
     std::vector<int> buckets_;
     int freeList_ = -1;
     size_t size_ = 0;
+    long long pixels_ = 0;
     std::uint64_t clock_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -151,6 +152,39 @@ TEST_F(HeadlessDevice, ClipLimitsDrawingAndGradientShades) {
     EXPECT_TRUE(Near(img.at(100, 500), kRed));
     EXPECT_TRUE(Near(img.at(400, 500), kBackground));
     EXPECT_TRUE(Near(img.at(100, 350), kBackground));
+}
+
+// Filled outlines are filled row by row: a turned translucent rect covers its area once (one
+// blend, no gaps, nothing outside), and a gear keeps its hole and the gaps between its teeth.
+TEST_F(HeadlessDevice, TurnedAndToothedFillsCoverTheirAreaOnce) {
+    device.BeginFrame(kBackground);
+    device.FillRoundedRect(pw::Vec2(150.f, 200.f), pw::Vec2(200.f, 100.f), 10.f, 30.f, kRed.WithAlpha(0.5f));
+    pw::GearShape gear{100.f, 80.f, 12, 0.5f, 0.6f, 30.f};
+    device.FillGear(pw::Vec2(300.f, 600.f), gear, 7.f, kGreen);
+    device.Present();
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
+    Image img{w, h, px};
+    const pw::Color half(kBackground.r + (kRed.r - kBackground.r) * 0.5f, kBackground.g + (kRed.g - kBackground.g) * 0.5f,
+                         kBackground.b + (kRed.b - kBackground.b) * 0.5f, 1.f);
+    int covered = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const std::uint8_t* p = img.at(x, y);
+            if (!Near(p, kBackground, 2)) ++covered;
+            // Every pixel well inside is blended once.
+            const float dx = static_cast<float>(x) + 0.5f - 150.f, dy = static_cast<float>(y) + 0.5f - 200.f;
+            const float u = dx * 0.8660254f + dy * 0.5f, v = -dx * 0.5f + dy * 0.8660254f;
+            if (std::fabs(u) < 85.f && std::fabs(v) < 40.f) {
+                EXPECT_TRUE(Near(p, half, 4)) << x << "," << y;
+            }
+        }
+    // 200 x 100 less the corners' bit, plus the feathered rim (600 pixels around).
+    EXPECT_NEAR(covered, 20000, 700);
+    EXPECT_TRUE(Near(img.at(300, 600), kBackground));  // the hole
+    EXPECT_TRUE(Near(img.at(300 + 60, 600), kGreen));  // the web
+    EXPECT_TRUE(Near(img.at(300, 600 - 105), kBackground));  // beyond the tips
 }
 
 TEST_F(HeadlessDevice, RepeatedLabelsReuseTheirTextureInAnyColour) {
