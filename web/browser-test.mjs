@@ -222,8 +222,15 @@ async function locate(page, name) {
   const packed = await page.evaluate((n) => Module.ccall("pw_web_locate", "number", ["string"], [n]), name);
   return packed < 0 ? null : [Math.floor(packed / 10000), packed % 10000];
 }
+// Taps the widget once it is on screen and has come to rest (panels slide in).
 async function tapWidget(page, name) {
-  const at = await locate(page, name);
+  let at = null;
+  for (const until = Date.now() + 20000; Date.now() < until;) {
+    const now = await locate(page, name);
+    if (now && at && now[0] === at[0] && now[1] === at[1]) break;
+    at = now;
+    await sleep(300);
+  }
   if (!at) throw new Error("no " + name + " on the phone's screen");
   await tapCanvas(page, at);
 }
