@@ -274,6 +274,11 @@ async function phone(url) {
     await first.waitForFunction(() => Module.ccall("pw_web_locate", "number", ["string"], ["GrinderButton"]) >= 0, null,
                                 { timeout: 30000 });
     await sleep(1500);
+    // A pasted save last played minutes ago is welcomed back with its offline earnings.
+    if (await locate(first, "CollectOfflineEarningsButton")) {
+      await tapWidget(first, "CollectOfflineEarningsButton");
+      await sleep(1000);
+    }
     const pasted = await readSave(first, "phone-pasted");
     if (!pasted || Math.abs(pasted.TotalTimePlayed - desktopPlayed) > 10)
       fail(`the pasted desktop save (${desktopPlayed} s played) is not the game's: ${pasted && pasted.TotalTimePlayed} s`);
@@ -348,6 +353,11 @@ async function phone(url) {
     await third.screenshot({ path: path.join(outDir, "phone-storage-refused.png") });
     await third.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
     await phoneContext.setOffline(false);
+  } catch (e) {
+    // What the phone showed when it went wrong.
+    for (const [i, p] of phoneContext.pages().entries())
+      await p.screenshot({ path: path.join(outDir, `phone-failed-${i}.png`) }).catch(() => {});
+    throw e;
   } finally {
     fs.writeFileSync(path.join(outDir, "phone-console.txt"), log.join("\n") + "\n");
     await phoneContext.close().catch(() => {});
