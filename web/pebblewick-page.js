@@ -182,7 +182,9 @@
     },
     onGameStopped: function () {
       if (window.pebblewickState === "left") return;
-      fail("Pebblewick has stopped and your progress is saved. Reload the page to play again.");
+      showCover("failed", "Pebblewick has stopped and your progress is saved.", "", "Play again",
+                function () { window.location.reload(); });
+      setState("failed");
     },
     onAbort: function (what) {
       fail("Pebblewick stopped with an error: " + what + ". Reload the page to try again.");
