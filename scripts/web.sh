@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The game in a web browser: builds the web libraries when they are not cached
-# (scripts/web-deps.sh), builds the WebAssembly game into build-web/ and serves it on
-# loopback. Open the address it prints in a browser; Ctrl+C stops the server.
+# (scripts/web-deps.sh), builds the WebAssembly game into build-web/game, puts the files a
+# web server publishes into build-web/dist (web/make-dist.py) and serves that folder alone on
+# loopback (web/serve.py). Open the address it prints in a browser; Ctrl+C stops the server.
+# The icons are the desktop build's (tools/icon): the desktop build folder (build/, or
+# PEBBLEWICK_BUILD_DIR) gets its icon target built first.
 #
 #   scripts/web.sh [--build-only] [--offline] [--port N]
 # --offline builds on the cached web libraries without asking apt for newer sources.
@@ -17,7 +20,9 @@ while (($#)); do
   case "$1" in
     --build-only) serve=0 ;;
     --offline) offline=1 ;;
-    --port) port="$2"; shift ;;
+    --port)
+      [[ "${2:-}" =~ ^[0-9]+$ ]] || { echo "scripts/web.sh: --port needs a number" >&2; exit 2; }
+      port="$2"; shift ;;
     *) echo "usage: scripts/web.sh [--build-only] [--offline] [--port N]" >&2; exit 2 ;;
   esac
   shift
@@ -39,15 +44,15 @@ jobs="${PEBBLEWICK_WEB_JOBS:-$(nproc)}"
 ((jobs > 8)) && jobs=8
 cmake --build "$build" -j "$jobs"
 
-# What a browser downloads, compressed as a web server would send it.
-total=0
-for f in pebblewick.js pebblewick.wasm pebblewick.data index.html pebblewick-page.js; do
-  size=$(gzip -9 -c "$build/$f" | wc -c)
-  total=$((total + size))
-done
-echo "Download (gzip -9): $((total / 1024)) KiB in $build"
+desktop="${PEBBLEWICK_BUILD_DIR:-$root/build}"
+icons="$desktop/icons/hicolor"
+if [ -f "$desktop/build.ninja" ] || [ -f "$desktop/Makefile" ]; then
+  cmake --build "$desktop" -j "$jobs" --target pebblewick_icons
+elif [ ! -d "$icons" ]; then
+  "$root/scripts/setup.sh" pebblewick_icons
+fi
+python3 "$root/web/make-dist.py" "$build" "$icons" games.pebblewick.Pebblewick "$out/dist"
 
 if ((serve)); then
-  echo "Serving the game on http://127.0.0.1:$port/ (Ctrl+C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build"
+  exec python3 "$root/web/serve.py" "$out/dist" --port "$port"
 fi

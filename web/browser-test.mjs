@@ -8,9 +8,18 @@
 // Every visit plays against the dev server (tools/playfab-devserver) on its own loopback
 // port, through the browser's fetch() and the server's CORS answers: the page must sign in
 // (the game's start-up log says it is connected) and the server must have seen each visit's
-// login and the signed-in calls that follow it.
+// login and the signed-in calls that follow it. The page is served as it is deployed: the
+// dist folder by web/serve.py, precompressed, under its Content-Security-Policy (a page
+// error or a refused resource fails the test).
+// Then a phone: 390 x 844 at devicePixelRatio 3 with touch, in a browser profile of its own.
+// It plays by taps, buys a level and has its tab die without a word (the renderer is
+// crashed): the next tab must find the purchase. A second tab is refused while the first
+// plays and takes the game over on "Play here" with nothing lost; offline, a reload starts
+// from the service worker; a desktop save on the clipboard is pasted with "Paste save"; a
+// refused IndexedDB write shows in the game. Frame times at devicePixelRatio 1, 2 and 3, the
+// download and the start with and without the network are printed.
 //
-//   node web/browser-test.mjs WEB_BUILD_DIR DESKTOP_GAME DEV_SERVER OUT_DIR
+//   node web/browser-test.mjs WEB_DIST_DIR DESKTOP_GAME DEV_SERVER OUT_DIR
 // playwright-core (npm) speaks the DevTools protocol. Exit 0 passed, 1 failed, 77 skipped
 // (no playwright-core, Chromium or web build).
 import { execFileSync, spawn } from "node:child_process";
@@ -21,7 +30,7 @@ import { createRequire } from "node:module";
 
 const [buildDir, desktopGame, devServer, outDir] = process.argv.slice(2);
 if (!buildDir || !desktopGame || !devServer || !outDir) {
-  console.error("usage: browser-test.mjs WEB_BUILD_DIR DESKTOP_GAME DEV_SERVER OUT_DIR");
+  console.error("usage: browser-test.mjs WEB_DIST_DIR DESKTOP_GAME DEV_SERVER OUT_DIR");
   process.exit(2);
 }
 const require = createRequire(import.meta.url);
@@ -35,6 +44,7 @@ try {
 const browserPath = "/usr/bin/chromium";
 if (!fs.existsSync(browserPath)) { console.log("SKIP: no " + browserPath + " (apt-get install chromium)"); process.exit(77); }
 if (!fs.existsSync(path.join(buildDir, "pebblewick.wasm"))) { console.log("SKIP: no web build in " + buildDir); process.exit(77); }
+const here = path.dirname(new URL(import.meta.url).pathname);
 fs.mkdirSync(outDir, { recursive: true });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "pebblewick-browser-"));
 
@@ -52,7 +62,9 @@ const seed = "5";
 // ---- the desktop's picture of the scripted state, and where the widgets are ----
 fs.writeFileSync(path.join(work, "desktop.txt"),
                  [...scriptLines, "tap GrinderButton", "wait 1", "locate BuyDamageButton",
-                  "locate CloseGrinderPanelButton", "quit"].join("\n") + "\n");
+                  "locate CloseGrinderPanelButton", "tap CloseGrinderPanelButton", "wait 1", "locate SettingsButton",
+                  "tap SettingsButton", "wait 1", "locate ImportSaveButton", "tap ExportSaveButton", "tap ImportSaveButton",
+                  "wait 0.5", "locate ConfirmImportButton", "quit"].join("\n") + "\n");
 const desktopShot = path.join(outDir, "desktop-minute.png");
 // The screenshot is of the frame where the script's minute ends, before the panel opens.
 fs.writeFileSync(path.join(work, "desktop-shot.txt"), [...scriptLines, "screenshot " + desktopShot, "quit"].join("\n") + "\n");
@@ -66,8 +78,14 @@ for (const line of located.split("\n")) {
   const m = /^locate (\S+) (-?\d+) (-?\d+)$/.exec(line);
   if (m) where[m[1]] = [Number(m[2]), Number(m[3])];  // the last report wins: the panel's, once open
 }
-for (const name of ["GrinderButton", "BuyDamageButton", "CloseGrinderPanelButton"])
+for (const name of ["GrinderButton", "BuyDamageButton", "CloseGrinderPanelButton", "SettingsButton", "ImportSaveButton",
+                    "ConfirmImportButton"])
   if (!where[name]) { console.error("FAIL: the desktop run did not locate " + name + ":\n" + located); process.exit(1); }
+// A desktop save to paste into the phone: the located run's minute, as one line of text.
+const desktopSave = execFileSync(desktopGame, ["--export-save", "-", "--data-dir", path.join(work, "desk-locate")],
+                                 { env }).toString().trim();
+const desktopPlayed = JSON.parse(execFileSync(desktopGame, ["--print-save", "--data-dir", path.join(work, "desk-locate")],
+                                              { env }).toString()).TotalTimePlayed;
 
 // ---- the backend: the dev server on a free loopback port, data in memory ----
 const backendProcess = spawn(devServer, ["--port", "0", "--print-port"], { stdio: ["ignore", "pipe", "inherit"] });
@@ -88,9 +106,24 @@ async function backendCalls() {
 }
 
 // ---- the browser ----
-const port = 20000 + Math.floor(Math.random() * 20000);
-const server = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", buildDir],
-                     { stdio: "ignore" });
+const server = spawn("python3", [path.join(here, "serve.py"), buildDir, "--port", "0"], { stdio: ["ignore", "pipe", "ignore"] });
+const port = await new Promise((resolve, reject) => {
+  let text = "";
+  server.stdout.on("data", (chunk) => {
+    text += chunk;
+    const m = /127\.0\.0\.1:(\d+)\//.exec(text);
+    if (m) resolve(Number(m[1]));
+  });
+  server.on("exit", (code) => reject(new Error("serve.py stopped at start (exit " + code + ")")));
+}).catch((e) => { console.error("FAIL: " + e.message); process.exit(1); });
+// What the page refuses under its policy, or fails to load, fails the test.
+const watch = (page, log) => {
+  page.on("console", (m) => {
+    log.push(m.text());
+    if (/Content Security Policy|Refused to/.test(m.text())) fail("the page broke its policy: " + m.text());
+  });
+  page.on("pageerror", (e) => { log.push("page error: " + e); fail("page error: " + e); });
+};
 const profile = path.join(work, "chromium-profile");
 const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
               "--disable-component-update", "--disable-sync"];
@@ -139,16 +172,244 @@ function damageLevel(save) {
   return found;
 }
 
-let context;
+// Frame time: the game's own work per frame and the browser's frame interval.
+async function frameTime(page, label, frames = 240) {
+  await page.evaluate(() => Module._pw_web_frame_stats());
+  const interval = await page.evaluate((n) => new Promise((done) => {
+    const stamps = [];
+    const step = (t) => { stamps.push(t); if (stamps.length <= n) requestAnimationFrame(step); else done((stamps[n] - stamps[0]) / n); };
+    requestAnimationFrame(step);
+  }), frames);
+  const workMs = await page.evaluate(() => Module._pw_web_frame_stats());
+  return `frame time at ${label}: ${workMs.toFixed(2)} ms of game work per frame, ${interval.toFixed(2)} ms between animation frames`;
+}
+
+// The page's state (window.pebblewickState) once it is one of `states`.
+async function waitState(page, states, timeout = 60000) {
+  await page.waitForFunction((s) => s.includes(window.pebblewickState), states, { timeout });
+  return page.evaluate(() => window.pebblewickState);
+}
+
+// A tap on the canvas at a point of the game's 540 x 960 picture, wherever the page put it.
+async function tapCanvas(page, [x, y]) {
+  const [left, top, scale] = await page.evaluate(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    return [b.left, b.top, b.width / 540];
+  });
+  await page.touchscreen.tap(left + x * scale, top + y * scale);
+  await sleep(400);
+}
+
+// A finger drawn over the canvas from one point of the picture to another (a scroll).
+async function dragCanvas(page, [x0, y0], [x1, y1]) {
+  const [left, top, scale] = await page.evaluate(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    return [b.left, b.top, b.width / 540];
+  });
+  const cdp = await page.context().newCDPSession(page);
+  const at = (t) => [{ x: left + (x0 + (x1 - x0) * t) * scale, y: top + (y0 + (y1 - y0) * t) * scale }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(0) });
+  for (let i = 1; i <= 12; ++i) {
+    await sleep(30);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(i / 12) });
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+  await sleep(800);
+}
+
+// Where the page's game has the widget `name` now (its canvas centre), or null.
+async function locate(page, name) {
+  const packed = await page.evaluate((n) => Module.ccall("pw_web_locate", "number", ["string"], [n]), name);
+  return packed < 0 ? null : [Math.floor(packed / 10000), packed % 10000];
+}
+// Taps the widget once it is on screen and has come to rest (panels slide in).
+async function tapWidget(page, name) {
+  let at = null;
+  for (const until = Date.now() + 20000; Date.now() < until;) {
+    const now = await locate(page, name);
+    if (now && at && now[0] === at[0] && now[1] === at[1]) break;
+    at = now;
+    await sleep(300);
+  }
+  if (!at) throw new Error("no " + name + " on the phone's screen");
+  await tapCanvas(page, at);
+}
+
+// The phone: a browser of its own on a profile of its own (fresh storage), touch,
+// devicePixelRatio 3.
+async function phone(url) {
+  const profileDir = path.join(work, "phone-profile");
+  let phoneContext;
+  const launch = async () => {
+    phoneContext = await chromium.launchPersistentContext(profileDir, {
+      executablePath: browserPath, headless: true, args, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+      hasTouch: true, isMobile: true });
+    await phoneContext.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
+  };
+  await launch();
+  const log = [];
+  const open = async () => { const p = await phoneContext.newPage(); watch(p, log); return p; };
+  try {
+    // Plays by taps: the consent and the tour answered, then the Grinder panel, a level.
+    const first = await open();
+    const located = new Promise((resolve) => first.on("console", (m) => { if (m.text().startsWith("locate GrinderButton")) resolve(); }));
+    await first.goto(url + "?seed=" + seed + "&script=" + encodeURIComponent(
+      ["wait 1", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton", "wait 2", "locate GrinderButton"].join(";")));
+    if (await waitState(first, ["running", "failed"]) !== "running") throw new Error("the phone's page did not start");
+    await located;
+    // A desktop save on the clipboard, pasted with "Paste save": the phone plays on from the
+    // desktop's minute.
+    await first.evaluate((text) => navigator.clipboard.writeText(text), desktopSave);
+    await tapWidget(first, "SettingsButton");
+    await sleep(800);
+    // "Paste save" is at the foot of the settings: scrolled to.
+    await dragCanvas(first, [270, 850], [270, 150]);
+    await sleep(1000);
+    await tapWidget(first, "ImportSaveButton");
+    await sleep(800);
+    await first.screenshot({ path: path.join(outDir, "phone-paste.png") });
+    await tapWidget(first, "ConfirmImportButton");
+    // The game scene loads again with the pasted save.
+    await sleep(1000);
+    await first.waitForFunction(() => Module.ccall("pw_web_locate", "number", ["string"], ["GrinderButton"]) >= 0, null,
+                                { timeout: 30000 });
+    await sleep(1500);
+    // A pasted save last played minutes ago is welcomed back with its offline earnings.
+    if (await locate(first, "CollectOfflineEarningsButton")) {
+      await tapWidget(first, "CollectOfflineEarningsButton");
+      await sleep(1000);
+    }
+    const pasted = await readSave(first, "phone-pasted");
+    if (!pasted || Math.abs(pasted.TotalTimePlayed - desktopPlayed) > 10)
+      fail(`the pasted desktop save (${desktopPlayed} s played) is not the game's: ${pasted && pasted.TotalTimePlayed} s`);
+    // Taps: the Grinder panel, a level, close.
+    await tapWidget(first, "GrinderButton");
+    await sleep(600);
+    await tapWidget(first, "BuyDamageButton");
+    await tapWidget(first, "CloseGrinderPanelButton");
+    figures.push(await frameTime(first, "390x844 @3 (phone, touch)"));
+    await first.screenshot({ path: path.join(outDir, "phone.png") });
+    // The offline copy is complete before the network goes.
+    await first.evaluate(() => navigator.serviceWorker.ready);
+    // The browser dies without a word a few seconds after the purchase (the save after a
+    // burst of purchases has run by then): killed, no visibilitychange, pagehide or
+    // beforeunload. Its process is the one started on this test's own profile folder.
+    await sleep(4500);
+    // The save on file (not only in the game's memory) has the level.
+    const bought = await readSave(first, "phone-bought");
+    if (!(Number(damageLevel(bought)) >= 1)) fail("the level bought by taps is not saved a few seconds later: " + damageLevel(bought));
+    const main = execFileSync("pgrep", ["-f", "--", "--user-data-dir=" + profileDir]).toString().split("\n")
+      .filter(Boolean).map(Number).filter((pid) => !fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type="));
+    if (main.length !== 1) throw new Error("cannot tell the phone's browser process: " + main.join(", "));
+    process.kill(main[0], "SIGKILL");
+    await phoneContext.close().catch(() => {});
+    await launch();
+
+    // The next start finds the purchase.
+    const second = await open();
+    await second.goto(url);
+    if (await waitState(second, ["running", "failed", "waiting"]) !== "running")
+      throw new Error("after the killed browser the game did not start: " + await second.textContent("#message"));
+    const afterCrash = await readSave(second, "phone-after-crash");
+    if (!(Number(damageLevel(afterCrash)) >= 1)) fail("the purchase was lost with the killed browser: " + damageLevel(afterCrash));
+    await sleep(2000);
+
+    // A third tab while the second plays: refused, then it takes the game over.
+    const third = await open();
+    await third.goto(url);
+    if (await waitState(third, ["waiting", "running", "failed"]) !== "waiting")
+      fail("a second tab started the game beside the first");
+    const said = await third.textContent("#message");
+    if (!/open in another tab/.test(said)) fail("the second tab says: " + said);
+    await third.screenshot({ path: path.join(outDir, "phone-second-tab.png") });
+    const handStart = Date.now();
+    await third.click("#action");
+    if (await waitState(third, ["running", "failed"]) !== "running") throw new Error("the hand-over did not start the game");
+    figures.push(`hand-over to the second tab: ${((Date.now() - handStart) / 1000).toFixed(2)} s`);
+    if (await second.evaluate(() => window.pebblewickState) !== "left") fail("the first tab did not give the game up");
+    const handed = await readSave(third, "phone-handed");
+    if (!handed || !(handed.TotalTimePlayed >= afterCrash.TotalTimePlayed + 1) || !(Number(damageLevel(handed)) >= 1))
+      fail(`the hand-over lost progress: ${afterCrash && afterCrash.TotalTimePlayed} s before, ${handed && handed.TotalTimePlayed} s after`);
+
+    // Offline: the reload comes from the service worker.
+    await phoneContext.setOffline(true);
+    const offlineStart = Date.now();
+    await third.reload();
+    if (await waitState(third, ["running", "failed", "waiting"]) !== "running")
+      throw new Error("offline, the page did not start: " + await third.textContent("#message"));
+    figures.push(`start without the network (service worker): ${((Date.now() - offlineStart) / 1000).toFixed(2)} s`);
+    if (!await third.evaluate(() => !!navigator.serviceWorker.controller)) fail("the offline page was not served by the service worker");
+
+    // A write IndexedDB refuses is said in the game, and the line goes with the next write.
+    await third.evaluate(() => {
+      window.realPut = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
+    });
+    await third.keyboard.press("Control+s");
+    for (const until = Date.now() + 10000; !log.some((l) => l.includes("storage refused the save")) && Date.now() < until;)
+      await sleep(200);
+    if (!log.some((l) => l.includes("storage refused the save"))) fail("a refused IndexedDB write is not reported");
+    await sleep(1500);
+    await third.screenshot({ path: path.join(outDir, "phone-storage-refused.png") });
+    await third.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+    await phoneContext.setOffline(false);
+  } catch (e) {
+    // What the phone showed when it went wrong.
+    for (const [i, p] of phoneContext.pages().entries())
+      await p.screenshot({ path: path.join(outDir, `phone-failed-${i}.png`) }).catch(() => {});
+    throw e;
+  } finally {
+    fs.writeFileSync(path.join(outDir, "phone-console.txt"), log.join("\n") + "\n");
+    await phoneContext.close().catch(() => {});
+  }
+}
+
+// The desktop window's size at devicePixelRatio 2 (a high-density laptop): frame time only.
+async function density2(browser, url) {
+  const ctx = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 2 });
+  try {
+    const page = await ctx.newPage();
+    watch(page, []);
+    await page.goto(url + "?seed=" + seed + "&script=" + encodeURIComponent(
+      ["wait 1", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton"].join(";")));
+    if (await waitState(page, ["running", "failed"]) !== "running") throw new Error("the @2 page did not start");
+    await sleep(4000);
+    figures.push(await frameTime(page, "540x960 @2"));
+  } finally {
+    await ctx.close();
+  }
+}
+
+const figures = [];
+let context, browser;
 try {
   await sleep(500);
+  // PEBBLEWICK_BROWSER_PHONE_ONLY=1 plays the phone alone (while working on it).
+  if (process.env.PEBBLEWICK_BROWSER_PHONE_ONLY !== "1") await desktopVisits();
+  browser = await chromium.launch({ executablePath: browserPath, headless: true, args });
+  await phone(`http://127.0.0.1:${port}/index.html`);
+  await density2(browser, `http://127.0.0.1:${port}/index.html`);
+  for (const line of figures) console.log(line);
+} catch (e) {
+  fail(e.message || String(e));
+} finally {
+  if (context) await context.close();
+  if (browser) await browser.close();
+  server.kill();
+  backendProcess.kill();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
+
+// The desktop window's size: a scripted minute, clicks, a reload and a closed tab.
+async function desktopVisits() {
   context = await chromium.launchPersistentContext(profile, {
     executablePath: browserPath, headless: true, args, viewport: { width: 540, height: 960 }, deviceScaleFactor: 1,
   });
   let page = context.pages()[0] || await context.newPage();
   const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => { log.push("page error: " + e); fail("page error: " + e); });
+  watch(page, log);
   const base = `http://127.0.0.1:${port}/index.html?backend=${encodeURIComponent(backend)}`;
   const waitRunning = async () => {
     await page.waitForFunction(() => window.pebblewickState === "running" || window.pebblewickState === "failed",
@@ -163,9 +424,14 @@ try {
     if (m.text().startsWith("locate GrinderButton")) resolve();
     if (m.text().includes("pebblewick: script:")) reject(new Error("the page's script stopped: " + m.text()));
   }));
+  const loadStart = Date.now();
   await page.goto(base + "&seed=" + seed + "&script=" + encodeURIComponent(scriptLines.join(";")));
   await waitRunning();
   const started = Date.now();
+  figures.push(`first start with the network (540x960): ${((started - loadStart) / 1000).toFixed(2)} s`);
+  const wire = await page.evaluate(() => performance.getEntriesByType("resource").concat(performance.getEntriesByType("navigation"))
+                                   .reduce((sum, e) => sum + (e.transferSize || 0), 0));
+  figures.push(`download of the first visit: ${(wire / 1e6).toFixed(2)} MB on the wire`);
   await located;
   // Signed in through fetch(): the start-up's verdict on the backend, from the game's log.
   const startUp = log.find((line) => line.includes("Start-up: backend"));
@@ -182,6 +448,34 @@ try {
   const verdicts = await page.evaluate((urls) => urls.map((u) => Module.pebblewickUrlVerdict(u)), urlCases.map((c) => c[0]));
   urlCases.forEach(([url, allowed], i) => {
     if ((verdicts[i] === 0) !== allowed) fail(`the page ${allowed ? "refuses" : "allows"} ${url} (verdict ${verdicts[i]})`);
+  });
+  // The browser's keys reach the browser (the page does not cancel them), the game's keys
+  // the game (SDL cancels them). A dispatched event's defaultPrevented says which.
+  // [key, code, keyCode, modifiers, the game's]
+  const keyCases = [["F5", "F5", 116, {}, false], ["r", "KeyR", 82, { ctrlKey: true }, false],
+                    ["f", "KeyF", 70, { ctrlKey: true }, false], ["=", "Equal", 187, { ctrlKey: true }, false],
+                    ["0", "Digit0", 48, { ctrlKey: true }, false], ["l", "KeyL", 76, { ctrlKey: true }, false],
+                    ["p", "KeyP", 80, { ctrlKey: true }, false], ["v", "KeyV", 86, { ctrlKey: true }, false],
+                    ["F12", "F12", 123, {}, false], ["ArrowLeft", "ArrowLeft", 37, { altKey: true }, false],
+                    ["s", "KeyS", 83, { ctrlKey: true }, true], ["Tab", "Tab", 9, {}, true],
+                    ["ArrowRight", "ArrowRight", 39, {}, true]];
+  const cancelled = await page.evaluate((cases) => cases.map(([key, code, keyCode, mods]) => {
+    const canvas = document.getElementById("canvas");
+    const send = (type, init) => {
+      const e = new KeyboardEvent(type, { which: init.keyCode, bubbles: true, cancelable: true, ...init });
+      canvas.dispatchEvent(e);
+      return e.defaultPrevented;
+    };
+    // SDL follows Ctrl by its own key's events, as a real keyboard sends them.
+    const control = { key: "Control", code: "ControlLeft", keyCode: 17, ctrlKey: true };
+    if (mods.ctrlKey) send("keydown", control);
+    const prevented = send("keydown", { key, code, keyCode, ...mods });
+    send("keyup", { key, code, keyCode, ...mods });
+    if (mods.ctrlKey) send("keyup", { ...control, ctrlKey: false });
+    return prevented;
+  }), keyCases);
+  keyCases.forEach(([key, , , mods, game], i) => {
+    if (cancelled[i] !== game) fail(`${Object.keys(mods).join("+")}${Object.keys(mods).length ? "+" : ""}${key} goes to the ${cancelled[i] ? "game" : "browser"}`);
   });
   const webShot = path.join(outDir, "web-minute.png");
   await page.screenshot({ path: webShot });
@@ -225,15 +519,7 @@ try {
   await click(where.BuyDamageButton);
   await click([where.CloseGrinderPanelButton[0] - 18, where.CloseGrinderPanelButton[1]]);
 
-  // Frame time: the game's own work per frame and the browser's frame interval.
-  await page.evaluate(() => Module._pw_web_frame_stats());
-  const interval = await page.evaluate(() => new Promise((done) => {
-    const stamps = [];
-    const step = (t) => { stamps.push(t); if (stamps.length < 241) requestAnimationFrame(step); else done((stamps[240] - stamps[0]) / 240); };
-    requestAnimationFrame(step);
-  }));
-  const workMs = await page.evaluate(() => Module._pw_web_frame_stats());
-  console.log(`frame time at 540x960: ${workMs.toFixed(2)} ms of game work per frame, ${interval.toFixed(2)} ms between animation frames`);
+  figures.push(await frameTime(page, "540x960 @1"));
 
   // Second visit (the reload is a departure: the game saves), plays on a little and leaves.
   const loginsBefore = (await backendCalls())["/Client/LoginWithAndroidDeviceID"] || 0;
@@ -245,7 +531,7 @@ try {
   await page.close({ runBeforeUnload: true });
   await sleep(1000);
   page = await context.newPage();
-  page.on("pageerror", (e) => fail("page error: " + e));
+  watch(page, log);
   await page.goto(base);
   await waitRunning();
   await sleep(1000);
@@ -276,12 +562,6 @@ try {
     if (!(Number(damageLevel(third)) >= 1)) fail("the damage level bought is not kept: " + damageLevel(third));
   }
   fs.writeFileSync(path.join(outDir, "web-console.txt"), log.join("\n") + "\n");
-} catch (e) {
-  fail(e.message || String(e));
-} finally {
-  if (context) await context.close();
-  server.kill();
-  backendProcess.kill();
-  fs.rmSync(work, { recursive: true, force: true });
+  await context.close();
+  context = null;
 }
-process.exit(failed ? 1 : 0);

@@ -28,4 +28,4 @@ if [ ! -d "$node_dir/node_modules/playwright-core" ]; then
 fi
 
 "$root/scripts/web.sh" --build-only --offline
-NODE_PATH="$node_dir/node_modules" node "$root/web/browser-test.mjs" "$out/game" "$game" "$devserver" "$out/browser-test"
+NODE_PATH="$node_dir/node_modules" node "$root/web/browser-test.mjs" "$out/dist" "$game" "$devserver" "$out/browser-test"

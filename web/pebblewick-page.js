@@ -1,18 +1,38 @@
-// The page around the game: checks what the browser must offer, shows the download's
-// progress, loads the saved files from IndexedDB before the game starts, and passes the
-// query string's test options (seed, script, backend) to the game's command line.
+// The page around the game: checks what the browser must offer, keeps the game to one tab
+// at a time, downloads the game's files with one progress bar over all of them, loads the
+// saved files from IndexedDB before the game starts, tells the game when the browser will
+// not keep its save, and passes the query string's test options (seed, script, backend) to
+// the game's command line.
 "use strict";
 (function () {
   var cover = document.getElementById("cover");
   var fill = document.getElementById("fill");
   var message = document.getElementById("message");
+  var detail = document.getElementById("detail");
+  var action = document.getElementById("action");
   var canvas = document.getElementById("canvas");
+  message.textContent = "Loading…";
 
-  function fail(text) {
-    cover.classList.add("failed");
+  // The page's state, read by the browser test: "loading", "running", "waiting" (another
+  // tab has the game), "left" (the game moved to another tab) or "failed".
+  function setState(state) { window.pebblewickState = state; }
+  setState("loading");
+
+  // A message over the game. A canvas in full screen would hide it, so full screen ends.
+  function showCover(kind, text, more, actionLabel, onAction) {
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+    cover.classList.remove("failed", "waiting");
+    if (kind) cover.classList.add(kind);
     cover.style.display = "flex";
     message.textContent = text;
-    window.pebblewickState = "failed";
+    detail.textContent = more || "";
+    action.hidden = !actionLabel;
+    action.textContent = actionLabel || "";
+    action.onclick = onAction || null;
+  }
+  function fail(text) {
+    showCover("failed", text);
+    setState("failed");
   }
 
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
@@ -21,8 +41,38 @@
     return;
   }
 
-  // Storage: IndexedDB holds the save. Without it (switched off, or a private window that
-  // refuses it) the game cannot keep progress, so it does not start.
+  canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+
+  // ---- The browser's own keys ----
+  // SDL takes every key it sees and cancels what the browser would do with it. The game's
+  // keys are plain letters, digits, Esc, Enter, Tab, the arrows, F1, F11 and Ctrl+S; every
+  // other chord with Ctrl, Cmd or Alt (reload, find, zoom, the address bar, print, paste)
+  // and the other function keys (F5, F12) go to the browser and never reach SDL. The
+  // modifier keys alone still reach SDL, which needs them to see Ctrl+S.
+  function browserKey(e) {
+    var key = e.key || "";
+    if (key === "Control" || key === "Shift" || key === "Alt" || key === "Meta" || key === "AltGraph") return false;
+    var fn = /^F([0-9]+)$/.exec(key);
+    if (fn) return key !== "F1" && key !== "F11";
+    if (e.ctrlKey || e.metaKey) return !(e.ctrlKey && !e.metaKey && !e.altKey && key.toLowerCase() === "s");
+    return e.altKey;
+  }
+  ["keydown", "keyup", "keypress"].forEach(function (type) {
+    window.addEventListener(type, function (e) { if (browserKey(e)) e.stopImmediatePropagation(); }, true);
+  });
+
+  // The text of the player's last paste (Ctrl+V reaches the page), for the game's clipboard
+  // where the browser does not let the game read it.
+  document.addEventListener("paste", function (e) {
+    var text = e.clipboardData && e.clipboardData.getData("text/plain");
+    if (text) Module.pebblewickPastedText = text;
+  });
+  // A page brought back from the browser's page cache after the game quit reloads.
+  window.addEventListener("pageshow", function (e) { if (e.persisted) window.location.reload(); });
+
+  // ---- Storage ----
+  // IndexedDB holds the save. Without it (switched off, or a private window that refuses it)
+  // the game cannot keep progress, so it does not start.
   function checkStorage(done) {
     var idb;
     try { idb = window.indexedDB; } catch (e) { idb = null; }
@@ -34,6 +84,20 @@
     request.onblocked = function () { done(true); };
   }
 
+  // Once the game runs: asks the browser to keep the site's storage under pressure (granted
+  // or not, the browser's choice; an installed game usually gets it). A write the browser
+  // refuses is shown in the game's status line (src/platform/web/WebPlatform.cpp).
+  function watchStorage() {
+    var storage = navigator.storage;
+    if (!storage || !storage.persisted || !storage.persist) return;
+    storage.persisted().then(function (kept) { return kept || storage.persist(); })
+      .then(function (kept) {
+        console.log("Persistent storage " + (kept ? "granted" : "not granted (the browser may clear the save when the disk runs short)"));
+      })
+      .catch(function () {});
+  }
+
+  // ---- Test options ----
   var params = new URLSearchParams(window.location.search);
   var args = [];
   // The query string's test options are the command line of a developer's machine: they are
@@ -90,11 +154,6 @@
     arguments: args,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    setStatus: function (text) {
-      // "Downloading data... (loaded/total)" while the files arrive.
-      var m = /\((\d+(\.\d+)?)\/(\d+)\)/.exec(text || "");
-      if (m) fill.style.width = (100 * Number(m[1]) / Number(m[3])) + "%";
-    },
     preRun: [function () {
       // ?renderer=software draws with SDL's software renderer instead of WebGL (frame-time
       // comparisons with the desktop's software renderer).
@@ -116,10 +175,16 @@
       fill.style.width = "100%";
       cover.style.display = "none";
       canvas.focus();
-      window.pebblewickState = "running";
+      setState("running");
+      watchStorage();
+      // A request for the game that came while it loaded is answered now that it runs.
+      if (handOverAsked) setTimeout(handOver, 0);
     },
     onGameStopped: function () {
-      fail("Pebblewick has stopped and your progress is saved. Reload the page to play again.");
+      if (window.pebblewickState === "left") return;
+      showCover("failed", "Pebblewick has stopped and your progress is saved.", "", "Play again",
+                function () { window.location.reload(); });
+      setState("failed");
     },
     onAbort: function (what) {
       fail("Pebblewick stopped with an error: " + what + ". Reload the page to try again.");
@@ -127,13 +192,172 @@
   };
   window.Module = Module;
 
-  // The text of the player's last paste, for the game's clipboard.
-  document.addEventListener("paste", function (e) {
-    var text = e.clipboardData && e.clipboardData.getData("text/plain");
-    if (text) Module.pebblewickPastedText = text;
-  });
-  // A page brought back from the browser's page cache after the game quit reloads.
-  window.addEventListener("pageshow", function (e) { if (e.persisted) window.location.reload(); });
+  // ---- Downloads ----
+  // The module (pebblewick.wasm) and the fonts (pebblewick.data) are fetched here, so that
+  // one bar follows every byte; pebblewick.js then takes them from Module instead of
+  // fetching them again. pebblewick-files.json, written with the build, gives each file's
+  // size (a compressed answer's Content-Length is not the size the body reads to).
+  function download(files, sizes, done) {
+    var total = 0, got = {};
+    files.forEach(function (f) { total += sizes[f] || 0; got[f] = 0; });
+    var show = function () {
+      var sum = 0;
+      files.forEach(function (f) { sum += got[f]; });
+      if (total > 0) fill.style.width = Math.min(100, 100 * sum / total).toFixed(1) + "%";
+      message.textContent = "Loading… " + (sum / 1048576).toFixed(1) + " of " + (total / 1048576).toFixed(1) + " MB";
+    };
+    var results = {};
+    var left = files.length;
+    var failed = false;
+    files.forEach(function (f) {
+      fetch(f).then(function (response) {
+        if (!response.ok) throw new Error(f + ": HTTP " + response.status);
+        if (!response.body || !response.body.getReader) return response.arrayBuffer();
+        var reader = response.body.getReader();
+        var chunks = [];
+        var pump = function () {
+          return reader.read().then(function (part) {
+            if (part.done) return;
+            chunks.push(part.value);
+            got[f] += part.value.length;
+            show();
+            return pump();
+          });
+        };
+        return pump().then(function () {
+          var bytes = new Uint8Array(got[f]);
+          var at = 0;
+          chunks.forEach(function (c) { bytes.set(c, at); at += c.length; });
+          return bytes.buffer;
+        });
+      }).then(function (buffer) {
+        results[f] = buffer;
+        got[f] = buffer.byteLength;
+        show();
+        if (--left === 0 && !failed) done(results);
+      }).catch(function (e) {
+        if (failed) return;
+        failed = true;
+        console.warn("Download failed:", e);
+        fail("Pebblewick could not be downloaded. Check the connection and reload.");
+      });
+    });
+  }
+
+  var started = false;
+  function start() {
+    if (started) return;
+    started = true;
+    showCover(null, "Loading…");
+    setState("loading");
+    fetch("pebblewick-files.json").then(function (r) { return r.ok ? r.json() : {}; })
+      .catch(function () { return {}; })
+      .then(function (list) {
+        var sizes = (list && list.sizes) || {};
+        download(["pebblewick.wasm", "pebblewick.data"], sizes, function (buffers) {
+          Module.wasmBinary = buffers["pebblewick.wasm"];
+          Module.getPreloadedPackage = function (name) {
+            var data = buffers["pebblewick.data"];
+            buffers["pebblewick.data"] = null;  // handed over once; the game keeps its own copy
+            return name.indexOf("pebblewick.data") >= 0 ? data : null;
+          };
+          var script = document.createElement("script");
+          script.src = "pebblewick.js";
+          script.onerror = function () { fail("Pebblewick could not be downloaded. Check the connection and reload."); };
+          document.body.appendChild(script);
+        });
+      });
+  }
+
+  // ---- One tab at a time ----
+  // The game's files live in this address's storage, shared by its tabs; two games on them
+  // would overwrite each other's progress. The tab playing holds a Web Lock for as long as
+  // the game runs. Another tab says so and offers to play there: asked on the broadcast
+  // channel, the playing tab saves, waits for the save to be in IndexedDB and only then lets
+  // the lock go, so the new tab loads what was played. A tab that does not answer within
+  // kHandOverWait (frozen in the background) loses the lock by force, and on waking stops
+  // without writing anything.
+  var kLock = "pebblewick-game";
+  var kHandOverWait = 10000;
+  var channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("pebblewick") : null;
+  var releaseLock = null;
+  var handOverAsked = false;
+
+  function acquire(options, onRefused) {
+    return navigator.locks.request(kLock, options, function (lock) {
+      if (!lock) { onRefused(); return; }
+      if (started) return;  // a second grant (a forced one raced a waiting one): let it go
+      return new Promise(function (resolve) { releaseLock = resolve; start(); });
+    }).catch(function (e) {
+      if (e && e.name === "AbortError" && releaseLock) lockTaken();
+    });
+  }
+
+  function offerToPlayHere() {
+    setState("waiting");
+    showCover("waiting", "Pebblewick is open in another tab.",
+              "Play here to move the game to this tab: the other tab saves and stops first, so nothing is lost.",
+              "Play here", playHere);
+  }
+
+  function playHere() {
+    showCover("waiting", "Moving the game to this tab…");
+    if (channel) channel.postMessage({ type: "hand-over" });
+    var waiting = new AbortController();
+    var timer = setTimeout(function () {
+      waiting.abort();
+      console.warn("The other tab did not hand the game over; taking it.");
+      acquire({ steal: true }, function () {});
+    }, kHandOverWait);
+    acquire({ signal: waiting.signal }, function () {}).then(function () { clearTimeout(timer); });
+    // The lock's grant runs start(), which clears the timer through the flag below.
+    var check = setInterval(function () { if (started) { clearTimeout(timer); clearInterval(check); } }, 100);
+  }
+
+  function showLeft() {
+    setState("left");
+    showCover("waiting", "Pebblewick is now playing in another tab.",
+              "Your progress went with it. Play here to bring the game back to this tab.", "Play here",
+              function () {
+                try { sessionStorage.setItem("pebblewick-play-here", "1"); } catch (e) {}
+                window.location.reload();
+              });
+  }
+
+  // Asked by another tab: save, wait until IndexedDB has it, stop, let the lock go.
+  function handOver() {
+    if (window.pebblewickState !== "running") { handOverAsked = true; return; }
+    handOverAsked = false;
+    Module._pw_web_hand_over(1);
+    var until = Date.now() + 8000;
+    var poll = setInterval(function () {
+      if (!Module._pw_web_storage_settled() && Date.now() < until) return;
+      clearInterval(poll);
+      showLeft();
+      if (releaseLock) { releaseLock(); releaseLock = null; }
+    }, 50);
+  }
+
+  // The lock was taken by force while this tab slept: the other tab plays on what IndexedDB
+  // held then, and nothing from here may overwrite it.
+  function lockTaken() {
+    releaseLock = null;
+    if (window.pebblewickState === "running" && Module._pw_web_hand_over) Module._pw_web_hand_over(0);
+    showLeft();
+  }
+
+  if (channel) {
+    channel.onmessage = function (e) {
+      if (e.data && e.data.type === "hand-over" && releaseLock) handOver();
+    };
+  }
+
+  // ---- Installed and offline ----
+  // The service worker (sw.js) keeps the game's files for starts without a network.
+  function registerWorker() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("No offline copy:", e); });
+  }
 
   checkStorage(function (ok) {
     if (!ok) {
@@ -141,10 +365,13 @@
            "Allow site data for this page, or leave private browsing, and reload.");
       return;
     }
-    message.textContent = "Loading…";
-    var script = document.createElement("script");
-    script.src = "pebblewick.js";
-    script.onerror = function () { fail("Pebblewick could not be downloaded. Check the connection and reload."); };
-    document.body.appendChild(script);
+    registerWorker();
+    if (!navigator.locks) { start(); return; }  // an older browser: no guard between tabs
+    var playHereNow = false;
+    try {
+      playHereNow = sessionStorage.getItem("pebblewick-play-here") === "1";
+      sessionStorage.removeItem("pebblewick-play-here");
+    } catch (e) { playHereNow = false; }
+    acquire({ ifAvailable: true }, playHereNow ? playHere : offerToPlayHere);
   });
 })();

@@ -96,8 +96,10 @@ target_link_options(pebblewick PRIVATE
   -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pw_web_storage_synced,_pw_web_frame_stats,_pw_web_http_done
+  # No eval or new Function: the page's Content-Security-Policy allows neither.
+  -sDYNAMIC_EXECUTION=0
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,ccall
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pw_web_storage_synced,_pw_web_frame_stats,_pw_web_http_done,_pw_web_storage_settled,_pw_web_hand_over,_pw_web_page_hide,_pw_web_clipboard_text,_pw_web_locate
   "--js-library=${CMAKE_SOURCE_DIR}/web/pebblewick-library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pw_web_keep_sdl_helpers
   -lidbfs.js
@@ -106,7 +108,5 @@ target_link_options(pebblewick PRIVATE
   "--preload-file=${PW_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 set_target_properties(pebblewick PROPERTIES SUFFIX ".js")
 
-# The page and its script go beside the module.
-foreach(file index.html pebblewick-page.js)
-  configure_file("${CMAKE_SOURCE_DIR}/web/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
-endforeach()
+# The deployable folder (the page, its files, the manifest, icons and service worker beside
+# the module) is put together by web/make-dist.py, which scripts/web.sh runs after the build.

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/SandboxScene.h"
+#include "app/StatusLine.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineServices.h"
 #include "app/ScriptPlayer.h"
@@ -229,6 +230,9 @@ int RunGame(const Options& options) {
         pw::SceneRenderer renderer(device);
         InterfaceOverlay overlay;
         renderer.AddOverlay(&overlay, 0);
+        StatusLine status;
+        status.AddSource(BackendStatusText);
+        renderer.AddOverlay(&status, 10);
         pw::PhysicsTapRouter taps([](pw::Vec2 canvas) {
             pw::Camera* cam = pw::Camera::main();
             return cam ? cam->CanvasToWorld(canvas) : canvas;

@@ -36,22 +36,32 @@ void SaveTransferDialog::CopySave() {
 void SaveTransferDialog::PasteSave() {
     // The line under the buttons told of the last copy; after a paste it no longer holds.
     if (status) status->SetText("");
+    // The clipboard may answer on a later frame (a browser's); an answer that comes after
+    // the panel closed is dropped.
+    if (!alive_) alive_ = std::make_shared<bool>(true);
+    std::weak_ptr<bool> alive = alive_;
+    pw::Clipboard::ReadText([this, alive](std::string text) {
+        if (alive.lock()) ImportText(text);
+    });
+}
+
+void SaveTransferDialog::ImportText(const std::string& text) {
     std::string error;
-    auto decoded = SaveTransfer::Decode(pw::Clipboard::GetText(), &error);
+    auto decoded = SaveTransfer::Decode(text, &error);
     if (!decoded) {
         pending_.reset();
         pw::Log::Warning("Save import refused: " + error);
         ShowWindow(kRefusedTitle, error + "\nYour save was not changed.", false);
         return;
     }
-    std::string text = SaveTransfer::SummaryText(SaveTransfer::Summarize(decoded->record));
+    std::string summary = SaveTransfer::SummaryText(SaveTransfer::Summarize(decoded->record));
     if (!decoded->repairs.empty())
-        text += "\n" + std::to_string(decoded->repairs.size()) +
+        summary += "\n" + std::to_string(decoded->repairs.size()) +
                 (decoded->repairs.size() == 1 ? " value was" : " values were") +
                 " out of range and will be reset to the nearest valid one.";
-    text += "\n\nYour current save is kept as a backup in the data folder.";
+    summary += "\n\nYour current save is kept as a backup in the data folder.";
     pending_ = std::move(decoded->record);
-    ShowWindow(kAskTitle, text, true);
+    ShowWindow(kAskTitle, summary, true);
 }
 
 void SaveTransferDialog::ConfirmImport() {
@@ -95,6 +105,7 @@ void SaveTransferDialog::OnEnable() {
 }
 
 void SaveTransferDialog::OnDisable() {
+    alive_.reset();
     for (pw::Button* b : {confirmButton, cancelButton})
         if (b) b->onClick.RemoveAllListeners();
     CloseWindow();

@@ -4,6 +4,7 @@
 // valid save, shows what is in it and asks before it replaces the game. The replaced game is kept
 // as a line in the data folder. A line that cannot be used is answered with its reason and
 // changes nothing.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,7 +48,10 @@ public:
 
 private:
     void ShowWindow(const std::string& heading, const std::string& text, bool ask);
+    void ImportText(const std::string& text);
     std::optional<SaveFileModel> pending_;
+    // Held while enabled: a clipboard answer arriving later checks it.
+    std::shared_ptr<bool> alive_;
 };
 
 }  // namespace game

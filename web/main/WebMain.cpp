@@ -19,10 +19,14 @@
 
 #include "app/CommandLine.h"
 #include "app/SandboxScene.h"
+#include "app/SpendingSaver.h"
+#include "app/StatusLine.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineServices.h"
+#include "persistence/SaveGameController.h"
+#include "persistence/StatsModel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -92,6 +96,12 @@ public:
         game::RegisterOnlineScenes(engine_->scenes());
         renderer_ = std::make_unique<pw::SceneRenderer>(device_);
         renderer_->AddOverlay(&overlay_, 0);
+        // The save first (it concerns every visit), then the backend.
+        status_.AddSource(pw::web::StorageWarning);
+        status_.AddSource(app::BackendStatusText);
+        renderer_->AddOverlay(&status_, 10);
+        // In full screen the picture's bars continue its edge, as the page does around it.
+        device_.SetLetterboxColor(pw::Color::Hex(0x13192A));
         taps_ = std::make_unique<pw::PhysicsTapRouter>([](pw::Vec2 canvas) {
             pw::Camera* cam = pw::Camera::main();
             return cam ? cam->CanvasToWorld(canvas) : canvas;
@@ -122,7 +132,8 @@ public:
                                          return info.canvasCenter;
                                      }});
 
-        pw::web::SetLifeCycleHandlers({[this](bool hidden) { OnVisibility(hidden); }, [this] { Depart(); }});
+        pw::web::SetLifeCycleHandlers({[this](bool hidden) { OnVisibility(hidden); }, [this] { Depart(); },
+                                       [this](bool save) { HandOver(save); }});
         lastNow_ = emscripten_get_now() / 1000.0;
         return true;
     }
@@ -152,6 +163,7 @@ public:
         for (const std::string& line : requests.printed) std::cout << line << std::endl;
 
         game::OnlineServices::Frame(dt);
+        pw::web::DeliverClipboard();
         const double workStart = emscripten_get_now();
         engine_->Frame(dt, renderer_.get());
         stats_.workMsTotal += emscripten_get_now() - workStart;
@@ -169,16 +181,31 @@ public:
                 if (Module["onGameStopped"]) Module["onGameStopped"]();
             });
         }
+        SaveAfterSpending(now);
         pw::web::FlushStorage();
     }
 
     const FrameStats& stats() const { return stats_; }
 
+    // The canvas centre of the widget named `name` on screen now (the script's locate).
+    std::optional<pw::Vec2> Locate(const std::string& name) {
+        pw::Scene* scene = engine_->activeScene();
+        if (!scene) return std::nullopt;
+        auto info = pw::ui::FindWidget(*scene, name);
+        if (!info) return std::nullopt;
+        return info.canvasCenter;
+    }
+
 private:
     void OnVisibility(bool hidden) {
         if (stopped_) return;
         engine_->SendApplicationPause(hidden);
-        if (hidden) SaveNow();
+        if (hidden) {
+            // A hidden tab may be ended by the browser without another event (a phone
+            // closing it in the background): the save goes to localStorage at once too.
+            SaveNow();
+            pw::web::StashForDeparture();
+        }
         // The frames stopped while hidden; the first one back must not count the gap.
         lastNow_ = emscripten_get_now() / 1000.0;
     }
@@ -191,6 +218,23 @@ private:
         SaveNow();
         pw::web::StashForDeparture();
         flushUntil_ = emscripten_get_now() / 1000.0 + game::OnlineServices::kQuitFlushMilliseconds / 1000.0;
+    }
+
+    // Another tab takes the game. With `save`: as a departure, and the page lets the lock go
+    // once the save is in IndexedDB. Without: the other tab already plays on the stored
+    // files, so nothing more is written.
+    void HandOver(bool save) {
+        if (!save) pw::web::CloseStorage(false);
+        Depart();
+        pw::web::CloseStorage(true);
+    }
+
+    // A few seconds after a burst of purchases (or gems earned) the game is saved.
+    void SaveAfterSpending(double now) {
+        if (!game::SaveGameController::GetSaveFile()) return;
+        const game::StatsModel* stats = game::SaveGameController::GetStatsModel();
+        const double spending = stats->TotalMoneySpent + stats->TotalGemsSpent + stats->TotalGemsEarned;
+        if (spendingSaver_.Due(now, spending) && game::SaveGameController::SaveGame()) pw::web::FlushStorage();
     }
 
     // After a departure: while the page stays (the game quit, the tab is still open), the
@@ -215,6 +259,8 @@ private:
     app::Options options_;
     pw::RenderDevice device_;
     InterfaceOverlay overlay_;
+    app::StatusLine status_;
+    app::SpendingSaver spendingSaver_;
     std::unique_ptr<pw::Engine> engine_;
     std::unique_ptr<pw::SceneRenderer> renderer_;
     std::unique_ptr<pw::PhysicsTapRouter> taps_;
@@ -244,6 +290,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pw_web_frame_stats() {
     const double ms = frames > 0 ? (now.workMsTotal - last.workMsTotal) / static_cast<double>(frames) : 0.0;
     last = now;
     return ms;
+}
+
+// For outside drivers (the browser test), as the script's "locate NAME": the widget's canvas
+// centre as x * 10000 + y in whole pixels, or -1 when no widget of that name is on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE int pw_web_locate(const char* name) {
+    if (!gGame || name == nullptr) return -1;
+    const auto at = gGame->Locate(name);
+    if (!at) return -1;
+    return static_cast<int>(std::lround(at->x)) * 10000 + static_cast<int>(std::lround(at->y));
 }
 
 int main(int argc, char** argv) {

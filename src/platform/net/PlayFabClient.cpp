@@ -165,6 +165,7 @@ Task<HttpResponse> PlayFabClient::Raw(std::string method, std::string url, std::
     ++inFlightCalls_;
     transport_.Send(std::move(request), [this, done](HttpResponse response) mutable {
         --inFlightCalls_;
+        NoteTransfer(response);
         done.SetResult(std::move(response));
     });
     return done.GetTask();
@@ -271,7 +272,18 @@ void PlayFabClient::Send(std::shared_ptr<PendingCall> call) {
     });
 }
 
+void PlayFabClient::NoteTransfer(const HttpResponse& response) {
+    // A refused address or a cancelled transfer says nothing about the backend.
+    if (response.transportOk)
+        reachable_ = true;
+    else if (response.transportError == TransportError::HostnameNotFound ||
+             response.transportError == TransportError::ConnectionTimeout ||
+             response.transportError == TransportError::ConnectionRefused)
+        reachable_ = false;
+}
+
 void PlayFabClient::OnAnswer(std::shared_ptr<PendingCall> call, const HttpResponse& response) {
+    NoteTransfer(response);
     PlayFabResult result = Interpret(response);
     if (!result.ok && errors::IsSessionLost(result.error) && !call->credential.empty()) {
         // Unless a new login replaced it meanwhile, the refused credential goes.

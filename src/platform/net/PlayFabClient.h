@@ -168,6 +168,11 @@ public:
     void SetClock(std::function<double()> clock);
     double Now() const { return clock_(); }
 
+    // Whether the backend answered the last transfer that ended: false once a transfer found
+    // no backend (refused, timed out, no network), true again with the next answer of any
+    // status. True before the first transfer. The game's status line reads it.
+    bool BackendReachable() const { return reachable_; }
+
     // Turns one HTTP answer into a result (public for tests of the envelope rules).
     static PlayFabResult Interpret(const HttpResponse& response);
 
@@ -193,7 +198,10 @@ private:
     HttpTransport transport_;
     std::string sessionTicket_;
     std::string entityToken_;
+    void NoteTransfer(const HttpResponse& response);
+
     std::function<double()> clock_;
+    bool reachable_ = true;
     std::size_t inFlightCalls_ = 0;
     std::deque<std::shared_ptr<PendingCall>> delayed_;  // waiting for notBefore
     std::deque<std::shared_ptr<PendingCall>> writes_;   // waiting for the write rate

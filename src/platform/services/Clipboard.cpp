@@ -33,4 +33,8 @@ std::string Clipboard::GetText() {
     return gBuffer;
 }
 
+void Clipboard::ReadText(std::function<void(std::string)> done) {
+    done(GetText());
+}
+
 }  // namespace pw

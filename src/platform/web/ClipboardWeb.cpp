@@ -1,14 +1,17 @@
 // The clipboard in a browser: copying writes to the system clipboard through
-// navigator.clipboard (allowed while the page has the player's recent tap or key); reading
-// has no synchronous browser call, so the game reads its own last copy, or the text of the
+// navigator.clipboard (allowed while the page has the player's recent tap or key). Reading
+// is asynchronous in a browser: ReadText asks navigator.clipboard.readText (WebPlatform);
+// GetText, which must answer at once, gives the game's own last copy, or the text of the
 // player's last paste into the page (the page script records it).
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/services/Clipboard.h"
+#include "platform/web/WebPlatform.h"
 
 namespace pw {
 namespace {
@@ -45,6 +48,10 @@ std::string Clipboard::GetText() {
     std::string text(pasted);
     std::free(pasted);
     return text;
+}
+
+void Clipboard::ReadText(std::function<void(std::string)> done) {
+    web::ReadClipboard(std::move(done));
 }
 
 }  // namespace pw

@@ -3,6 +3,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "platform/services/Clipboard.h"
 #include "platform/services/Log.h"
 
 extern "C" {
@@ -16,7 +22,13 @@ namespace {
 bool gDirty = false;
 bool gSyncing = false;
 bool gFailed = false;
+bool gClosed = false;
 LifeCycleHandlers gHandlers;
+
+// The clipboard read in flight and its answer, once the browser has given it.
+std::function<void(std::string)> gClipboardDone;
+std::optional<std::string> gClipboardText;
+int gClipboardRead = 0;
 
 }  // namespace
 
@@ -32,10 +44,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_storage_synced(int ok) {
     if (pw::web::gDirty) pw::web::FlushStorage();
 }
 
+// The page script's readouts for the hand-over between tabs.
+extern "C" EMSCRIPTEN_KEEPALIVE int pw_web_storage_settled() {
+    return pw::web::StorageSettled() ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_hand_over(int save) {
+    if (pw::web::gHandlers.handOver) pw::web::gHandlers.handOver(save != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_page_hide() {
+    if (pw::web::gHandlers.departing) pw::web::gHandlers.departing();
+}
+
+// The answer to ReadClipboard's read `read` (0 from the browser: refused).
+extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_clipboard_text(int read, int ok, const char* text) {
+    if (read != pw::web::gClipboardRead || !pw::web::gClipboardDone) return;
+    pw::web::gClipboardText = ok ? std::string(text) : pw::Clipboard::GetText();
+}
+
 namespace pw::web {
 
 void NoteStorageWritten() {
-    gDirty = true;
+    if (!gClosed) gDirty = true;
 }
 
 void FlushStorage() {
@@ -56,11 +87,60 @@ void FlushStorage() {
 }
 
 void StashForDeparture() {
-    pw_web_stash_departure(kStorageRoot);
+    if (!gClosed) pw_web_stash_departure(kStorageRoot);
 }
 
 bool StorageFailed() {
     return gFailed;
+}
+
+bool StorageSettled() {
+    return !gDirty && !gSyncing;
+}
+
+void CloseStorage(bool writePending) {
+    gClosed = true;
+    if (!writePending) gDirty = false;
+}
+
+std::string StorageWarning() {
+    return gFailed ? kStorageRefusedText : std::string();
+}
+
+void ReadClipboard(std::function<void(std::string)> done) {
+    gClipboardDone = std::move(done);
+    gClipboardText.reset();
+    const int read = ++gClipboardRead;
+    // clang-format off: the block is JavaScript.
+    EM_ASM({
+        var read = $0;
+        var answer = function(ok, text) {
+            var size = lengthBytesUTF8(text) + 1;
+            var ptr = _malloc(size);
+            stringToUTF8(text, ptr, size);
+            Module["_pw_web_clipboard_text"](read, ok, ptr);
+            _free(ptr);
+        };
+        if (!navigator.clipboard || !navigator.clipboard.readText) { setTimeout(function() { answer(0, ""); }, 0); return; }
+        navigator.clipboard.readText().then(function(text) {
+            // The text just read is also the page's last paste, for a later read.
+            Module["pebblewickPastedText"] = text;
+            answer(1, text);
+        }, function(e) {
+            console.warn("The browser did not let the game read the clipboard:", e);
+            answer(0, "");
+        });
+    }, read);
+    // clang-format on
+}
+
+void DeliverClipboard() {
+    if (!gClipboardText || !gClipboardDone) return;
+    auto done = std::move(gClipboardDone);
+    std::string text = std::move(*gClipboardText);
+    gClipboardDone = nullptr;
+    gClipboardText.reset();
+    done(std::move(text));
 }
 
 bool OpenInNewTab(const std::string& url) {
@@ -99,6 +179,8 @@ void SetLifeCycleHandlers(LifeCycleHandlers handlers) {
     gHandlers = std::move(handlers);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);
+    // emscripten has no pagehide callback of its own.
+    EM_ASM({ window.addEventListener("pagehide", function() { Module["_pw_web_page_hide"](); }); });
 }
 
 }  // namespace pw::web

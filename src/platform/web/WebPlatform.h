@@ -21,8 +21,28 @@ void FlushStorage();
 // localStorage at once, since the page may be gone before the asynchronous write ends; the
 // next visit restores them where they are newer (web/pebblewick-page.js).
 void StashForDeparture();
-// Whether the last write to IndexedDB failed (the page shows why).
+// Whether the last write to IndexedDB failed (the game's status line says so).
 bool StorageFailed();
+// Whether every change has reached IndexedDB (nothing pending, no write running).
+bool StorageSettled();
+// After this no change reaches the page's storage, neither IndexedDB nor the departure's
+// copy: the game has moved to another tab, which owns the files now. With `writePending`
+// the changes noted so far are still written (the hand-over's save); without, they are
+// dropped.
+void CloseStorage(bool writePending);
+// What the player must know about the save in this browser, or empty: the last write to
+// IndexedDB was refused (storage full, or site data blocked meanwhile).
+std::string StorageWarning();
+inline constexpr const char* kStorageRefusedText =
+    "This browser refused to save the game: progress made now lasts only while this page stays open.";
+
+// The clipboard's text, read with the browser's asynchronous clipboard call (its permission
+// is asked on the first use, from the player's tap). The answer comes through
+// DeliverClipboard, on a later frame; when the browser refuses, the game's own last copy or
+// the player's last paste into the page stands in.
+void ReadClipboard(std::function<void(std::string)> done);
+// Runs the callback of a finished read; once per frame.
+void DeliverClipboard();
 
 // Opens an http(s) or mailto URL in a new browser tab. False when the browser refused
 // (a blocked pop-up).
@@ -30,10 +50,14 @@ bool OpenInNewTab(const std::string& url);
 
 // The page's life cycle, from the browser's events: `hidden` true when the tab goes to the
 // background (or the window is minimised), false when it is back; `departing` when the page
-// is being left (closed, reloaded or navigated away).
+// is being left (closed, reloaded or navigated away: beforeunload, and pagehide, which is
+// the one mobile browsers send); `handOver` when another tab takes the game (the page's
+// script, web/pebblewick-page.js): with `save` the game saves and stops, without it (the
+// lock was taken while this tab was frozen) it stops and writes nothing.
 struct LifeCycleHandlers {
     std::function<void(bool hidden)> visibility;
     std::function<void()> departing;
+    std::function<void(bool save)> handOver;
 };
 void SetLifeCycleHandlers(LifeCycleHandlers handlers);
 

@@ -443,6 +443,31 @@ TEST_F(BackendTest, HangingServerTimesOutWithoutBlockingAFrame) {
     EXPECT_LT(longestPump, 0.05);
 }
 
+// What the game's status line reads: the backend is unreachable from the transfer that
+// found no backend until the next answer, an error status included.
+TEST_F(BackendTest, ReachabilityFollowsTheLastTransfer) {
+    EXPECT_TRUE(client_.BackendReachable());
+    Login();
+    EXPECT_TRUE(client_.BackendReachable());
+    auto config = server_.Config();
+    config.totalTimeoutSeconds = 1;
+    client_.Configure(config);
+    DevCall(client_, server_, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 3}, {"Count", 1}});
+    EXPECT_FALSE(Call("/Client/GetTime", json::object()).ok);
+    EXPECT_FALSE(client_.BackendReachable());
+    DevCall(client_, server_, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "5xx"}, {"Count", 1}});
+    EXPECT_FALSE(Call("/Client/GetTime", json::object()).ok);
+    EXPECT_TRUE(client_.BackendReachable());
+
+    PlayFabClient down;
+    ClientConfig nowhere;
+    nowhere.backendUrl = "http://127.0.0.1:1";
+    down.Configure(nowhere);
+    auto task = down.Call("/Client/GetTime", json::object(), AuthKind::None);
+    ASSERT_TRUE(PumpUntil(down, task, 5));
+    EXPECT_FALSE(down.BackendReachable());
+}
+
 TEST(BackendUnreachableTest, RefusedConnectionFailsQuickly) {
     PlayFabClient client;
     ClientConfig config;
