@@ -216,16 +216,16 @@ void AddActions(std::vector<Purchase>& out) {
     for (ElementType e : game::ElementHelper::GetElementsInOrder()) {
         const bool material = MF::CanRedeemMaterial(e), grinder = GF::CanRedeemMaterial(e);
         if (!material && !grinder) continue;
-        // The income with one more feeding of `e` in a furnace: its bonus raised for a moment.
-        auto incomeWith = [e](double& effect, double value) {
-            const double before = effect;
-            effect += value;
-            const double income = EstimatedIncome();
-            effect = before;
-            return income;
+        // The income with one more feeding of `e` in a furnace, previewed on the record.
+        auto incomeWith = [e](bool materialFurnance) {
+            Purchase feed;
+            feed.preview = [e, materialFurnance](SaveFileModel& r) {
+                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] += 1.0;
+            };
+            return EstimatedIncomeAfter(feed);
         };
-        const double withMaterial = material ? incomeWith(MF::Effect, MF::GetElementValue(e)) : -1.0;
-        const double withGrinder = grinder ? incomeWith(GF::Effect, GF::GetElementValue(e)) : -1.0;
+        const double withMaterial = material ? incomeWith(true) : -1.0;
+        const double withGrinder = grinder ? incomeWith(false) : -1.0;
         const std::string name(game::ElementHelper::String(e));
         if (withMaterial >= withGrinder)
             out.push_back({"feed material furnace " + name, Currency::Free, 0.0, {}, [e] {
