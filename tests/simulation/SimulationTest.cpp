@@ -156,6 +156,18 @@ TEST(SimulationStrategyTest, BalancedSpendsGemsOnWhatAddsIncomeAndSavesForIt) {
     EXPECT_EQ(ChoosePurchase(Strategy::Balanced, purchases, {0, 5, 0}, 0, 100, 10).index, -1);
     // Cheapest spends them on the cheapest.
     EXPECT_EQ(ChoosePurchase(Strategy::Cheapest, purchases, {}, 0, 100, 10).index, 0);
+
+    // A purchase that earns gems and pays its price back within a day comes first, and is saved
+    // for; one that would take longer is passed over.
+    std::vector<Purchase> withChance = purchases;
+    withChance.push_back(P("gem chance", C::Gems, 40));
+    withChance.back().gemsPerSecond = 0.01;  // back in 4000 s
+    const std::vector<double> gains = {0, 5, 0, 0};
+    EXPECT_EQ(ChoosePurchase(Strategy::Balanced, withChance, gains, 0, 200, 10).index, 3);
+    const Choice saving = ChoosePurchase(Strategy::Balanced, withChance, gains, 0, 30, 10);
+    EXPECT_NE(saving.index, 1) << "the gems wait for the gem chance";
+    withChance.back().gemsPerSecond = 40.0 / (2 * 86400.0);  // back in two days
+    EXPECT_EQ(ChoosePurchase(Strategy::Balanced, withChance, gains, 0, 200, 10).index, 1);
 }
 
 TEST(SimulationStrategyTest, TheMaterialToGrindForATableOfEstimatesJamsAndTeeth) {
@@ -297,6 +309,32 @@ TEST_F(SimulationPurchaseTest, AFurnaceIsFedOnceAnElementsPiecesReachTheRequirem
     EXPECT_DOUBLE_EQ(game::MaterialFurnanceController::TimesFed(game::ElementType::Graphite) +
                          game::GrinderFurnanceController::TimesFed(game::ElementType::Graphite),
                      1.0);
+}
+
+// The gem purchases that earn gems and the furnace upgrades show what they add on a live record:
+// gem chance its share of the measured drops, passive gems their gems an hour, a furnace level
+// more cash or damage once a feeding has given the furnace a bonus.
+TEST_F(SimulationPurchaseTest, GemAndFurnaceUpgradesShowWhatTheyAdd) {
+    auto find = [](const std::string& name) {
+        for (const Purchase& p : OpenPurchases())
+            if (p.name == name) return p;
+        ADD_FAILURE() << name << " is not open";
+        return Purchase{};
+    };
+    SetMeasuredGemDrops(0.5);
+    EXPECT_GT(find("general IncreaseGemChance").gemsPerSecond, 0.0);
+    EXPECT_DOUBLE_EQ(find("general IncreaseOfflineGems").gemsPerSecond, 50.0 / 3600.0);
+    SetMeasuredGemDrops(0.0);
+    EXPECT_EQ(find("general IncreaseGemChance").gemsPerSecond, 0.0);
+
+    game::MaterialFurnanceController::Install();
+    game::MaterialFurnanceController::Setup();
+    game::SaveGameController::AdjustElementCollected(game::ElementType::Graphite, 100);
+    ASSERT_TRUE(game::MaterialFurnanceController::RedeemMaterial(game::ElementType::Graphite));
+    const double income = EstimatedIncome();
+    EXPECT_GT(EstimatedIncomeAfter(find("general IncreaseMaterialFurnaceValue")), income);
+    EXPECT_DOUBLE_EQ(EstimatedIncome(), income) << "the preview leaves the record as it was";
+    game::MaterialFurnanceController::Uninstall();
 }
 
 std::string Read(const std::filesystem::path& p) {
