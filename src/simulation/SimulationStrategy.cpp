@@ -552,8 +552,9 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 }
 
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow) {
+                  const std::function<bool(const Purchase&)>& allow, double* waitCost) {
     int made = 0;
+    if (waitCost) *waitCost = NAN;
     while (made < limit) {
         std::vector<Purchase> purchases = OpenPurchases();
         if (allow) std::erase_if(purchases, [&](const Purchase& p) { return !allow(p); });
@@ -567,7 +568,15 @@ int MakePurchases(Strategy s, int limit, double measuredIncome,
                 gains[i] = income * (EstimatedIncomeAfter(purchases[i]) / estimate - 1.0);
         const Choice c = ChoosePurchase(s, purchases, gains, game::SaveGameController::GetCurrentCash(),
                                         game::SaveGameController::GetCurrentGems(), income);
-        if (c.index < 0 || c.wait) break;
+        if (c.index < 0 || c.wait) {
+            if (waitCost && c.wait) {
+                *waitCost = purchases[static_cast<size_t>(c.index)].cost;
+            } else if (waitCost && s == Strategy::Cheapest) {
+                for (const Purchase& p : purchases)
+                    if (p.currency == Currency::Cash && !(p.cost >= *waitCost)) *waitCost = p.cost;
+            }
+            break;
+        }
         if (!purchases[static_cast<size_t>(c.index)].buy()) break;
         ++made;
     }

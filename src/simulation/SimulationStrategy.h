@@ -133,7 +133,9 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 // most `limit` of them; returns how many were made. `measuredIncome` is the cash per second
 // the field pays now (0 when not known yet: the model's estimate stands in).
 // `allow` (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet.
+// `waitCost` (when given) receives the price of the cash purchase the strategy stopped at,
+// saving up for it (for `cheapest`: the cheapest cash purchase open), NaN when there is none.
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow = {});
+                  const std::function<bool(const Purchase&)>& allow = {}, double* waitCost = nullptr);
 
 }  // namespace sim

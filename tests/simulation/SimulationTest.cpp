@@ -406,6 +406,39 @@ TEST_F(SimulatorRunTest, TheTimelineHasOneRowAMinuteInItsColumnsAndUnits) {
         EXPECT_TRUE(std::filesystem::exists(dir / "cols" / file)) << file;
 }
 
+double Figure(const SimulationResult& r, const std::string& name) {
+    for (const SummaryFigure& f : r.figures)
+        if (f.name == name) return f.value;
+    ADD_FAILURE() << name << " is not in the summary";
+    return NAN;
+}
+
+// Calibrated play with the formulas taking over at once: most of the time is advanced by them,
+// and what they pay stays near what full physics earns over the same minutes.
+TEST_F(SimulatorRunTest, CalibratedPlayAdvancesByTheFormulasAtTheMeasuredIncome) {
+    const SimulationResult full = Run("full", Strategy::Balanced, 7, 300);
+    ASSERT_TRUE(full.ok) << full.error;
+    SimulationOptions o;
+    o.seed = 7;
+    o.gameSeconds = 300;
+    o.calibrated = true;
+    o.calibrationSeconds = 5;
+    o.formulaFromWaitSeconds = 0;
+    o.out = dir / "calibrated";
+    const SimulationResult cal = RunSimulation(o);
+    ASSERT_TRUE(cal.ok) << cal.error;
+    EXPECT_LT(Figure(cal, "game time on real physics"), 0.8 * 300);
+    EXPECT_GE(Figure(cal, "calibrations"), 2);
+    EXPECT_GT(Figure(cal, "purchases"), 0);
+    EXPECT_DOUBLE_EQ(Figure(cal, "game time simulated"), 300);
+    const double ratio = Figure(cal, "cash per second at the end") / Figure(full, "cash per second at the end");
+    EXPECT_GT(ratio, 0.5);
+    EXPECT_LT(ratio, 2.0);
+    const std::string timeline = Read(o.out / "timeline.csv");
+    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), '\n'), 7)
+        << "the header and a row a minute, 0 to 5 min";
+}
+
 TEST_F(SimulatorRunTest, TheIdlePlayerIsPaidForItsTimeAwayThroughTheOfflineEarnings) {
     const SimulationResult r = Run("idle", Strategy::Idle, 3, 600);
     ASSERT_TRUE(r.ok) << r.error;
