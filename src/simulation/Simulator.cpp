@@ -18,6 +18,7 @@
 #include "balance/IncreaseGemChanceCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
+#include "interface/NextUnlockRow.h"
 #include "interface/StatisticsPrefab.h"
 #include "notices/AdController.h"
 #include "persistence/SaveGameController.h"
@@ -209,6 +210,7 @@ struct Row {
     double generalMaterialValue = 0, generalTeethDamage = 0, generalGemTeethDamage = 0, generalGemChance = 0,
            generalBombChance = 0;
     double materialFurnance = 0, grinderFurnance = 0;
+    int damageLimited = 0;  // 1: tooth damage holds the income back, 0: the field's throughput
     int online = 1;
 };
 
@@ -268,6 +270,7 @@ Row TakeRow(double time, bool online, double income = NAN) {
     r.generalBombChance = gu.IncreaseBombChanceLevel;
     r.materialFurnance = game::MaterialFurnanceBonusPercent();
     r.grinderFurnance = game::GrinderFurnanceBonusPercent();
+    r.damageLimited = game::NextUnlockRow::ToothDamageLimits() ? 1 : 0;
     return r;
 }
 
@@ -300,6 +303,7 @@ std::string RowText(const Row& r) {
         Num(r.generalBombChance),
         Num(r.materialFurnance),
         Num(r.grinderFurnance),
+        r.damageLimited ? "tooth damage" : "throughput",
         std::to_string(r.online),
     };
     for (const std::string& f : fields) {
@@ -359,6 +363,39 @@ struct UnlockTimes {
         return n >= 1 && static_cast<size_t>(n) <= t.size() ? t[static_cast<size_t>(n) - 1] : NAN;
     }
 };
+
+// stages.txt: the run cut where a new material was unlocked. For each stage: when it began and
+// how long it lasted, the material and teeth ground at its end, the median income online and
+// how much of the stage tooth damage held the income back (the rest: the field's throughput).
+std::string StagesText(const std::vector<Row>& rows) {
+    std::string text =
+        "materials  from         lasted       material at the end  teeth at the end  median cash/s  "
+        "limited by tooth damage\n";
+    size_t i = 0;
+    while (i < rows.size()) {
+        size_t j = i;
+        while (j < rows.size() && rows[j].materialsUnlocked == rows[i].materialsUnlocked) ++j;
+        std::vector<double> income;
+        int damage = 0, online = 0;
+        for (size_t k = i; k < j; ++k) {
+            if (!rows[k].online) continue;
+            ++online;
+            income.push_back(rows[k].cashPerSecond);
+            damage += rows[k].damageLimited;
+        }
+        std::sort(income.begin(), income.end());
+        const double end = j < rows.size() ? rows[j].time : rows.back().time;
+        char line[256];
+        std::snprintf(line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n",
+                      rows[i].materialsUnlocked, FormatGameTime(rows[i].time).c_str(),
+                      FormatGameTime(end - rows[i].time).c_str(), ElementName(rows[j - 1].material).c_str(),
+                      ElementName(rows[j - 1].teeth).c_str(), income.empty() ? 0.0 : income[income.size() / 2],
+                      online ? 100.0 * damage / online : 0.0);
+        text += line;
+        i = j;
+    }
+    return text;
+}
 
 std::string UnlocksCsv(const UnlockTimes& u) {
     std::string text = "element_index,element,material_unlocked_s,teeth_unlocked_s\n";
@@ -544,6 +581,7 @@ const std::vector<std::string>& TimelineColumns() {
         "general_bomb_chance_level",
         "material_furnace_bonus_pct",
         "grinder_furnace_bonus_pct",
+        "income_limit",
         "online",
     };
     return columns;
@@ -1078,6 +1116,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     if (!WriteText(o.out / "summary.txt", SummaryText(heading, result.figures), error) ||
         !WriteText(o.out / "summary.json", summary.dump(2) + "\n", error) ||
         !WriteText(o.out / "run.txt", run, error) ||
+        !WriteText(o.out / "stages.txt", StagesText(rows), error) ||
         !WriteCharts(o.out, rows, unlocks, o.gameSeconds, caption, error)) {
         result.error = "cannot write the results into " + o.out.string() + ": " + error;
         return result;

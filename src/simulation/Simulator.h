@@ -9,6 +9,8 @@
 //   summary.txt    time to the 5th/10th/20th/54th element, the longest wait between two
 //                  purchases, the share of play time with nothing affordable, final figures
 //   summary.json   the same figures for tools (the --jobs summary reads them)
+//   stages.txt     the run cut at each new material: duration, elements ground, median income
+//                  and the share of it that tooth damage (not the field's throughput) limited
 //   timeline.png   cash, income and gems (log scale), elements unlocked, bodies in the field
 //   unlocks.png    unlock time per element, both roles (log scale)
 //   run.txt        real time taken and speed against real time (differs between runs)
