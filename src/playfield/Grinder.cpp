@@ -78,6 +78,7 @@ void Grinder::SetupTeeth() {
         t.setLocalPosition({std::cos(a * kDegToRad) * radius, std::sin(a * kDegToRad) * radius});
         t.setLocalRotation(a + 270.f);
         spawnedTooth = go->GetComponent<Tooth>();
+        if (spawnedTooth) spawnedTooth->FitToRing(toothCount, radius);
         teethList.push_back(spawnedTooth);
     }
 }

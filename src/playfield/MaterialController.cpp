@@ -55,12 +55,41 @@ pw::Vec2 ClearOfTheWheels(pw::Vec2 at, float halfSide) {
     return at;
 }
 
-pw::GameObject* TakeUpright(pw::ObjectPool& pool, const pw::PoolTemplate& tmpl, pw::Vec2 at) {
+float Dot(pw::Vec2 a, pw::Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// Where a piece of half side `halfSide` goes instead of `at` so that it lies on the same side
+// of every rail and funnel slope as `from`, the centre of the body it was split from, clear of
+// the plate by its half side. A piece placed across a plate (the lower right piece of a block
+// resting against a rail, say) was pushed out on the far side, outside the field.
+pw::Vec2 ClearOfTheWalls(pw::Vec2 at, pw::Vec2 from, float halfSide) {
+    const float limit = field::kSideWallX - halfSide;
+    if (std::fabs(from.x) < field::kSideWallX) at.x = std::fmax(-limit, std::fmin(limit, at.x));
+    const float clear = halfSide + 0.5f * field::kWallThickness;
+    for (const float side : {-1.f, 1.f}) {
+        const pw::Vec2 top{side * field::kFunnelTopX, field::kFunnelTopY};
+        const pw::Vec2 along = pw::Vec2{side * field::kFunnelBottomX, field::kFunnelBottomY} - top;
+        const float length = std::sqrt(Dot(along, along));
+        const pw::Vec2 dir = along * (1.f / length);
+        // Unit normal towards the inside of the funnel (up and towards the centre line).
+        const pw::Vec2 inward = side > 0.f ? pw::Vec2{-dir.y, dir.x} : pw::Vec2{dir.y, -dir.x};
+        const float u = Dot(at - top, dir);
+        if (u < -halfSide || u > length + halfSide) continue;
+        const float d = Dot(at - top, inward);
+        const float fromSide = Dot(from - top, inward) >= 0.f ? 1.f : -1.f;
+        if (d * fromSide < clear) at = at + inward * (fromSide * clear - d);
+    }
+    return at;
+}
+
+pw::GameObject* TakeUpright(pw::ObjectPool& pool, const pw::PoolTemplate& tmpl, pw::Vec2 at, pw::Vec2 from) {
     pw::GameObject* go = pool.Take(tmpl, at);
     pw::Transform& t = go->transform();
     t.setRotation(0.f);
     // The template's scale is the piece's side.
-    const pw::Vec2 clear = ClearOfTheWheels(at, 0.5f * t.localScale().x);
+    const float half = 0.5f * t.localScale().x;
+    const pw::Vec2 clear = ClearOfTheWalls(ClearOfTheWheels(at, half), from, half);
     if (clear != at) t.setPosition(clear);
     return go;
 }
@@ -147,7 +176,7 @@ void MaterialController::SpawnMaterial(MaterialPrefab* original, MaterialSize si
     const pw::PoolTemplate* tmpl = GetMaterialSize(size);
     if (!tmpl) return;
     for (const pw::Vec2& o : kSplitOffsets) {
-        pw::GameObject* go = TakeUpright(pool, *tmpl, p + o * h);
+        pw::GameObject* go = TakeUpright(pool, *tmpl, p + o * h, p);
         auto* piece = go->GetComponent<MaterialPrefab>();
         if (!piece) continue;
         piece->Setup(size, element);
@@ -163,7 +192,7 @@ void MaterialController::SpawnGemMaterial(pw::Vec2 position, pw::Vec2 localPosit
     if (!tmpl) return;
     pw::ObjectPool& pool = scene().pool();
     for (const pw::Vec2& o : kSplitOffsets) {
-        pw::GameObject* go = TakeUpright(pool, *tmpl, position + o * scale);
+        pw::GameObject* go = TakeUpright(pool, *tmpl, position + o * scale, position);
         if (auto* gem = go->GetComponent<GemMaterialPrefab>()) gem->SetupGem(size, gemValue);
     }
 }
@@ -178,7 +207,7 @@ void MaterialController::SpawnGemMaterial(GemMaterialPrefab* original, MaterialS
     if (!tmpl) return;
     pw::ObjectPool& pool = scene().pool();
     for (const pw::Vec2& o : kSplitOffsets) {
-        pw::GameObject* go = TakeUpright(pool, *tmpl, p + o * h);
+        pw::GameObject* go = TakeUpright(pool, *tmpl, p + o * h, p);
         if (auto* gem = go->GetComponent<GemMaterialPrefab>()) gem->SetupGem(size, gemValue);
     }
 }

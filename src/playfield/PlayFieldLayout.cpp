@@ -74,13 +74,12 @@ pw::SpriteRenderer* Sprite(pw::GameObject& go, pw::SpriteShape shape, pw::Color 
 
 // A steel plate: a static box that looks riveted and lit from above.
 void Plate(pw::Scene& s, const char* name, pw::Vec2 from, pw::Vec2 to, float thickness,
-           const char* tag = nullptr) {
+           float friction = kWallFriction) {
     const pw::Vec2 d = to - from;
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     pw::GameObject* go = Make(s, name, (from + to) * 0.5f);
     go->transform().setRotation(std::atan2(d.y, d.x) * 57.29578f);
-    if (tag) go->setTag(tag);
-    go->AddComponent<pw::BoxCollider2D>(pw::Vec2{length, thickness})->setFriction(0.3f);
+    go->AddComponent<pw::BoxCollider2D>(pw::Vec2{length, thickness})->setFriction(friction);
     auto* sprite =
         Sprite(*go, pw::RoundedRectShape{{length, thickness}, thickness * 0.45f}, kSteel, kOrderWall);
     sprite->outlineWidth = 0.05f;
@@ -127,6 +126,7 @@ Grinder* BuildGrinder(pw::Scene& s, const char* name, float x, bool rotateLeft) 
     go->SetActive(false);
     go->transform().setPosition({x, kGrinderY});
     go->setTag("Grinder");
+    go->setLayer(pw::Layers::NameToLayer(kGrinderLayer));
     auto* rb = go->AddComponent<pw::Rigidbody2D>(pw::RigidbodyType2D::Kinematic);
     auto* core = go->AddComponent<pw::CircleCollider2D>(kGrinderCoreRadius);
     core->setFriction(kGrinderFriction);
@@ -324,8 +324,9 @@ void BuildStructure(pw::Scene& s) {
     const float t = kWallThickness;
     Plate(s, "RailLeft", {-kSideWallX - 0.5f * t, kCollectorTopY}, {-kSideWallX - 0.5f * t, kRailTopY}, t);
     Plate(s, "RailRight", {kSideWallX + 0.5f * t, kCollectorTopY}, {kSideWallX + 0.5f * t, kRailTopY}, t);
-    Plate(s, "FunnelLeft", {-kSideWallX - 0.1f, kFunnelTopY}, {-kFunnelBottomX, kFunnelBottomY}, t);
-    Plate(s, "FunnelRight", {kSideWallX + 0.1f, kFunnelTopY}, {kFunnelBottomX, kFunnelBottomY}, t);
+    Plate(s, "FunnelLeft", {-kFunnelTopX, kFunnelTopY}, {-kFunnelBottomX, kFunnelBottomY}, t,
+          kFunnelFriction);
+    Plate(s, "FunnelRight", {kFunnelTopX, kFunnelTopY}, {kFunnelBottomX, kFunnelBottomY}, t, kFunnelFriction);
 
     // The collector: a tray across the whole field; whatever touches it is paid out.
     pw::GameObject* collector = Make(s, "Collector", {0.f, kCollectorY});
@@ -358,6 +359,8 @@ PlayFieldRefs BuildPlayField(pw::Scene& scene) {
     world.setVelocityIterations(kVelocityIterations);
     world.setPositionIterations(kPositionIterations);
     world.setContinuousPhysics(kContinuousCollision);
+    pw::Physics2D::IgnoreLayerCollision(pw::Layers::NameToLayer(kGritLayer),
+                                        pw::Layers::NameToLayer(kGrinderLayer));
     BuildCamera(scene);
 
     refs.backgroundCogLeft = Cog(scene, "BackgroundCogLeft", {-3.7f, 4.2f}, 2.5f, 16,

@@ -61,22 +61,29 @@ inline constexpr float kSpawnAreaHeight = 2.0f;  // m
 inline constexpr float kSpawnAreaReach = 4.6f;
 
 // ---- Material blocks ----
-// Side of a Size5 block, m. Each size step down multiplies it by kSizeStepFactor, so the
-// three pieces of a split (placed half a parent side apart) fit where the parent was.
-inline constexpr float kSize5Side = 1.5f;
-inline constexpr float kSizeStepFactor = 0.75f;
+// Side of a block of each size, m, smallest first. The three pieces of a split are placed a
+// parent side apart, so they never overlap. A Size5 or Size4 block is wider than the space
+// between the two wheels, so it waits on the teeth; from Size3 down the pieces are
+// progressively smaller than a plain three-way cut of the area would give, so that the
+// 243 smallest pieces of a block take up about twice its area, not fourteen times.
+inline constexpr float kBlockSides[6] = {0.14f, 0.25f, 0.42f, 0.7f, 1.15f, 1.5f};
 constexpr float BlockSide(MaterialSize size) {
-    float side = kSize5Side;
-    for (int s = static_cast<int>(MaterialSize::Size5); s > static_cast<int>(size) && s > 0; --s)
-        side *= kSizeStepFactor;
-    return side;
+    const int i = static_cast<int>(size);
+    return kBlockSides[i < 0 ? 0 : (i > 5 ? 5 : i)];
 }
+// The smallest pieces (blocks and gem pieces), ground as far as they go, are grit: on a
+// layer of their own that the grinders (wheels and teeth, on the grinder layer) do not
+// touch, so grit drops through the wheels to the collector instead of clogging the gap
+// between them. Everything else (walls, funnel, collector, other pieces) still holds it. A
+// bomb finds no grit, which it could not split anyway.
+inline constexpr const char* kGritLayer = "Grit";
+inline constexpr const char* kGrinderLayer = "Grinder";
 inline constexpr float kBlockCornerShare = 0.18f;  // corner radius as a share of the side
 inline constexpr float kBlockMass = 1.f;           // kg, every size: the pull upgrade is an acceleration
 inline constexpr float kBlockGravityScale = 0.f;   // the world's gravity is replaced by the body's force
 inline constexpr float kBlockDrag = 0.05f;         // 1/s
 inline constexpr float kBlockAngularDrag = 0.4f;   // 1/s
-inline constexpr float kBlockFriction = 0.45f;
+inline constexpr float kBlockFriction = 0.2f;
 inline constexpr float kBlockRestitution = 0.08f;
 // Gem pieces: the same sides as blocks of their size, a touch smaller so they read as cut.
 inline constexpr float kGemSideShare = 0.9f;
@@ -92,12 +99,37 @@ inline constexpr float kGrinderY = -2.8f;           // m
 inline constexpr float kGrinderCoreRadius = 1.55f;  // m, the solid wheel the blocks rest on
 // The teeth stand on the rim: `radius` of the grinder, in its local units (scale 1, so m).
 inline constexpr float kToothRingRadius = 1.55f;  // m
-inline constexpr float kToothBaseWidth = 0.72f;   // m at the rim
-inline constexpr float kToothTipWidth = 0.34f;    // m at the tip
-inline constexpr float kToothHeight = 0.48f;      // m above the rim; tips stop short of the centre line
-inline constexpr float kToothSink = 0.1f;         // m the tooth reaches into the wheel, so no seam
+// A tooth is kToothBaseWidth wide at the rim while the ring has room for it; a fuller ring
+// gets narrower teeth, each kToothRingShare of its share of the rim, so there is always room
+// between two teeth and each level adds a cutting edge: 1 to 8 teeth are full width, 55 (the
+// most the grinder table allows) are 0.11 m at the rim.
+inline constexpr float kToothBaseWidth = 0.72f;  // m at the rim, the widest
+inline constexpr float kToothTipShare = 0.47f;   // tip width as a share of the base width
+inline constexpr float kToothRingShare = 0.62f;  // most of the rim the bases may cover
+inline constexpr float kToothHeight = 0.48f;     // m above the rim; tips stop short of the centre line
+inline constexpr float kToothSink = 0.1f;        // m the tooth reaches into the wheel, so no seam
 // A tooth's local scale is 0.1, so its template is drawn ten times its size.
 inline constexpr float kToothLocalScale = 0.1f;
+// Base width of a tooth in a ring of `count` on a rim of `rimRadius`, m.
+constexpr float ToothBaseWidth(int count, float rimRadius) {
+    const float rim = 2.f * 3.14159265f * rimRadius;
+    const float share = kToothRingShare * rim / static_cast<float>(count < 1 ? 1 : count);
+    return share < kToothBaseWidth ? share : kToothBaseWidth;
+}
+// The tooth's outline for that base width, in the tooth's own units (ten times its size): a
+// trapezoid from kToothSink inside the rim to kToothHeight above it.
+template <typename Vec2>
+constexpr void ToothOutline(float baseWidth, Vec2 (&points)[4]) {
+    const float k = 1.f / kToothLocalScale;
+    const float base = 0.5f * baseWidth * k;
+    const float tip = base * kToothTipShare;
+    const float sink = -kToothSink * k;
+    const float height = kToothHeight * k;
+    points[0] = {-base, sink};
+    points[1] = {base, sink};
+    points[2] = {tip, height};
+    points[3] = {-tip, height};
+}
 // The wheel itself is slick, so its turning does not drag a block into the gap with
 // unlimited force; the teeth do the work.
 inline constexpr float kGrinderFriction = 0.05f;
@@ -109,13 +141,18 @@ inline constexpr bool kLeftGrinderRotatesLeft = false;
 inline constexpr bool kRightGrinderRotatesLeft = true;
 
 // ---- Funnel and collector ----
-inline constexpr float kSideWallX = 5.45f;       // m, inner face of the side rails
-inline constexpr float kWallThickness = 0.3f;    // m
-inline constexpr float kFunnelTopY = 1.3f;       // m where the slopes leave the side rails
-// m, lower end of each slope over the grinder. It stops 0.8 m short of the wheel: a piece
-// that rolls out beyond the teeth's reach (Size2 and smaller) drops past the wheel to the
-// collector instead of lodging there for good; Size3 and larger cannot pass and are led
-// onto the teeth.
+inline constexpr float kSideWallX = 5.45f;     // m, inner face of the side rails
+inline constexpr float kWallThickness = 0.3f;  // m
+inline constexpr float kWallFriction = 0.3f;
+// The slopes are slick: blocks that bridge the funnel from slope to slope rest on them with
+// their ends, and on a slick slope those ends slide down and the bridge falls onto the teeth.
+inline constexpr float kFunnelFriction = 0.05f;
+inline constexpr float kFunnelTopX = kSideWallX + 0.1f;  // m, upper end of each slope's centre line
+inline constexpr float kFunnelTopY = 1.3f;               // m where the slopes leave the side rails
+// m, lower end of each slope over the grinder. It stops 0.5 m short of the teeth's tips: a
+// piece that rolls out beyond the teeth's reach drops past the wheel to the collector instead
+// of lodging there for good (past the tips a Size2 piece, between two teeth of a sparse ring a
+// Size3); Size4 and Size5 cannot pass and are led onto the teeth.
 inline constexpr float kFunnelBottomX = 4.3f;
 inline constexpr float kFunnelBottomY = -1.55f;  // m
 inline constexpr float kCollectorY = -6.55f;     // m, centre of the collector tray

@@ -53,7 +53,8 @@ void BodySettings(pw::Rigidbody2D& rb, float mass) {
 
 void BuildBlock(pw::GameObject& root, MaterialSize size) {
     root.setTag(kMaterialTag);
-    root.setLayer(pw::Layers::NameToLayer(BaseCalculations::MaterialTag));
+    root.setLayer(pw::Layers::NameToLayer(
+        size == MaterialSize::SizeSmallest ? field::kGritLayer : BaseCalculations::MaterialTag));
     const float side = field::BlockSide(size);
     root.transform().setLocalScale({side, side});
     BodySettings(*root.AddComponent<pw::Rigidbody2D>(), field::kBlockMass);
@@ -75,7 +76,8 @@ void BuildBlock(pw::GameObject& root, MaterialSize size) {
 
 void BuildGem(pw::GameObject& root, MaterialSize size) {
     root.setTag(kMaterialTag);
-    root.setLayer(pw::Layers::NameToLayer(BaseCalculations::MaterialTag));
+    root.setLayer(pw::Layers::NameToLayer(
+        size == MaterialSize::SizeSmallest ? field::kGritLayer : BaseCalculations::MaterialTag));
     const float side = field::BlockSide(size) * field::kGemSideShare;
     root.transform().setLocalScale({side, side});
     BodySettings(*root.AddComponent<pw::Rigidbody2D>(), field::kGemMass);
@@ -274,27 +276,27 @@ const pw::PoolTemplate& PlayFieldTemplates::Bomb() {
 }
 
 const pw::PoolTemplate& PlayFieldTemplates::ToothTemplate() {
-    static const pw::PoolTemplate t{
-        "Tooth", [](pw::GameObject& root) {
-            root.setTag(kToothTag);
-            // Drawn at ten times its size: the grinder gives each tooth a local scale of 0.1.
-            const float k = 1.f / field::kToothLocalScale;
-            const float base = 0.5f * field::kToothBaseWidth * k;
-            const float tip = 0.5f * field::kToothTipWidth * k;
-            const float sink = -field::kToothSink * k;
-            const float height = field::kToothHeight * k;
-            const pw::Vec2 points[4] = {{-base, sink}, {base, sink}, {tip, height}, {-tip, height}};
-            auto* poly = root.AddComponent<pw::PolygonCollider2D>();
-            poly->SetPoints(points, 4);
-            poly->setFriction(field::kToothFriction);
-            auto* sprite = root.AddComponent<pw::SpriteRenderer>();
-            sprite->shape = pw::PolygonShape{{points, points + 4}};
-            sprite->outlineWidth = 0.5f;
-            sprite->outlineColor = pw::Color(0.05f, 0.05f, 0.08f, 0.7f);
-            sprite->gloss = 0.45f;
-            sprite->sortingOrder = kOrderTooth;
-            root.AddComponent<Tooth>()->spriteRenderer = sprite;
-        }};
+    static const pw::PoolTemplate t{"Tooth", [](pw::GameObject& root) {
+                                        root.setTag(kToothTag);
+                                        root.setLayer(pw::Layers::NameToLayer(field::kGrinderLayer));
+                                        // Drawn at ten times its size: the grinder gives each tooth a local
+                                        // scale of 0.1. Full width here; the grinder narrows it for a full
+                                        // ring (Tooth::FitToRing).
+                                        pw::Vec2 points[4];
+                                        field::ToothOutline(field::kToothBaseWidth, points);
+                                        auto* poly = root.AddComponent<pw::PolygonCollider2D>();
+                                        poly->SetPoints(points, 4);
+                                        poly->setFriction(field::kToothFriction);
+                                        auto* sprite = root.AddComponent<pw::SpriteRenderer>();
+                                        sprite->shape = pw::PolygonShape{{points, points + 4}};
+                                        sprite->outlineWidth = 0.5f;
+                                        sprite->outlineColor = pw::Color(0.05f, 0.05f, 0.08f, 0.7f);
+                                        sprite->gloss = 0.45f;
+                                        sprite->sortingOrder = kOrderTooth;
+                                        auto* tooth = root.AddComponent<Tooth>();
+                                        tooth->spriteRenderer = sprite;
+                                        tooth->polygon = poly;
+                                    }};
     return t;
 }
 

@@ -52,6 +52,15 @@ protected:
         ASSERT_NE(SaveGameController::GetSaveFile(), nullptr);
     }
 
+    // The game scene built again, its game controller loading the save on disk, so that a test
+    // can run several fields one after the other.
+    void ReloadScene() {
+        engine_.scenes().UnloadAll();
+        pw::Time::Reset();
+        engine_.scenes().LoadScene(GameController::GameScene);
+        ASSERT_NE(MaterialController::Instance, nullptr);
+    }
+
     void TearDown() override {
         engine_.scenes().UnloadAll();
         ExternalMultipliers::ResetAll();
