@@ -110,6 +110,13 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
                 return false;
             }
             a.sim.calibrationSeconds = n;
+        } else if (arg == "--formula-after") {
+            if (!value()) return false;
+            if (!ToNumber(v, n) || n > 86400) {
+                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            a.sim.formulaFromWaitSeconds = n;
         } else if (arg == "--progress-lines") {
             a.progressLines = true;
         } else {
@@ -341,7 +348,10 @@ const char* SimulateUsageText() {
            "                         rates, as offline earnings do; no overdrive. A year of game\n"
            "                         time in minutes instead of days (cheapest and balanced only)\n"
            "  --calibration-seconds S  measured part of each window (default 20; the field first\n"
-           "                         settles 5 s, or 20 s after a new material or teeth)\n";
+           "                         settles 5 s, or 20 s after a new material or teeth)\n"
+           "  --formula-after S      calibrated: the formulas take over while the next purchase is\n"
+           "                         more than S game seconds off (default 10); closer purchases\n"
+           "                         are played on physics\n";
 }
 
 int SimulateMain(int argc, const char* const* argv) {

@@ -931,7 +931,9 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 const std::array<int, 4> st = state();
                 const bool newState = st != std::array<int, 4>{cal.material, cal.teeth, cal.materials, cal.teeth_};
                 const double moved = cal.estimate > 0 ? EstimatedIncome() / cal.estimate : 1.0;
-                if (newState || wait < o.formulaFromWaitSeconds ||
+                // Nothing measured (a field still filling, or jammed) is played on physics too:
+                // the formulas would carry a zero on for good.
+                if (newState || !(income > 0) || wait < o.formulaFromWaitSeconds ||
                     (since > 0 && (now - cal.at >= std::clamp(kCalibrationShareOfTime * now, kCalibrationMinGapSeconds,
                                                               kCalibrationEverySeconds) ||
                                    moved > kCalibrationMove ||

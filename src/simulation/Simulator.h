@@ -49,7 +49,7 @@ struct SimulationOptions {
     // The formulas take over only while the next purchase is further off than this: a player
     // buying every few seconds changes the field faster than the model follows, so that part
     // of the game (most of the first hours) is played on physics.
-    double formulaFromWaitSeconds = 30.0;
+    double formulaFromWaitSeconds = 10.0;
 };
 
 // Progress while running: game seconds done of the total, real seconds taken.
