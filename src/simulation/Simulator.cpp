@@ -591,7 +591,8 @@ std::string FormatGameTime(double seconds) {
     if (!std::isfinite(seconds)) return "not reached";
     if (seconds >= 365 * 86400.0) {
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.3g years", seconds / (365 * 86400.0));
+        const double years = seconds / (365 * 86400.0);
+        std::snprintf(buf, sizeof buf, years < 1.0005 ? "%.3g year" : "%.3g years", years);
         return buf;
     }
     return game::FormatPlayTime(seconds);
@@ -1112,9 +1113,13 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     }
     const nlohmann::json summary = {
         {"strategy", StrategyName(o.strategy)}, {"seed", o.seed}, {"figures", figures}};
+    // A run stopped early played less than it was given.
+    double played = o.gameSeconds;
+    for (const SummaryFigure& fig : result.figures)
+        if (fig.name == "game time simulated") played = fig.value;
     char run[200];
     std::snprintf(run, sizeof run, "real time: %.1f s\nspeed: %.0f simulated seconds per real second\n",
-                  result.realSeconds, o.gameSeconds / std::max(result.realSeconds, 1e-9));
+                  result.realSeconds, played / std::max(result.realSeconds, 1e-9));
     if (!WriteText(o.out / "summary.txt", SummaryText(heading, result.figures), error) ||
         !WriteText(o.out / "summary.json", summary.dump(2) + "\n", error) ||
         !WriteText(o.out / "run.txt", run, error) ||
