@@ -5,6 +5,11 @@
 // half an hour) for a new game as the automatic player plays it, its field kept full (about
 // a hundred pieces, the physics most of the cost); the late game reports what a full field
 // of the hardest material costs.
+//
+// Calibrated play (--calibrated) from the late-game save: a week of game time, real physics
+// only in the calibration windows, the formulas between. Target: a year of game time in under
+// 30 minutes on one core, >= 17520 sim_s/real_s, for a state whose purchases are minutes apart
+// or more (in a new game the first hours, purchases seconds apart, are played on physics).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -63,13 +68,14 @@ fs::path LateGameSave() {
     return dir;
 }
 
-void Simulate(benchmark::State& state, bool lateGame) {
+void Simulate(benchmark::State& state, bool lateGame, bool calibrated = false) {
     pw::Log::SetEchoToStderr(false);
     const fs::path from = lateGame ? LateGameSave() : fs::path();
     double simulated = 0, real = 0;
     for (auto _ : state) {
         sim::SimulationOptions o;
-        o.gameSeconds = kGameSeconds;
+        o.gameSeconds = calibrated ? 7 * 86400.0 : kGameSeconds;
+        o.calibrated = calibrated;
         o.seed = 1;
         o.out = BenchDir(lateGame ? "late" : "new");
         o.fromDataDir = from;
@@ -97,7 +103,12 @@ void BM_SimulateLateGame(benchmark::State& state) {
     Simulate(state, true);
 }
 
+void BM_SimulateCalibratedLateGameWeek(benchmark::State& state) {
+    Simulate(state, true, true);
+}
+
 BENCHMARK(BM_SimulateNewGame)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SimulateCalibratedLateGameWeek)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_SimulateLateGame)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -100,6 +100,23 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
                 return false;
             }
             a.jobs = static_cast<int>(n);
+        } else if (arg == "--calibrated") {
+            a.sim.calibrated = true;
+        } else if (arg == "--calibration-seconds") {
+            if (!value()) return false;
+            if (!ToNumber(v, n) || n < 1 || n > 3600) {
+                error = "--calibration-seconds needs a number of seconds from 1 to 3600, not \"" +
+                        std::string(v) + "\"";
+                return false;
+            }
+            a.sim.calibrationSeconds = n;
+        } else if (arg == "--formula-after") {
+            if (!value()) return false;
+            if (!ToNumber(v, n) || n > 86400) {
+                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            a.sim.formulaFromWaitSeconds = n;
         } else if (arg == "--progress-lines") {
             a.progressLines = true;
         } else {
@@ -107,6 +124,11 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
                 "unknown option \"" + std::string(arg) + "\" for simulate (see pebblewick simulate --help)";
             return false;
         }
+    }
+    if (a.sim.calibrated && a.sim.strategy == sim::Strategy::Idle) {
+        error = "--calibrated plays the cheapest or balanced player (idle play is already paid by the formulas "
+                "while away)";
+        return false;
     }
     return true;
 }
@@ -318,7 +340,18 @@ const char* SimulateUsageText() {
            "  --idle-hours H         idle: hours between two visits (default 8; at most 24, when\n"
            "                         the offline reminder calls the player back)\n"
            "  --jobs N               run N seeds (seed, seed+1, ...) side by side as processes, each\n"
-           "                         into DIR/seed-N, with a summary across them in DIR/summary.txt\n";
+           "                         into DIR/seed-N, with a summary across them in DIR/summary.txt\n"
+           "  --calibrated           play real physics only for a calibration window at each new\n"
+           "                         state (a new element, a batch of purchases, every game hour with\n"
+           "                         a purchase), measure the field's cash, gems and pieces a second\n"
+           "                         there, and advance between windows by the formulas at those\n"
+           "                         rates, as offline earnings do; no overdrive. A year of game\n"
+           "                         time in minutes instead of days (cheapest and balanced only)\n"
+           "  --calibration-seconds S  measured part of each window (default 20; the field first\n"
+           "                         settles 5 s, or 20 s after a new material or teeth)\n"
+           "  --formula-after S      calibrated: the formulas take over while the next purchase is\n"
+           "                         more than S game seconds off (default 10); closer purchases\n"
+           "                         are played on physics\n";
 }
 
 int SimulateMain(int argc, const char* const* argv) {

@@ -1,13 +1,22 @@
 #include "interface/NextUnlockRow.h"
 
+#include <cmath>
+
 #include "balance/ElementHelper.h"
+#include "balance/GrinderCalculations.h"
+#include "balance/MaterialCalculations.h"
+#include "interface/InterfaceStyle.h"
+#include "interface/InterfaceWidgets.h"
+#include "interface/StatisticsPrefab.h"
 #include "interface/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFactory.h"
 #include "playfield/MaterialController.h"
 #include "progression/GrinderController.h"
 
@@ -17,8 +26,62 @@ void PadlockIcon::Paint(pw::UiPainter& painter, const pw::PaintContext& ctx) {
     if (ctx.rect.w > 0.f && ctx.rect.h > 0.f) pw::PaintPadlock(painter, ctx.rect, ctx.Apply(color));
 }
 
+namespace {
+
+constexpr float kDetailHeight = 26.f;  // the line under the name
+constexpr float kDetailGap = 2.f;
+
+}  // namespace
+
 void NextUnlockRow::Awake() {
+    if (!timeToAfford && !incomeLimit) AddDetailLine();
     if (panel) restHeight_ = panel->sizeDelta.y;
+}
+
+// The row grows by a line at its foot: the time on the left, the limit on the right, each in
+// half the row's width (the labels shrink long texts rather than spill).
+void NextUnlockRow::AddDetailLine() {
+    pw::RectTransform* rt = row ? pw::RectTransform::Of(*row) : nullptr;
+    if (!rt) return;
+    const float top = rt->sizeDelta.y - 4.f;
+    rt->sizeDelta.y += kDetailHeight + kDetailGap;
+    shift += kDetailHeight + kDetailGap;
+    using namespace style;
+    pw::RectTransform* line = widgets::Row(*rt, "NextUnlockDetail", top, kDetailHeight, 14.f);
+    pw::RectTransform* left = pw::ui::CreateRect(*line, "NextUnlockTime");
+    left->Stretch(0.f, 0.f, 4.f, 0.f);
+    left->SetAnchors({0.f, 0.f}, {0.5f, 1.f});
+    timeToAfford = widgets::TextIn(*left, "", kCaptionFont, kTextDim, pw::TextAlignH::Left, false);
+    pw::RectTransform* right = pw::ui::CreateRect(*line, "NextUnlockLimit");
+    right->Stretch(4.f, 0.f, 0.f, 0.f);
+    right->SetAnchors({0.5f, 0.f}, {1.f, 1.f});
+    incomeLimit = widgets::TextIn(*right, "", kCaptionFont, kTextDim, pw::TextAlignH::Right, false);
+}
+
+std::string NextUnlockRow::TimeToAffordText(double price, double cash, double income) {
+    if (cash >= price) return "Affordable now";
+    if (!(income > 0.0) || !std::isfinite(income)) return "No income yet";
+    return "Affordable in " + FormatPlayTime(std::ceil((price - cash) / income));
+}
+
+std::string NextUnlockRow::IncomeLimitText(bool toothDamage) {
+    return toothDamage ? "Limit: tooth damage" : "Limit: field throughput";
+}
+
+bool NextUnlockRow::ToothDamageLimits() {
+    const double damage = GrinderCalculations::ToothDamage() * static_cast<double>(pw::Time::fixedDeltaTime());
+    if (!(damage > 0.0)) return true;
+    const ElementType material = MaterialCalculations::ElementType();
+    double wearing = 0.0, splitting = 0.0, pieces = 1.0;
+    // A block breaks into three of the next size down; a piece splits on the contact that takes
+    // its health below 0, after floor(health / damage) contacts that only wear it down.
+    for (int size = static_cast<int>(MaterialSize::Size5); size >= static_cast<int>(MaterialSize::Size1); --size) {
+        const double health = MaterialCalculations::GetMaterialHealth(material, static_cast<MaterialSize>(size));
+        wearing += pieces * std::floor(health / damage);
+        splitting += pieces;
+        pieces *= 3.0;
+    }
+    return wearing > splitting;
 }
 
 void NextUnlockRow::SetShown(bool shown) {
@@ -43,6 +106,10 @@ void NextUnlockRow::Refresh() {
         price->SetColor(next_->affordable ? affordableCostColor : unaffordableCostColor);
     }
     if (buttonBackground) buttonBackground->color = next_->affordable ? affordableColor : unaffordableColor;
+    const double income = MaterialController::Instance ? MaterialController::Instance->GetAverageEarnings() : 0.0;
+    if (timeToAfford)
+        timeToAfford->SetText(TimeToAffordText(next_->price, SaveGameController::GetCurrentCash(), income));
+    if (incomeLimit) incomeLimit->SetText(IncomeLimitText(ToothDamageLimits()));
     if (unlockButton) unlockButton->setInteractable(next_->affordable);
 }
 

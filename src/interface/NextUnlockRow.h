@@ -6,8 +6,14 @@
 // panel covers the options, or when every element is owned. A tap on the price unlocks the element
 // and hands it to `onUnlocked` (the panel chooses it); a tap the wallet cannot pay shakes the price.
 // The component sits on the panel's root, which stays active, and switches the row object.
+//
+// Under the name, a line of its own says when the price is paid at today's income (the field's
+// cash a second over the last minute) and what holds that income back now: the tooth damage
+// while most tooth contacts only wear pieces down, else the field's throughput (spawning,
+// falling, the way out). The component adds that line to the row when the layout has none.
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "interface/Guidance.h"
@@ -46,6 +52,8 @@ public:
     pw::Button* unlockButton = nullptr;
     pw::Image* buttonBackground = nullptr;
     pw::Label* price = nullptr;
+    pw::Label* timeToAfford = nullptr;  // "Affordable in 3 min 20 s"; added in Awake when unset
+    pw::Label* incomeLimit = nullptr;   // "Limit: tooth damage"
     pw::Color affordableColor = pw::Color::Hex(0x3FAE5A);
     pw::Color unaffordableColor = pw::Color::Hex(0x4A5060);
     pw::Color affordableCostColor = pw::Color::White();
@@ -68,8 +76,16 @@ public:
     void Update() override;
     void OnDisable() override;
 
+    // The texts of the two lines for a price, a wallet and an income (cash a second).
+    static std::string TimeToAffordText(double price, double cash, double income);
+    static std::string IncomeLimitText(bool toothDamage);
+    // True when more than half of the contacts that grind the selected material's block into
+    // its smallest pieces are spent wearing pieces down rather than splitting them.
+    static bool ToothDamageLimits();
+
 private:
     void SetShown(bool shown);
+    void AddDetailLine();
 
     bool shown_ = false;
     float restHeight_ = 0.f;  // the panel's height without the row

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "balance/ElementHelper.h"
+#include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -23,7 +24,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LineChart.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/UiFactory.h"
+#include "playfield/MaterialController.h"
+#include "progression/OfflineEarnings.h"
 #include "shell/GameScene.h"
 
 namespace game {
@@ -37,6 +41,7 @@ constexpr float kGridTop = 92.f;
 constexpr float kCellHeight = 52.f;
 constexpr float kCellGap = 6.f;
 constexpr int kColumns = 2;
+constexpr float kChartHeight = 176.f;
 constexpr double kFurnanceGeneralIncreasePerLevel = 0.01;  // per level of a furnace's general upgrade
 
 std::string Cash(double amount) {
@@ -50,6 +55,10 @@ std::string Count(double amount) {
 }
 std::string Percent(double percent) {
     return "+" + NumberCache::GetTwoDecimalNumberFormat(percent) + "%";
+}
+
+std::string PerSecond(double amount) {
+    return Cash(amount) + "/s";
 }
 
 template <class Map>
@@ -81,19 +90,29 @@ void BuildStatistics(pw::GameObject& root) {
     p->closeButton = widgets::MakeButton(*closeRt, kClose, "\xC3\x97", 34.f);  // a multiplication sign
     p->closeButton->cancel = true;                                             // Escape closes it
 
-    // The figures after the play time, two to a row, each half of the panel's width.
+    // Everything under the play time scrolls: at a large interface scale it cannot all be shown
+    // at once. The figures after the play time come two to a row, each half of the panel's
+    // width, and the chart after them.
+    pw::RectTransform* listRt = pw::ui::CreateRect(*panel, "StatisticsList");
+    listRt->Stretch(0.f, kGridTop - kCellGap, 0.f, kMargin);
+    auto* list = listRt->gameObject().AddComponent<pw::ScrollList>();
+    list->spacing = kCellGap;
+    list->padding = kCellGap;
+    pw::RectTransform& content = *list->content();
     const std::vector<const char*>& figures = StatisticsPrefab::Figures();
+    pw::RectTransform* gridRow = nullptr;
     for (size_t i = 1; i < figures.size(); ++i) {
         const int index = static_cast<int>(i) - 1;
         const int column = index % kColumns;
-        const float y = kGridTop + static_cast<float>(index / kColumns) * (kCellHeight + kCellGap);
-        pw::RectTransform* cell = pw::ui::CreateRect(*panel, std::string("Figure") + std::to_string(i));
+        if (column == 0)
+            gridRow = widgets::Row(content, "FigureRow" + std::to_string(index / kColumns + 1), 0.f, kCellHeight, 0.f);
+        pw::RectTransform* cell = pw::ui::CreateRect(*gridRow, std::string("Figure") + std::to_string(i));
         const float fraction = 1.f / kColumns;
         cell->SetAnchors({column * fraction, 0.f}, {(column + 1) * fraction, 0.f});
         cell->pivot = {0.f, 0.f};
         const float leftInset = column == 0 ? kMargin : kCellGap * 0.5f;
         const float rightInset = column == kColumns - 1 ? kMargin : kCellGap * 0.5f;
-        cell->anchoredPosition = {leftInset, y};
+        cell->anchoredPosition = {leftInset, 0.f};
         cell->sizeDelta = {-(leftInset + rightInset), kCellHeight};
         widgets::Fill(*cell, kRow, 10.f);
         // Found by scripts and tests as e.g. "BlocksCrushedCaption" and "BlocksCrushedValue".
@@ -106,10 +125,7 @@ void BuildStatistics(pw::GameObject& root) {
                                             kBodyFont, kText, TextAlignH::Left, true));
     }
 
-    const int rows = static_cast<int>((figures.size() - 1 + kColumns - 1) / kColumns);
-    const float chartTop = kGridTop + rows * (kCellHeight + kCellGap) + 4.f;
-    pw::RectTransform* chartRt = pw::ui::CreateRect(*panel, "CashPerSecondChart");
-    chartRt->Stretch(kMargin, chartTop, kMargin, kMargin);
+    pw::RectTransform* chartRt = widgets::Row(content, "CashPerSecondChart", 0.f, kChartHeight, kMargin);
     auto* chart = chartRt->gameObject().AddComponent<pw::LineChart>();
     chart->style.background = kRow;
     chart->style.plot = pw::Color::Hex(0x161C2C);
@@ -165,6 +181,15 @@ double GrinderFurnanceBonusPercent() {
     return s.grinderFurnanceEffect ? s.grinderFurnanceEffect() : FurnanceBonusFromSave(false);
 }
 
+double OnlineIncome() {
+    return MaterialController::Instance ? MaterialController::Instance->GetAverageEarnings() : 0.0;
+}
+
+double AwayIncome() {
+    if (!SaveGameController::GetSaveFile()) return 0.0;
+    return MaterialCalculations::CashValue() * OfflineEarnings::MaterialsFor(3600.0) / 3600.0;
+}
+
 std::string FormatPlayTime(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
     const long long total = static_cast<long long>(seconds);
@@ -183,7 +208,7 @@ const std::vector<const char*>& StatisticsPrefab::Figures() {
     static const std::vector<const char*> figures = {
         "Play time",       "Materials unlocked", "Teeth unlocked",  "Blocks crushed", "Blocks furnaced",
         "Money made",      "Money spent",        "Gems earned",     "Gems spent",     "Bombs exploded",
-        "Overdrives used", "Material furnace",   "Grinder furnace",
+        "Overdrives used", "Income online",      "Income away",     "Material furnace", "Grinder furnace",
     };
     return figures;
 }
@@ -204,6 +229,8 @@ std::vector<std::string> StatisticsPrefab::FigureTexts() {
         Gems(stats.TotalGemsSpent),
         Count(stats.TotalBombsUsed),
         Count(stats.TotalOverDriveUsed),
+        PerSecond(OnlineIncome()),
+        PerSecond(AwayIncome()),
         Percent(MaterialFurnanceBonusPercent()),
         Percent(GrinderFurnanceBonusPercent()),
     };

@@ -1,6 +1,7 @@
 #pragma once
 // The statistics screen: every lifetime counter of the save, play time, the elements
-// unlocked in both roles, both furnace bonuses, and a chart of cash per second over the last
+// unlocked in both roles, the income online against what time away would pay, both furnace
+// bonuses, and a chart of cash per second over the last
 // hours of play (StatisticsRecorder). A pooled window inside the safe area, between the bars.
 //
 // Opened with OpenStatistics() (the hotkey and the settings entry call it) or
@@ -76,6 +77,11 @@ void ToggleStatistics();
 // and scripts (pebblewick --scene Statistics) until a key and the settings panel open it.
 void BuildStatisticsPreviewScene(pw::Scene& scene);
 inline constexpr const char* kStatisticsPreviewScene = "Statistics";
+
+// Cash a second: the field's average over the last minute, and what time away pays (the
+// offline earnings of an hour away, a second).
+double OnlineIncome();
+double AwayIncome();
 
 // "3 d 4 h", "2 h 05 min", "4 min 12 s": a play time for people.
 std::string FormatPlayTime(double seconds);

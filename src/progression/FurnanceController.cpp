@@ -126,6 +126,7 @@ double FurnanceController<Kind>::GetElementValue(ElementType e) {
 
 template <FurnanceKind Kind>
 double FurnanceController<Kind>::AppliedEffect() {
+    CalculateEffect();
     return 1.0 + Effect / 100.0;
 }
 

@@ -28,7 +28,9 @@ public:
     static constexpr double GeneralUpgradeCostPerLevel = 50.0;  // gems
     static constexpr float GeneralUpgradeMaxLevel = 10000.f;
 
-    // The furnace's total bonus in percent; 0 until computed.
+    // The furnace's total bonus in percent as last computed, for the screens that show it. The
+    // economy never reads it: AppliedEffect sums the live record afresh, so a bonus can never lag
+    // behind a feeding, a general-upgrade level or a record replaced or previewed in place.
     static inline double Effect = 0.0;
 
     // CalculateEffect, then CalculateRequirements; at scene start.
@@ -50,7 +52,8 @@ public:
     static double GetMaterialsValue(ElementType e);      // the element's furnace value
     // Percent that one feeding of `e` adds: furnace value x (1 + applied general upgrade).
     static double GetElementValue(ElementType e);
-    static double AppliedEffect();  // 1 + Effect / 100
+    // 1 + the bonus of the live record / 100; refreshes Effect on the way.
+    static double AppliedEffect();
     static double TimesFed(ElementType e);
 
     // Installs AppliedEffect as the outside multiplier and this furnace's side of its general upgrade.

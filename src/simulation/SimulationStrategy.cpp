@@ -10,6 +10,8 @@
 #include "balance/GeneralUpgradeType.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
+#include "balance/IncreaseGemChanceCalculations.h"
+#include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/MaterialData.h"
 #include "notices/AdController.h"
@@ -42,6 +44,15 @@ constexpr double kBlocksInContact = 4.0;  // pieces a grinder works on at once, 
 // runs stay near 6 to 8 pieces a second whatever the material, so past that point a material
 // pays by its cash per piece, and the hardest one the teeth keep up with pays best.
 constexpr double kPiecesThroughPerSecond = 8.0;
+// ... at the base fall speed: pieces falling faster leave the gap sooner. Measured, the fall
+// speed's maximum level adds 15 to 18 % to the pieces collected, about the square root of its
+// force ratio; the model takes that root.
+constexpr double kWayOutFallSpeedExponent = 0.5;
+// A gem purchase that earns gems (gem chance, passive gems) is made once it pays its price back
+// within this long: the gems it adds then buy the upgrades that add income.
+constexpr double kGemPaybackSeconds = 24 * 3600.0;
+// Gems per second the field's gem pieces bring, as the simulator last measured them.
+double measuredGemDrops = 0.0;
 // An unlock is worth at least this share of the current income per second: it opens a new
 // element's upgrades, which the one-step preview cannot see.
 constexpr double kUnlockMinimumGainShare = 0.25;
@@ -175,6 +186,21 @@ void AddUnlocks(std::vector<Purchase>& out) {
     }
 }
 
+// What a purchase of `t` adds to the gems earned a second: gem chance raises the drop rate in
+// proportion to its effect, passive gems pay their gems an hour (online and away alike).
+double GemsPerSecondAdded(GeneralUpgradeType t) {
+    if (t == GeneralUpgradeType::IncreaseGemChance) {
+        const double now = game::IncreaseGemChanceCalculations::Effect();
+        return now > 0.0 ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
+                         : 0.0;
+    }
+    if (t == GeneralUpgradeType::IncreaseOfflineGems)
+        return (game::IncreaseOfflineGemsCalculations::EffectNextLevel() -
+                game::IncreaseOfflineGemsCalculations::Effect()) /
+               3600.0;
+    return 0.0;
+}
+
 void AddGeneralUpgrades(std::vector<Purchase>& out) {
     using GUC = game::GeneralUpgradeController;
     for (int i = 0; i < game::kGeneralUpgradeTypeCount; ++i) {
@@ -187,6 +213,7 @@ void AddGeneralUpgrades(std::vector<Purchase>& out) {
                            if (float* level = GeneralLevel(r, t)) *level += 1.f;
                        },
                        [t] { return GUC::UpgradeGeneralOption(t); }});
+        out.back().gemsPerSecond = GemsPerSecondAdded(t);
     }
 }
 
@@ -216,16 +243,16 @@ void AddActions(std::vector<Purchase>& out) {
     for (ElementType e : game::ElementHelper::GetElementsInOrder()) {
         const bool material = MF::CanRedeemMaterial(e), grinder = GF::CanRedeemMaterial(e);
         if (!material && !grinder) continue;
-        // The income with one more feeding of `e` in a furnace: its bonus raised for a moment.
-        auto incomeWith = [e](double& effect, double value) {
-            const double before = effect;
-            effect += value;
-            const double income = EstimatedIncome();
-            effect = before;
-            return income;
+        // The income with one more feeding of `e` in a furnace, previewed on the record.
+        auto incomeWith = [e](bool materialFurnance) {
+            Purchase feed;
+            feed.preview = [e, materialFurnance](SaveFileModel& r) {
+                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] += 1.0;
+            };
+            return EstimatedIncomeAfter(feed);
         };
-        const double withMaterial = material ? incomeWith(MF::Effect, MF::GetElementValue(e)) : -1.0;
-        const double withGrinder = grinder ? incomeWith(GF::Effect, GF::GetElementValue(e)) : -1.0;
+        const double withMaterial = material ? incomeWith(true) : -1.0;
+        const double withGrinder = grinder ? incomeWith(false) : -1.0;
         const std::string name(game::ElementHelper::String(e));
         if (withMaterial >= withGrinder)
             out.push_back({"feed material furnace " + name, Currency::Free, 0.0, {}, [e] {
@@ -263,6 +290,10 @@ const char* StrategyName(Strategy s) {
             return "idle";
     }
     return "?";
+}
+
+void SetMeasuredGemDrops(double gemsPerSecond) {
+    measuredGemDrops = std::isfinite(gemsPerSecond) ? std::max(0.0, gemsPerSecond) : 0.0;
 }
 
 std::vector<PurchaseSource>& PurchaseSources() {
@@ -310,9 +341,12 @@ double EstimatedIncome() {
     const double grindRate = contactsPerSecond / ContactsToGrind(health, DamagePerContact());  // blocks/s
     // Blocks reach the collector only as pieces: the field pays at the pace of the slowest of
     // spawning, grinding and the pieces' way out (a smooth minimum of the three).
+    const double wayOut = kPiecesThroughPerSecond *
+                          std::pow(std::max(1e-6, static_cast<double>(M::Gravity()) / M::BaseGravity()),
+                                   kWayOutFallSpeedExponent);
     const double piecesPerSecond =
         1.0 / (1.0 / std::max(1e-300, spawnRate * kPiecesOfAGroundBlock) +
-               1.0 / std::max(1e-300, grindRate * kPiecesOfAGroundBlock) + 1.0 / kPiecesThroughPerSecond);
+               1.0 / std::max(1e-300, grindRate * kPiecesOfAGroundBlock) + 1.0 / wayOut);
     return piecesPerSecond * M::CashValue();
 }
 
@@ -322,16 +356,37 @@ double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
         game::MaterialSaveData& m = r.MaterialData[material];
         m.Unlocked = true;
         r.SelectedMaterialType = material;
-        const game::MaterialModel* t = game::MaterialData::GetMaterialData(material);
-        if (!t) return;
-        // The cash-value levels the budget buys, priced as the game prices them.
+        if (!game::MaterialData::GetMaterialData(material)) return;
+        // The budget goes where the player would put it: level by level into whichever of cash
+        // value, spawn time and fall speed adds most estimated income for its price, at the
+        // game's prices. The preview runs on the live record, so the game's cost functions
+        // read the levels bought so far.
+        using MC = game::MaterialController;
+        using M = game::MaterialCalculations;
         double left = budget;
-        for (int i = 0; i < 1000 && m.CashValueLevel < t->MaxCashValueLevel; ++i) {
-            const double price =
-                game::MaterialCalculations::kUpgradePriceFactor * t->UnlockCost * (m.CashValueLevel + 1.0);
-            if (price > left) break;
-            left -= price;
-            m.CashValueLevel += 1.0;
+        for (int i = 0; i < 600; ++i) {
+            const double base = EstimatedIncome();
+            struct Level {
+                bool open;
+                double price;
+                float* level;
+            };
+            const Level levels[] = {{!MC::IsCashValueDone(), M::CashValueCost(), nullptr},
+                                    {!MC::IsSpawnSpeedDone(), M::SpawnSpeedCost(), &m.SpawnTimeLevel},
+                                    {!MC::IsGravityDone(), M::GravityCost(), &m.GravityLevel}};
+            int best = -1;
+            double bestGain = 0;
+            for (int k = 0; k < 3; ++k) {
+                const Level& l = levels[k];
+                if (!l.open || !(l.price <= left) || !(l.price > 0)) continue;
+                if (l.level) *l.level += 1.f; else m.CashValueLevel += 1.0;
+                const double gain = (EstimatedIncome() - base) / l.price;
+                if (l.level) *l.level -= 1.f; else m.CashValueLevel -= 1.0;
+                if (gain > bestGain) best = k, bestGain = gain;
+            }
+            if (best < 0) break;
+            left -= levels[best].price;
+            if (levels[best].level) *levels[best].level += 1.f; else m.CashValueLevel += 1.0;
         }
     };
     return MeasureAfter(p, &EstimatedIncome);
@@ -416,29 +471,12 @@ int ChooseMaterial(const std::vector<MaterialOption>& options, int current, doub
                : current;
 }
 
-Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const std::vector<double>& gains,
-                      double cash, double gems, double income) {
+namespace {
+
+// The cash purchase of a strategy (gems and free actions aside).
+Choice ChooseCash(Strategy s, const std::vector<Purchase>& purchases, const std::vector<double>& gains,
+                  double cash, double income) {
     Choice best;
-    // Rewards and free actions first.
-    for (size_t i = 0; i < purchases.size(); ++i)
-        if (purchases[i].currency == Currency::Free) return {static_cast<int>(i), false};
-    // Gems: cheapest takes the cheapest affordable gem purchase; balanced (and idle) the one
-    // that adds most cash per second per gem, saving gems while that one is beyond the wallet,
-    // and spends nothing on gem purchases that add no income.
-    double bestGem = s == Strategy::Cheapest ? std::numeric_limits<double>::infinity() : 0.0;
-    int gemChoice = -1;
-    for (size_t i = 0; i < purchases.size(); ++i) {
-        const Purchase& p = purchases[i];
-        if (p.currency != Currency::Gems) continue;
-        if (s == Strategy::Cheapest) {
-            if (p.cost <= gems && p.cost < bestGem) bestGem = p.cost, gemChoice = static_cast<int>(i);
-            continue;
-        }
-        const double gain = i < gains.size() ? gains[i] : 0.0;
-        if (gain > 0.0 && p.cost > 0.0 && gain / p.cost > bestGem)
-            bestGem = gain / p.cost, gemChoice = static_cast<int>(i);
-    }
-    if (gemChoice >= 0 && purchases[static_cast<size_t>(gemChoice)].cost <= gems) return {gemChoice, false};
 
     if (s == Strategy::Cheapest) {
         double cheapest = std::numeric_limits<double>::infinity();
@@ -471,9 +509,52 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
     return best;
 }
 
+}  // namespace
+
+Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const std::vector<double>& gains,
+                      double cash, double gems, double income) {
+    // Rewards and free actions first.
+    for (size_t i = 0; i < purchases.size(); ++i)
+        if (purchases[i].currency == Currency::Free) return {static_cast<int>(i), false};
+    // Gems: cheapest takes the cheapest affordable gem purchase; balanced (and idle) one that
+    // earns gems when it pays back soon enough, else the one that adds most cash per second per
+    // gem, saving gems while the chosen one is beyond the wallet, and spends nothing on gem
+    // purchases that add neither.
+    double bestGem = s == Strategy::Cheapest ? std::numeric_limits<double>::infinity() : 0.0;
+    int gemChoice = -1;
+    // Balanced (and idle) first: the gem purchase that earns gems and pays its price back
+    // soonest, when that is within kGemPaybackSeconds; saved up for like any gem purchase.
+    if (s != Strategy::Cheapest) {
+        double soonest = kGemPaybackSeconds;
+        for (size_t i = 0; i < purchases.size(); ++i) {
+            const Purchase& p = purchases[i];
+            if (p.currency != Currency::Gems || !(p.gemsPerSecond > 0.0)) continue;
+            const double payback = p.cost / p.gemsPerSecond;
+            if (payback <= soonest) soonest = payback, gemChoice = static_cast<int>(i);
+        }
+        if (gemChoice >= 0)
+            return purchases[static_cast<size_t>(gemChoice)].cost <= gems ? Choice{gemChoice, false}
+                                                                          : ChooseCash(s, purchases, gains, cash, income);
+    }
+    for (size_t i = 0; i < purchases.size(); ++i) {
+        const Purchase& p = purchases[i];
+        if (p.currency != Currency::Gems) continue;
+        if (s == Strategy::Cheapest) {
+            if (p.cost <= gems && p.cost < bestGem) bestGem = p.cost, gemChoice = static_cast<int>(i);
+            continue;
+        }
+        const double gain = i < gains.size() ? gains[i] : 0.0;
+        if (gain > 0.0 && p.cost > 0.0 && gain / p.cost > bestGem)
+            bestGem = gain / p.cost, gemChoice = static_cast<int>(i);
+    }
+    if (gemChoice >= 0 && purchases[static_cast<size_t>(gemChoice)].cost <= gems) return {gemChoice, false};
+    return ChooseCash(s, purchases, gains, cash, income);
+}
+
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow) {
+                  const std::function<bool(const Purchase&)>& allow, double* waitCost) {
     int made = 0;
+    if (waitCost) *waitCost = NAN;
     while (made < limit) {
         std::vector<Purchase> purchases = OpenPurchases();
         if (allow) std::erase_if(purchases, [&](const Purchase& p) { return !allow(p); });
@@ -487,7 +568,15 @@ int MakePurchases(Strategy s, int limit, double measuredIncome,
                 gains[i] = income * (EstimatedIncomeAfter(purchases[i]) / estimate - 1.0);
         const Choice c = ChoosePurchase(s, purchases, gains, game::SaveGameController::GetCurrentCash(),
                                         game::SaveGameController::GetCurrentGems(), income);
-        if (c.index < 0 || c.wait) break;
+        if (c.index < 0 || c.wait) {
+            if (waitCost && c.wait) {
+                *waitCost = purchases[static_cast<size_t>(c.index)].cost;
+            } else if (waitCost && s == Strategy::Cheapest) {
+                for (const Purchase& p : purchases)
+                    if (p.currency == Currency::Cash && !(p.cost >= *waitCost)) *waitCost = p.cost;
+            }
+            break;
+        }
         if (!purchases[static_cast<size_t>(c.index)].buy()) break;
         ++made;
     }

@@ -11,7 +11,9 @@
 // Every strategy first takes what is free: a grinder's completion reward, the gem bonus, the
 // overdrive once it is ready, a furnace feeding once an element's pieces reach the requirement.
 // Gems go to the cheapest affordable gem purchase under `cheapest`; `balanced` and `idle` save
-// them for the gem purchase that adds most income per gem. Gems and cash never compete.
+// them for a gem purchase that earns gems (gem chance, passive gems) while one pays its price
+// back within a day, else for the one that adds most income per gem. Gems and cash never
+// compete.
 //
 // Which unlocked material to grind is the player's other choice (ChooseMaterial): the one with
 // the best estimated income that the teeth can grind, with a memory of the materials that
@@ -56,7 +58,13 @@ struct Purchase {
     // The element a material (teeth) unlock would select; -1 for every other purchase.
     int materialElement = -1;
     int teethElement = -1;
+    // Gems a second the purchase adds (gem chance, passive gems); 0 for the others.
+    double gemsPerSecond = 0;
 };
+
+// Gems a second that the field's gem pieces bring now, as measured by the simulator; the gem
+// chance upgrade's gain is its share of them.
+void SetMeasuredGemDrops(double gemsPerSecond);
 
 using PurchaseSource = std::function<void(std::vector<Purchase>&)>;
 // Sources of purchases beyond the built-in ones; empty by default.
@@ -79,7 +87,8 @@ double ContactsToGrind(double health5, double damagePerContact);
 // damage times the physics step).
 double DamagePerContact();
 // The estimated income with `material` selected (and unlocked) after `budget` cash has gone
-// into its cash-value upgrade: what grinding it would earn after a while of upgrading it.
+// into its cash value, spawn time and fall speed, each level where it adds most for its price:
+// what grinding it would earn after a while of upgrading it, at the spawn level it would have.
 double EstimatedIncomeWithMaterial(game::ElementType material, double budget);
 // The same for `teeth` (selected and unlocked) after `budget` has gone into its three upgrades,
 // the lowest level first.
@@ -124,7 +133,9 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 // most `limit` of them; returns how many were made. `measuredIncome` is the cash per second
 // the field pays now (0 when not known yet: the model's estimate stands in).
 // `allow` (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet.
+// `waitCost` (when given) receives the price of the cash purchase the strategy stopped at,
+// saving up for it (for `cheapest`: the cheapest cash purchase open), NaN when there is none.
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow = {});
+                  const std::function<bool(const Purchase&)>& allow = {}, double* waitCost = nullptr);
 
 }  // namespace sim

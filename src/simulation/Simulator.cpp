@@ -1,6 +1,7 @@
 #include "simulation/Simulator.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,14 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
+#include "balance/GrinderData.h"
+#include "balance/MaterialData.h"
+#include "balance/IncreaseGemChanceCalculations.h"
+#include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
+#include "interface/NextUnlockRow.h"
 #include "interface/StatisticsPrefab.h"
+#include "notices/AdController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -42,6 +49,25 @@ using game::ElementType;
 using game::SaveGameController;
 
 constexpr double kRowSeconds = 60.0;
+// A calibrated run longer than this keeps its timeline to kMaxRows rows.
+constexpr double kLongRunSeconds = 3 * 86400.0;
+constexpr double kMaxRows = 5000.0;
+constexpr double kGemAverageSeconds = 600.0;
+// Calibrated play: physics before a window's measurement (after a new material or teeth the
+// field refills with the new blocks), the longest time between calibrations once something was
+// bought, the move of the estimated income that makes a batch of purchases a new state, and the
+// longest step of the formulas.
+constexpr double kSettleSeconds = 5.0;
+constexpr double kSettleNewFieldSeconds = 20.0;
+constexpr double kCalibrationEverySeconds = 3600.0;
+constexpr double kCalibrationMove = 1.2;
+// Early on purchases change the field by more than the model sees: a batch of purchases is
+// measured after a tenth of the game time so far (at least a minute, at most an hour).
+constexpr double kCalibrationShareOfTime = 0.1;
+constexpr double kCalibrationMinGapSeconds = 60.0;
+constexpr double kMaxFormulaStep = 300.0;
+// An element further off than this at the final income counts as not reached.
+constexpr double kEstimateHorizonSeconds = 100 * 365 * 86400.0;
 constexpr double kReminderSeconds = 24 * 3600.0;  // the offline reminder is due a day after leaving
 constexpr double kOnlineSeconds = 60.0;           // idle: one minute per visit
 constexpr int kPurchasesPerLook = 200;
@@ -184,6 +210,7 @@ struct Row {
     double generalMaterialValue = 0, generalTeethDamage = 0, generalGemTeethDamage = 0, generalGemChance = 0,
            generalBombChance = 0;
     double materialFurnance = 0, grinderFurnance = 0;
+    int damageLimited = 0;  // 1: tooth damage holds the income back, 0: the field's throughput
     int online = 1;
 };
 
@@ -207,7 +234,8 @@ long long BodiesInField() {
     return t.taken - t.collected - t.split - t.cleared - t.lost;
 }
 
-Row TakeRow(double time, bool online) {
+// `income`: the cash per second to write; NaN: the field's average of the last minute.
+Row TakeRow(double time, bool online, double income = NAN) {
     Row r;
     r.time = time;
     r.online = online ? 1 : 0;
@@ -215,9 +243,10 @@ Row TakeRow(double time, bool online) {
     if (!s) return r;
     r.cash = s->CurrentCash;
     r.gems = s->CurrentGems;
-    r.cashPerSecond = online && game::MaterialController::Instance
-                          ? game::MaterialController::Instance->GetAverageEarnings()
-                          : 0.0;
+    r.cashPerSecond = !online                                ? 0.0
+                      : std::isfinite(income)                ? income
+                      : game::MaterialController::Instance ? game::MaterialController::Instance->GetAverageEarnings()
+                                                             : 0.0;
     r.bodies = BodiesInField();
     r.material = static_cast<int>(s->SelectedMaterialType);
     r.teeth = static_cast<int>(s->SelectedTeethType);
@@ -241,6 +270,7 @@ Row TakeRow(double time, bool online) {
     r.generalBombChance = gu.IncreaseBombChanceLevel;
     r.materialFurnance = game::MaterialFurnanceBonusPercent();
     r.grinderFurnance = game::GrinderFurnanceBonusPercent();
+    r.damageLimited = game::NextUnlockRow::ToothDamageLimits() ? 1 : 0;
     return r;
 }
 
@@ -273,6 +303,7 @@ std::string RowText(const Row& r) {
         Num(r.generalBombChance),
         Num(r.materialFurnance),
         Num(r.grinderFurnance),
+        r.damageLimited ? "tooth damage" : "throughput",
         std::to_string(r.online),
     };
     for (const std::string& f : fields) {
@@ -298,26 +329,31 @@ struct UnlockTimes {
         for (const auto& [e, s] : times) n += s > end - window && s <= end ? 1 : 0;
         return n / (window / 3600.0);
     }
-    // When the `n`th element of a role would be unlocked if the waits between unlocks kept
-    // growing as over the last three (each that many times the one before): the game's prices
-    // grow by a factor per element, so its unlock times do roughly too. NaN with fewer than
-    // four unlocks after the start or waits that do not grow; the time itself once reached.
-    static double Extrapolated(const std::map<int, double>& times, int n) {
+    // When the `n`th element of a role would be unlocked, estimated from the formulas and the
+    // measured income: the time played, plus the unlock prices of the elements still locked up
+    // to the `n`th over the cash a second measured at the end. Income keeps growing with the
+    // upgrades that come in between, which also cost, so this is the pace of today's field, not
+    // a forecast. NaN ("not reached") past kEstimateHorizonSeconds or without income.
+    static double AtFinalIncome(const std::map<int, double>& times, int n, bool material, double played,
+                                double income) {
         std::vector<double> t;
         for (const auto& [e, s] : times) t.push_back(s);
         std::sort(t.begin(), t.end());
         if (n >= 1 && static_cast<size_t>(n) <= t.size()) return t[static_cast<size_t>(n) - 1];
-        if (t.size() < 5) return NAN;
-        const size_t k = t.size() - 1;
-        const double w1 = t[k] - t[k - 1], w3 = t[k - 2] - t[k - 3];
-        if (!(w3 > 0) || !(w1 > w3)) return NAN;
-        const double growth = std::pow(w1 / w3, 0.5);
-        double at = t[k], wait = w1;
-        for (size_t i = t.size(); i < static_cast<size_t>(n) && std::isfinite(at); ++i) {
-            wait *= growth;
-            at += wait;
+        if (!(income > 0)) return NAN;
+        double cost = 0;
+        int counted = static_cast<int>(t.size());
+        for (ElementType e : game::ElementHelper::GetElementsInOrder()) {
+            if (counted >= n) break;
+            if (times.count(static_cast<int>(e))) continue;
+            const game::MaterialModel* m = material ? game::MaterialData::GetMaterialData(e) : nullptr;
+            const game::GrinderModel* g = material ? nullptr : game::GrinderData::GetMaterialData(e);
+            cost += m ? m->UnlockCost : g ? g->UnlockCost : 0.0;
+            ++counted;
         }
-        return at;
+        if (counted < n) return NAN;
+        const double at = played + cost / income;
+        return at <= kEstimateHorizonSeconds ? at : NAN;
     }
     // Game time at which `n` elements of a role were unlocked; NaN when not reached.
     static double Nth(const std::map<int, double>& times, int n) {
@@ -327,6 +363,39 @@ struct UnlockTimes {
         return n >= 1 && static_cast<size_t>(n) <= t.size() ? t[static_cast<size_t>(n) - 1] : NAN;
     }
 };
+
+// stages.txt: the run cut where a new material was unlocked. For each stage: when it began and
+// how long it lasted, the material and teeth ground at its end, the median income online and
+// how much of the stage tooth damage held the income back (the rest: the field's throughput).
+std::string StagesText(const std::vector<Row>& rows) {
+    std::string text =
+        "materials  from         lasted       material at the end  teeth at the end  median cash/s  "
+        "limited by tooth damage\n";
+    size_t i = 0;
+    while (i < rows.size()) {
+        size_t j = i;
+        while (j < rows.size() && rows[j].materialsUnlocked == rows[i].materialsUnlocked) ++j;
+        std::vector<double> income;
+        int damage = 0, online = 0;
+        for (size_t k = i; k < j; ++k) {
+            if (!rows[k].online) continue;
+            ++online;
+            income.push_back(rows[k].cashPerSecond);
+            damage += rows[k].damageLimited;
+        }
+        std::sort(income.begin(), income.end());
+        const double end = j < rows.size() ? rows[j].time : rows.back().time;
+        char line[256];
+        std::snprintf(line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n",
+                      rows[i].materialsUnlocked, FormatGameTime(rows[i].time).c_str(),
+                      FormatGameTime(end - rows[i].time).c_str(), ElementName(rows[j - 1].material).c_str(),
+                      ElementName(rows[j - 1].teeth).c_str(), income.empty() ? 0.0 : income[income.size() / 2],
+                      online ? 100.0 * damage / online : 0.0);
+        text += line;
+        i = j;
+    }
+    return text;
+}
 
 std::string UnlocksCsv(const UnlockTimes& u) {
     std::string text = "element_index,element,material_unlocked_s,teeth_unlocked_s\n";
@@ -512,6 +581,7 @@ const std::vector<std::string>& TimelineColumns() {
         "general_bomb_chance_level",
         "material_furnace_bonus_pct",
         "grinder_furnace_bonus_pct",
+        "income_limit",
         "online",
     };
     return columns;
@@ -521,7 +591,8 @@ std::string FormatGameTime(double seconds) {
     if (!std::isfinite(seconds)) return "not reached";
     if (seconds >= 365 * 86400.0) {
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.3g years", seconds / (365 * 86400.0));
+        const double years = seconds / (365 * 86400.0);
+        std::snprintf(buf, sizeof buf, years < 1.0005 ? "%.3g year" : "%.3g years", years);
         return buf;
     }
     return game::FormatPlayTime(seconds);
@@ -632,7 +703,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     std::vector<Row> rows;
     UnlockTimes unlocks;
     double longestWait = 0, lastPurchase = 0;
-    long long looks = 0, nothingAffordable = 0, purchases = 0;
+    long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0;
+    double physicsSeconds = 0;  // game seconds played on real physics
     MaterialPlayer player;
 
     // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
@@ -667,17 +739,244 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         // first frame; the row at 0 s comes before it and must not read the last run's.
         game::MaterialFurnanceController::Setup();
         game::GrinderFurnanceController::Setup();
-        auto writeRow = [&](bool online) {
-            rows.push_back(TakeRow(nextRow, online));
+        // A row a minute; a long calibrated run keeps its timeline to kMaxRows rows.
+        const double rowSeconds =
+            o.calibrated && o.gameSeconds > kLongRunSeconds ? o.gameSeconds / kMaxRows : kRowSeconds;
+        auto writeRow = [&](bool online, double income = NAN) {
+            rows.push_back(TakeRow(nextRow, online, income));
             timeline += RowText(rows.back());
-            nextRow += kRowSeconds;
+            nextRow += rowSeconds;
         };
         auto flush = [&] {
             std::string e;
             WriteText(o.out / "timeline.csv", timeline, e);
             WriteText(o.out / "unlocks.csv", UnlocksCsv(unlocks), e);
         };
-        while (now < o.gameSeconds - 1e-9) {
+        // Gems the field brings a second (gem pieces and passive gems; purchases and claims left
+        // out), averaged over about ten minutes: what a gem chance level is judged by.
+        double gemRate = 0, gemsAfterLook = SaveGameController::GetCurrentGems(), lastLookAt = 0;
+        auto noteGems = [&](double at) {
+            const double span = at - lastLookAt;
+            if (span <= 0) return;
+            const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfterLook);
+            gemRate += (earned / span - gemRate) * std::min(1.0, span / kGemAverageSeconds);
+            lastLookAt = at;
+            SetMeasuredGemDrops(gemRate - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
+        };
+        auto reportProgress = [&] {
+            if (now >= nextFlush) {
+                nextFlush += 3600;
+                flush();
+            }
+            if (progress && (now - lastProgress >= 60.0 || now >= o.gameSeconds)) {
+                lastProgress = now;
+                progress(now, o.gameSeconds, realSeconds());
+            }
+        };
+        if (o.calibrated) {
+            // What the field measured in the last calibration window, and the state it measured.
+            struct Calibration {
+                double cash = 0, gemDrops = 0, pieces = 0;  // a second
+                double estimate = 0, gemChance = 1, at = 0;
+                int material = -1, teeth = -1, materials = 0, teeth_ = 0;
+            } cal;
+            auto state = [] {
+                const game::SaveFileModel* r = SaveGameController::GetSaveFile();
+                return std::array<int, 4>{static_cast<int>(r->SelectedMaterialType),
+                                          static_cast<int>(r->SelectedTeethType), Unlocked(r->MaterialData),
+                                          Unlocked(r->GrinderData)};
+            };
+            long long since = 0;  // purchases since the last calibration
+            bool stopped = false;
+            // The overdrive runs only on real physics: started in a window that does not measure
+            // (a settling time, or one played for it when it is ready), measured in none.
+            auto overdriveRunning = [] {
+                const game::OverDriveController* od = game::OverDriveController::Instance;
+                return od && od->IsOverDriveRunning();
+            };
+            auto overdriveReady = [] {
+                const game::OverDriveController* od = game::OverDriveController::Instance;
+                return od && od->CanStartOverDrive() && !od->IsOverDriveRunning();
+            };
+            bool overdriveAllowed = false;
+            auto allowed = [&](const Purchase& p, double income) {
+                return (overdriveAllowed || p.name != "start overdrive") && player.Allows(p, income, now);
+            };
+            // One look at the shop, as in full play; `income` is what the player takes the field
+            // to pay. Returns the purchases made.
+            auto look = [&](double income, double* waitCost) {
+                ++looks;
+                const std::vector<Purchase> open = OpenPurchases();
+                const double cash = SaveGameController::GetCurrentCash(),
+                             gems = SaveGameController::GetCurrentGems();
+                bool affordable = false;
+                for (const Purchase& p : open)
+                    affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
+                                 (p.currency == Currency::Gems && p.cost <= gems) ||
+                                 (p.currency == Currency::Free && p.name != "start overdrive");
+                if (!affordable) ++nothingAffordable;
+                player.Look(now, income, income);
+                const int made = MakePurchases(
+                    o.strategy, kPurchasesPerLook, income,
+                    [&](const Purchase& p) { return allowed(p, income); }, waitCost);
+                if (made > 0) {
+                    longestWait = std::max(longestWait, now - lastPurchase);
+                    lastPurchase = now;
+                    purchases += made;
+                    since += made;
+                    unlocks.Note(now);
+                }
+                return made;
+            };
+            // Real physics for `seconds`, the player looking at the shop every decision time as
+            // in full play. With `m` set, sums what the field brought: cash earned (whatever was
+            // spent), gems between looks (claims and rewards left out), pieces collected, and
+            // the model's estimate at each look (the state changes as the player buys).
+            struct Measure {
+                double cash = 0, gems = 0, pieces = 0, estimates = 0, looks = 0;
+            };
+            auto play = [&](double seconds, Measure* m) {
+                const double until = std::min(now + seconds, o.gameSeconds);
+                overdriveAllowed = m == nullptr;
+                const game::MaterialController* mc = game::MaterialController::Instance;
+                const double made0 = SaveGameController::GetStatsModel()->TotalMoneyMade;
+                const std::int64_t pieces0 = mc ? mc->pieces.collected : 0;
+                double gemsAfter = SaveGameController::GetCurrentGems();
+                while (now < until - 1e-9) {
+                    if (stop && stop()) {
+                        stopped = true;
+                        break;
+                    }
+                    if (now >= nextLook - 1e-9) {
+                        nextLook = now + o.decisionSeconds;
+                        const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
+                        const double measured = mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
+                        look(measured > 0 ? measured : EstimatedIncome(), nullptr);
+                        gemsAfter = SaveGameController::GetCurrentGems();
+                        if (m) {
+                            m->gems += earned;
+                            m->estimates += EstimatedIncome();
+                            m->looks += 1;
+                        }
+                    }
+                    if (now >= nextRow - 1e-9) writeRow(true);
+                    engine.Frame(dt, nullptr);
+                    now += dt;
+                    setClock(now);
+                    physicsSeconds += dt;
+                    reportProgress();
+                }
+                if (m) {
+                    m->cash += SaveGameController::GetStatsModel()->TotalMoneyMade - made0;
+                    m->gems += std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
+                    m->pieces += static_cast<double>((mc ? mc->pieces.collected : 0) - pieces0);
+                }
+            };
+            auto calibrate = [&] {
+                std::array<int, 4> st = state();
+                // A new material or teeth change the field: let it settle before measuring.
+                const bool fieldChanged = st[0] != cal.material || st[1] != cal.teeth;
+                play(fieldChanged ? kSettleNewFieldSeconds : kSettleSeconds, nullptr);
+                while (overdriveRunning() && !stopped && now < o.gameSeconds - 1e-9) play(1.0, nullptr);
+                Measure m;
+                const double t0 = now;
+                play(o.calibrationSeconds, &m);
+                const double span = now - t0;
+                if (span > 0) {
+                    cal.cash = std::max(0.0, m.cash) / span;
+                    cal.gemDrops = std::max(0.0, m.gems / span - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
+                    cal.pieces = std::max(0.0, m.pieces) / span;
+                }
+                cal.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
+                cal.gemChance = game::IncreaseGemChanceCalculations::Effect();
+                cal.at = now;
+                st = state();
+                cal.material = st[0], cal.teeth = st[1], cal.materials = st[2], cal.teeth_ = st[3];
+                since = 0;
+                ++calibrations;
+                SetMeasuredGemDrops(cal.gemDrops);
+            };
+            // The measured income carried over to the state now by the model's ratio.
+            auto incomeNow = [&] {
+                const double e = EstimatedIncome();
+                return cal.estimate > 0 && e > 0 ? cal.cash * e / cal.estimate : cal.cash;
+            };
+            calibrate();
+            while (!stopped && now < o.gameSeconds - 1e-9) {
+                if (stop && stop()) break;
+                if (overdriveReady()) {
+                    // Its thirty seconds on real physics, then a fresh measurement.
+                    play(game::OverDriveController::RunTime + 1.0, nullptr);
+                    calibrate();
+                    continue;
+                }
+                double income = incomeNow();
+                double waitCost = NAN;
+                overdriveAllowed = false;
+                look(income, &waitCost);
+                // The choice can change whenever another purchase becomes affordable (its time to
+                // save up is gone): the formulas stop at the first such price, not only at the
+                // one the player saves for.
+                {
+                    const double cash = SaveGameController::GetCurrentCash();
+                    for (const Purchase& p : OpenPurchases())
+                        if (p.currency == Currency::Cash && p.cost > cash && !(p.cost >= waitCost) &&
+                            allowed(p, income))
+                            waitCost = p.cost;
+                }
+                // A new state, or the next purchase is due within a window: play and measure.
+                income = incomeNow();
+                const double wait = std::isfinite(waitCost) && income > 0
+                                        ? (waitCost - SaveGameController::GetCurrentCash()) / income
+                                        : HUGE_VAL;
+                const std::array<int, 4> st = state();
+                const bool newState = st != std::array<int, 4>{cal.material, cal.teeth, cal.materials, cal.teeth_};
+                const double moved = cal.estimate > 0 ? EstimatedIncome() / cal.estimate : 1.0;
+                // Nothing measured (a field still filling, or jammed) is played on physics too:
+                // the formulas would carry a zero on for good.
+                if (newState || !(income > 0) || wait < o.formulaFromWaitSeconds ||
+                    (since > 0 && (now - cal.at >= std::clamp(kCalibrationShareOfTime * now, kCalibrationMinGapSeconds,
+                                                              kCalibrationEverySeconds) ||
+                                   moved > kCalibrationMove ||
+                                   moved < 1.0 / kCalibrationMove))) {
+                    calibrate();
+                    continue;
+                }
+                // Advance by the formulas to the next thing that can happen: the purchase saved
+                // for becomes affordable, the gem bonus is ready, a row is due; at most
+                // kMaxFormulaStep, so gems and furnace pieces are looked at often enough.
+                double step = kMaxFormulaStep;
+                if (std::isfinite(waitCost) && income > 0)
+                    step = std::min(step, (waitCost - SaveGameController::GetCurrentCash()) / income);
+                game::SaveFileModel* r = SaveGameController::GetSaveFile();
+                if (r->AdDataModel && r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
+                    step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
+                                              game::AdController::kClaimWindowSeconds + 0.5);
+                if (nextRow > now) step = std::min(step, nextRow - now);
+                step = std::clamp(step, o.decisionSeconds, std::max(o.decisionSeconds, kMaxFormulaStep));
+                step = std::min(step, o.gameSeconds - now);
+                const double chance = game::IncreaseGemChanceCalculations::Effect();
+                SaveGameController::AddToCash(income * step);
+                SaveGameController::AddCurrentGems(
+                    (cal.gemDrops * (cal.gemChance > 0 ? chance / cal.gemChance : 1.0) +
+                     game::IncreaseOfflineGemsCalculations::Effect() / 3600.0) *
+                    step);
+                SaveGameController::AdjustElementCollected(SaveGameController::GetSelectedMaterialType(),
+                                                           cal.pieces * step);
+                if (r->AdDataModel)
+                    r->AdDataModel->BonusGemsSecondsRemaining =
+                        std::max(0.f, r->AdDataModel->BonusGemsSecondsRemaining - static_cast<float>(step));
+                if (r->OverDriveModel)
+                    r->OverDriveModel->OverdriveCooldownTime =
+                        std::max(0.f, r->OverDriveModel->OverdriveCooldownTime - static_cast<float>(step));
+                r->TotalTimePlayed += static_cast<float>(step);
+                now += step;
+                setClock(now);
+                if (now >= nextRow - 1e-9) writeRow(true, income);
+                reportProgress();
+            }
+        }
+        while (!o.calibrated && now < o.gameSeconds - 1e-9) {
             if (stop && stop()) break;
             // Idle: after a minute of play the player leaves until the next visit.
             if (o.strategy == Strategy::Idle && now - sessionStart >= kOnlineSeconds - 1e-9) {
@@ -706,6 +1005,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             if (now >= nextLook - 1e-9) {
                 nextLook += o.decisionSeconds;
                 ++looks;
+                noteGems(now);
                 const std::vector<Purchase> open = OpenPurchases();
                 const double cash = SaveGameController::GetCurrentCash(),
                              gems = SaveGameController::GetCurrentGems();
@@ -729,19 +1029,14 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     purchases += made;
                     unlocks.Note(now);
                 }
+                gemsAfterLook = SaveGameController::GetCurrentGems();
             }
             if (now >= nextRow - 1e-9) writeRow(true);
             engine.Frame(dt, nullptr);
             now += dt;
             setClock(now);
-            if (now >= nextFlush) {
-                nextFlush += 3600;
-                flush();
-            }
-            if (progress && (now - lastProgress >= 60.0 || now >= o.gameSeconds)) {
-                lastProgress = now;
-                progress(now, o.gameSeconds, realSeconds());
-            }
+            physicsSeconds += dt;
+            reportProgress();
         }
         if (nextRow <= now + 1e-9)
             writeRow(o.strategy != Strategy::Idle || now - sessionStart < kOnlineSeconds);
@@ -775,13 +1070,6 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                      UnlockTimes::PerHour(unlocks.material, played, window), K::Amount});
         f.push_back({"teeth elements an hour, " + recent, UnlockTimes::PerHour(unlocks.teeth, played, window),
                      K::Amount});
-        // The same figures for every run, so that --jobs can set them side by side.
-        for (int n : {20, 54}) {
-            f.push_back({"material element " + std::to_string(n) + ", reached or extrapolated",
-                         UnlockTimes::Extrapolated(unlocks.material, n), K::Seconds});
-            f.push_back({"teeth element " + std::to_string(n) + ", reached or extrapolated",
-                         UnlockTimes::Extrapolated(unlocks.teeth, n), K::Seconds});
-        }
         const Row last = rows.empty() ? Row{} : rows.back();
         double lastIncome = 0;
         for (auto it = rows.rbegin(); it != rows.rend(); ++it)
@@ -789,10 +1077,19 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 lastIncome = it->cashPerSecond;
                 break;
             }
+        // The same figures for every run, so that --jobs can set them side by side.
+        for (int n : {20, 54}) {
+            f.push_back({"material element " + std::to_string(n) + ", reached or at the final income",
+                         UnlockTimes::AtFinalIncome(unlocks.material, n, true, played, lastIncome), K::Seconds});
+            f.push_back({"teeth element " + std::to_string(n) + ", reached or at the final income",
+                         UnlockTimes::AtFinalIncome(unlocks.teeth, n, false, played, lastIncome), K::Seconds});
+        }
         f.push_back({"cash at the end", last.cash, K::Amount});
         f.push_back({"cash per second at the end", lastIncome, K::Amount});
         f.push_back({"gems at the end", last.gems, K::Amount});
         f.push_back({"game time simulated", played, K::Seconds});
+        f.push_back({"game time on real physics", physicsSeconds, K::Seconds});
+        f.push_back({"calibrations", static_cast<double>(calibrations), K::Count});
     }
     pw::AudioSystem::Shutdown();
     result.realSeconds = realSeconds();
@@ -816,12 +1113,17 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     }
     const nlohmann::json summary = {
         {"strategy", StrategyName(o.strategy)}, {"seed", o.seed}, {"figures", figures}};
+    // A run stopped early played less than it was given.
+    double played = o.gameSeconds;
+    for (const SummaryFigure& fig : result.figures)
+        if (fig.name == "game time simulated") played = fig.value;
     char run[200];
     std::snprintf(run, sizeof run, "real time: %.1f s\nspeed: %.0f simulated seconds per real second\n",
-                  result.realSeconds, o.gameSeconds / std::max(result.realSeconds, 1e-9));
+                  result.realSeconds, played / std::max(result.realSeconds, 1e-9));
     if (!WriteText(o.out / "summary.txt", SummaryText(heading, result.figures), error) ||
         !WriteText(o.out / "summary.json", summary.dump(2) + "\n", error) ||
         !WriteText(o.out / "run.txt", run, error) ||
+        !WriteText(o.out / "stages.txt", StagesText(rows), error) ||
         !WriteCharts(o.out, rows, unlocks, o.gameSeconds, caption, error)) {
         result.error = "cannot write the results into " + o.out.string() + ": " + error;
         return result;

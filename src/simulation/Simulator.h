@@ -3,11 +3,14 @@
 // grinding and buying as a player's game) for a span of game time, with an automatic player
 // (SimulationStrategy), and writes what a designer asks first into an output folder:
 //
-//   timeline.csv   one row a game minute: time, wallet, income, bodies, elements, levels
+//   timeline.csv   one row a game minute (calibrated runs of more than three days: 5000 rows
+//                  in all): time, wallet, income, bodies, elements, levels
 //   unlocks.csv    the game time each element was unlocked as material and as teeth
 //   summary.txt    time to the 5th/10th/20th/54th element, the longest wait between two
 //                  purchases, the share of play time with nothing affordable, final figures
 //   summary.json   the same figures for tools (the --jobs summary reads them)
+//   stages.txt     the run cut at each new material: duration, elements ground, median income
+//                  and the share of it that tooth damage (not the field's throughput) limited
 //   timeline.png   cash, income and gems (log scale), elements unlocked, bodies in the field
 //   unlocks.png    unlock time per element, both roles (log scale)
 //   run.txt        real time taken and speed against real time (differs between runs)
@@ -36,6 +39,17 @@ struct SimulationOptions {
     // the player back after 24 hours at the latest.
     double idleHours = 8.0;
     double decisionSeconds = 1.0;  // game seconds between two looks at the shop
+    // Calibrated play: real physics only for a calibration window at each new state (a new
+    // element or selection, a batch of purchases that moves the estimated income by a third, and
+    // every game hour with a purchase in it), measuring the field's cash, gems and pieces a
+    // second; in between, time advances by the formulas at the measured rates, as offline
+    // earnings do. No overdrive is started (its 30 seconds would skew a window).
+    bool calibrated = false;
+    double calibrationSeconds = 20.0;  // measured part of a window (game seconds)
+    // The formulas take over only while the next purchase is further off than this: a player
+    // buying every few seconds changes the field faster than the model follows, so that part
+    // of the game (most of the first hours) is played on physics.
+    double formulaFromWaitSeconds = 10.0;
 };
 
 // Progress while running: game seconds done of the total, real seconds taken.

@@ -140,6 +140,31 @@ TEST_F(GuidanceScreenTest, TheFooterDotsShowWhatCanBeBoughtExceptOnTheOpenScreen
     EXPECT_TRUE(BadgeShown(refs.footer->upgradeGrinder));
 }
 
+// The line under the next element: when today's income pays its price, and what holds that
+// income back.
+TEST_F(GuidanceRulesTest, TheNextUnlockSaysWhenItIsPaidAndWhatLimitsTheIncome) {
+    struct Case {
+        double price, cash, income;
+        const char* want;
+    };
+    for (const Case& c : {Case{100, 100, 0, "Affordable now"}, Case{100, 40, 0, "No income yet"},
+                          Case{100, 40, 1, "Affordable in 1 min 00 s"}, Case{100, 40, 0.7, "Affordable in 1 min 26 s"},
+                          Case{1e6, 0, 10, "Affordable in 1 d 3 h"}})
+        EXPECT_EQ(NextUnlockRow::TimeToAffordText(c.price, c.cash, c.income), c.want) << c.price << " " << c.cash;
+
+    // A hard material for new teeth: most contacts only wear pieces down. Teeth that split every
+    // piece at the first contact leave the field's throughput as the limit.
+    SaveFileModel& r = Record();
+    r.MaterialData[ElementType::Lead].Unlocked = true;
+    r.SelectedMaterialType = ElementType::Lead;
+    EXPECT_TRUE(NextUnlockRow::ToothDamageLimits());
+    EXPECT_EQ(NextUnlockRow::IncomeLimitText(true), "Limit: tooth damage");
+    r.SelectedMaterialType = G;
+    r.GrinderData[G].CurrentTeethDamageLevel = 1e6f;
+    EXPECT_FALSE(NextUnlockRow::ToothDamageLimits());
+    EXPECT_EQ(NextUnlockRow::IncomeLimitText(false), "Limit: field throughput");
+}
+
 TEST_F(GuidanceScreenTest, AMaxedPanelOffersTheNextElementFirstAndUnlocksIt) {
     SetWallet(4.0, 0.0);
     ASSERT_TRUE(Tap("MaterialButton"));
@@ -152,6 +177,11 @@ TEST_F(GuidanceScreenTest, AMaxedPanelOffersTheNextElementFirstAndUnlocksIt) {
     Frames(1);
     ASSERT_TRUE(Find("NextMaterialUnlockRow"));
     EXPECT_EQ(FindComponent<pw::Label>("NextElementName")->text(), "Sodium");
+    const auto* when = FindComponent<pw::Label>("NextUnlockTime");
+    ASSERT_NE(when, nullptr) << "the row says when the price is paid";
+    EXPECT_EQ(when->text(), "No income yet") << "the field has collected nothing yet";
+    ASSERT_NE(FindComponent<pw::Label>("NextUnlockLimit"), nullptr);
+    EXPECT_EQ(FindComponent<pw::Label>("NextUnlockLimit")->text().rfind("Limit: ", 0), 0u);
     EXPECT_LT(RowTop("NextMaterialUnlockRow"), RowTop("MaterialCashValueOption")) << "the first row";
     EXPECT_FLOAT_EQ(RowTop("MaterialCashValueOption"), cashRowTop)
         << "the panel grows upward; the options stay where the thumb knows them";

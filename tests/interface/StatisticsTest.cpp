@@ -123,6 +123,8 @@ TEST_F(StatisticsRecordTest, FiguresShowEveryCounterOfTheSave) {
         "<sprite=1> 20",
         "3",
         "2",
+        "<sprite=0> 0/s",     // no field in this fixture: nothing earned online
+        "<sprite=0> 0.14/s",  // what an hour away pays with new Graphite teeth on Graphite, a second
         "+1.95%",
         "+0%",
     };

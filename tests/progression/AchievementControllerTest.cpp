@@ -45,6 +45,9 @@ protected:
         pw::GameService::Initialise();
         GrinderFurnanceController::Effect = 0;
     }
+    static void GrinderFeedings(ElementType e, double n) {
+        SaveGameController::GetSaveFile()->GrinderFurnanceTimesUpgraded[e] = n;
+    }
     static void MakeAvailable(int count) {
         for (const ElementType e : ElementHelper::GetElementsInOrder())
             if (ToIndex(e) < count) SaveGameController::GetMaterialSaveData(e)->Unlocked = true;
@@ -63,8 +66,9 @@ TEST_F(AchievementTest, EachAchievementUnlocksJustPastItsBoundaryAndNotAtIt) {
         {"grindOneMilMaterials", [] { Stats().TotalMaterialsCrushed = 1e6; }, [] { Stats().TotalMaterialsCrushed = 1e6 + 1; }},
         {"EarnOneMilCash", [] { Stats().TotalMoneyMade = 1e6; }, [] { Stats().TotalMoneyMade = std::nextafter(1e6, 2e6); }},
         // 1 + 1 + (1 + 200 / 100) - 3 = 2 is not above 2.
-        {"grinderMultiplierTwo", [] { GrinderFurnanceController::Effect = 200; },
-         [] { GrinderFurnanceController::Effect = 200.001; }},
+        // Sodium's feedings add 0.25 % each: 800 of them make 200 % exactly.
+        {"grinderMultiplierTwo", [] { GrinderFeedings(ElementType::Sodium, 800); },
+         [] { GrinderFeedings(ElementType::Sodium, 800.004); }},
         {"tenHoursPlayTime", [] { SaveGameController::GetSaveFile()->TotalTimePlayed = 36000.f; },
          [] { SaveGameController::GetSaveFile()->TotalTimePlayed = std::nextafter(36000.f, 4e4f); }},
         // Elements 0 to 8 available: the list holds those 9 and the next, 10 entries; 0 to 9: 11.

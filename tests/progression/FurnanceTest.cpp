@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
+#include "progression/Furnance.h"
 #include "progression/FurnanceController.h"
 #include "progression/FurnanceItem.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"
@@ -108,11 +109,33 @@ TEST_F(FurnanceTest, TheGeneralUpgradeRaisesWhatEachFeedingAdds) {
 TEST_F(FurnanceTest, BonusesMultiplyCashValueAndToothDamage) {
     const double cash = MaterialCalculations::CashValue();
     const double damage = GrinderCalculations::ToothDamage();
-    Material::Effect = 50;
+    // 50 % from feedings of Graphite, counted on the record.
+    const ElementType e = ElementType::Graphite;
+    const double feedings = 50.0 / ElementHelper::GetFuranceValue(e);
+    SaveGameController::IncreaseMaterialFurnanceTimesUpgraded(e, feedings);
     EXPECT_DOUBLE_EQ(MaterialCalculations::CashValue(), 1.5 * cash);
     EXPECT_DOUBLE_EQ(GrinderCalculations::ToothDamage(), damage);
-    Grinder::Effect = 50;
+    SaveGameController::IncreaseGrinderFurnanceTimesUpgraded(e, feedings);
     EXPECT_DOUBLE_EQ(GrinderCalculations::ToothDamage(), 1.5 * damage);
+}
+
+// The bonus is the live record's, however the record changed: a general-upgrade level set on
+// it (a loaded or restored record, or a level tried on a copy and put back) moves cash value and
+// the figure the furnace screen shows at once, and putting the record back restores both.
+TEST_F(FurnanceTest, TheBonusFollowsTheRecordHoweverItChanged) {
+    const ElementType e = ElementType::Graphite;
+    Collect(e, 100);
+    ASSERT_TRUE(Material::RedeemMaterial(e));
+    const double value = ElementHelper::GetFuranceValue(e);
+    const double cash = MaterialCalculations::CashValue();
+    SaveFileModel* record = SaveGameController::GetSaveFile();
+    const SaveFileModel saved = *record;
+    record->GeneralUpgradeModel->IncreaseMaterialFurnanceValueLevel = 100;
+    EXPECT_DOUBLE_EQ(MaterialCalculations::CashValue(), cash * (1.0 + 2.0 * value / 100.0) / (1.0 + value / 100.0));
+    EXPECT_DOUBLE_EQ(Material::Effect, 2.0 * value);
+    *record = saved;
+    EXPECT_DOUBLE_EQ(MaterialCalculations::CashValue(), cash);
+    EXPECT_DOUBLE_EQ(Material::Effect, value);
 }
 
 // ---- The screen ----
@@ -221,6 +244,23 @@ TEST_F(FurnanceScreenTest, TheGeneralUpgradesSellBothFurnaceUpgrades) {
     EXPECT_EQ(SaveGameController::GetCurrentGems(), 70);
     Frames(1);
     EXPECT_EQ(material->price->text(), TextController::GetCurrentGem(100.0));
+}
+
+TEST_F(FurnanceScreenTest, TheTotalShownFollowsAGeneralUpgradeBoughtAfterAFeeding) {
+    const ElementType e = ElementType::Graphite;
+    SaveGameController::AdjustElementCollected(e, 100);
+    ASSERT_TRUE(Material::RedeemMaterial(e));
+    SetWallet(0, 50);
+    ASSERT_TRUE(GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseMaterialFurnaceValue));
+    ASSERT_TRUE(Tap("FurnanceButton"));
+    pw::GameObject* tab = Find("MaterialFurnanceTab");
+    ASSERT_NE(tab, nullptr);
+    const pw::Label* total = nullptr;
+    for (pw::Transform* t = tab->transform().parent(); t && !total; t = t->parent())
+        if (auto* screen = t->gameObject().GetComponent<Furnance>()) total = screen->totalMaterialBonus;
+    ASSERT_NE(total, nullptr);
+    const double expected = ElementHelper::GetFuranceValue(e) * (1.0 + static_cast<double>(0.01f));
+    EXPECT_EQ(total->text(), TextController::GetFurnanceBonus(expected));
 }
 
 }  // namespace

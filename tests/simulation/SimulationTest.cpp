@@ -156,6 +156,18 @@ TEST(SimulationStrategyTest, BalancedSpendsGemsOnWhatAddsIncomeAndSavesForIt) {
     EXPECT_EQ(ChoosePurchase(Strategy::Balanced, purchases, {0, 5, 0}, 0, 100, 10).index, -1);
     // Cheapest spends them on the cheapest.
     EXPECT_EQ(ChoosePurchase(Strategy::Cheapest, purchases, {}, 0, 100, 10).index, 0);
+
+    // A purchase that earns gems and pays its price back within a day comes first, and is saved
+    // for; one that would take longer is passed over.
+    std::vector<Purchase> withChance = purchases;
+    withChance.push_back(P("gem chance", C::Gems, 40));
+    withChance.back().gemsPerSecond = 0.01;  // back in 4000 s
+    const std::vector<double> gains = {0, 5, 0, 0};
+    EXPECT_EQ(ChoosePurchase(Strategy::Balanced, withChance, gains, 0, 200, 10).index, 3);
+    const Choice saving = ChoosePurchase(Strategy::Balanced, withChance, gains, 0, 30, 10);
+    EXPECT_NE(saving.index, 1) << "the gems wait for the gem chance";
+    withChance.back().gemsPerSecond = 40.0 / (2 * 86400.0);  // back in two days
+    EXPECT_EQ(ChoosePurchase(Strategy::Balanced, withChance, gains, 0, 200, 10).index, 1);
 }
 
 TEST(SimulationStrategyTest, TheMaterialToGrindForATableOfEstimatesJamsAndTeeth) {
@@ -299,6 +311,32 @@ TEST_F(SimulationPurchaseTest, AFurnaceIsFedOnceAnElementsPiecesReachTheRequirem
                      1.0);
 }
 
+// The gem purchases that earn gems and the furnace upgrades show what they add on a live record:
+// gem chance its share of the measured drops, passive gems their gems an hour, a furnace level
+// more cash or damage once a feeding has given the furnace a bonus.
+TEST_F(SimulationPurchaseTest, GemAndFurnaceUpgradesShowWhatTheyAdd) {
+    auto find = [](const std::string& name) {
+        for (const Purchase& p : OpenPurchases())
+            if (p.name == name) return p;
+        ADD_FAILURE() << name << " is not open";
+        return Purchase{};
+    };
+    SetMeasuredGemDrops(0.5);
+    EXPECT_GT(find("general IncreaseGemChance").gemsPerSecond, 0.0);
+    EXPECT_DOUBLE_EQ(find("general IncreaseOfflineGems").gemsPerSecond, 50.0 / 3600.0);
+    SetMeasuredGemDrops(0.0);
+    EXPECT_EQ(find("general IncreaseGemChance").gemsPerSecond, 0.0);
+
+    game::MaterialFurnanceController::Install();
+    game::MaterialFurnanceController::Setup();
+    game::SaveGameController::AdjustElementCollected(game::ElementType::Graphite, 100);
+    ASSERT_TRUE(game::MaterialFurnanceController::RedeemMaterial(game::ElementType::Graphite));
+    const double income = EstimatedIncome();
+    EXPECT_GT(EstimatedIncomeAfter(find("general IncreaseMaterialFurnaceValue")), income);
+    EXPECT_DOUBLE_EQ(EstimatedIncome(), income) << "the preview leaves the record as it was";
+    game::MaterialFurnanceController::Uninstall();
+}
+
 std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -366,6 +404,39 @@ TEST_F(SimulatorRunTest, TheTimelineHasOneRowAMinuteInItsColumnsAndUnits) {
     EXPECT_NE(unlocks.find("\n1,Graphite,0,0\n"), std::string::npos);
     for (const char* file : {"summary.txt", "summary.json", "timeline.png", "unlocks.png", "run.txt"})
         EXPECT_TRUE(std::filesystem::exists(dir / "cols" / file)) << file;
+}
+
+double Figure(const SimulationResult& r, const std::string& name) {
+    for (const SummaryFigure& f : r.figures)
+        if (f.name == name) return f.value;
+    ADD_FAILURE() << name << " is not in the summary";
+    return NAN;
+}
+
+// Calibrated play with the formulas taking over at once: most of the time is advanced by them,
+// and what they pay stays near what full physics earns over the same minutes.
+TEST_F(SimulatorRunTest, CalibratedPlayAdvancesByTheFormulasAtTheMeasuredIncome) {
+    const SimulationResult full = Run("full", Strategy::Balanced, 7, 300);
+    ASSERT_TRUE(full.ok) << full.error;
+    SimulationOptions o;
+    o.seed = 7;
+    o.gameSeconds = 300;
+    o.calibrated = true;
+    o.calibrationSeconds = 5;
+    o.formulaFromWaitSeconds = 0;
+    o.out = dir / "calibrated";
+    const SimulationResult cal = RunSimulation(o);
+    ASSERT_TRUE(cal.ok) << cal.error;
+    EXPECT_LT(Figure(cal, "game time on real physics"), 0.8 * 300);
+    EXPECT_GE(Figure(cal, "calibrations"), 2);
+    EXPECT_GT(Figure(cal, "purchases"), 0);
+    EXPECT_DOUBLE_EQ(Figure(cal, "game time simulated"), 300);
+    const double ratio = Figure(cal, "cash per second at the end") / Figure(full, "cash per second at the end");
+    EXPECT_GT(ratio, 0.5);
+    EXPECT_LT(ratio, 2.0);
+    const std::string timeline = Read(o.out / "timeline.csv");
+    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), '\n'), 7)
+        << "the header and a row a minute, 0 to 5 min";
 }
 
 TEST_F(SimulatorRunTest, TheIdlePlayerIsPaidForItsTimeAwayThroughTheOfflineEarnings) {
