@@ -972,6 +972,9 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 r->TotalTimePlayed += static_cast<float>(step);
                 now += step;
                 setClock(now);
+                // The formulas have accounted for this stretch: the game must not take it for
+                // time away on its next frame and pay it a second time.
+                r->LastTimePlayed = std::max(r->LastTimePlayed, game::Now());
                 if (now >= nextRow - 1e-9) writeRow(true, income);
                 reportProgress();
             }
