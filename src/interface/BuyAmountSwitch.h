@@ -1,6 +1,7 @@
 #pragma once
-// The buy-amount switch of the element panels: ×1, ×10 and Max. The choice is shared by every option
-// row of both panels (UpgradeOptionPrefab::Amount), lasts for the run, and the chosen button is lit.
+// The buy-amount switch of the upgrade panels (materials, grinders, general upgrades): ×1, ×10 and
+// Max. The choice is shared by every option row of the three (UpgradeOptionPrefab::Amount), lasts for
+// the run, and the chosen button is lit.
 #include <array>
 
 #include "platform/engine/Component.h"

@@ -5,6 +5,7 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
+#include "interface/Nudge.h"
 #include "interface/PanelParent.h"
 #include "notices/AdController.h"
 #include "interface/SettingsPrefab.h"
@@ -69,6 +70,19 @@ void Header::StartOverDrive() {
     const float runTime = Hooks().overDriveRunTime;
     overDriveActiveTimeRemaining->SetRange(0.f, runTime);
     overDriveActiveTimeRemaining->SetValueWithoutNotify(runTime);
+}
+
+bool Header::NudgeOverDrive() {
+    for (pw::GameObject* shown : {overDriveCooldown, overDriveActiveTimeRemaining
+                                                         ? &overDriveActiveTimeRemaining->gameObject()
+                                                         : nullptr}) {
+        if (!shown || !shown->activeInHierarchy()) continue;
+        if (auto* nudge = shown->GetComponent<Nudge>()) {
+            nudge->Play();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Header::Awake() {

@@ -10,6 +10,7 @@
 namespace pw {
 class Button;
 class CircleGauge;
+class GameObject;
 class Image;
 class Label;
 class Slider;
@@ -43,6 +44,8 @@ public:
     pw::Button* overDriveReadyButton = nullptr;
     pw::Slider* overDriveActiveTimeRemaining = nullptr;
     pw::Label* overDriveTimeLeft = nullptr;  // optional: the running overdrive's time left, "0:23"
+    // Optional: what stands in the overdrive button's place while it cools down.
+    pw::GameObject* overDriveCooldown = nullptr;
     pw::CircleGauge* damageAdTimeRemaining = nullptr;
     pw::CircleGauge* gemAdTimeRemaining = nullptr;
     const pw::PoolTemplate* watchAdPrefab = nullptr;
@@ -61,6 +64,10 @@ public:
     void OpenWatchAdPrefab();
     void OpenSettingsPrefab();
     void StartOverDrive();
+    // The overdrive was asked for while it cannot start (its key during the cooldown or while it
+    // runs): the cooldown or the running bar, whichever shows, answers with its Nudge, so the
+    // player sees why nothing happened. False when neither shows.
+    bool NudgeOverDrive();
 
     void Awake() override;
     void OnEnable() override;

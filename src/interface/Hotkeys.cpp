@@ -150,8 +150,12 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
     table.Add(
         {K::Char('o')}, "Overdrive, when ready",
         [&header] {
+            // Not ready (cooling down, or already running): what shows in the button's place says why.
             pw::Button* b = header.overDriveReadyButton;
-            if (b && b->gameObject().activeInHierarchy()) b->Press();
+            if (b && b->gameObject().activeInHierarchy())
+                b->Press();
+            else
+                header.NudgeOverDrive();
         },
         [&header] { return header.overDriveReadyButton && Header::Hooks().startOverDrive; });
     table.Add(

@@ -19,6 +19,7 @@
 #include "interface/UnlockNotice.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "interface/Nudge.h"
 #include "interface/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
@@ -121,6 +122,8 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     pw::Label* odTimeLeft = widgets::TextIn(*pw::ui::CreateRect(*odBar, "OverDriveTimeLeft"), "", kCaptionFont,
                                             kText, TextAlignH::Center, true);
     odTimeLeft->style.wrap = false;
+    // The overdrive's key while it runs: the bar shakes and its seconds glow.
+    odBar->gameObject().AddComponent<Nudge>()->text = odTimeLeft;
     row->AddMiddle(odButton);
     row->AddMiddle(odBar);
 

@@ -383,9 +383,12 @@ void BuildGeneralUpgrades(pw::GameObject& root) {
     p->overDriveCooldownTime =
         Text(*panel, "OverDriveCooldown", "", {kMargin + 6.f, 54.f}, {400.f, 26.f}, kCaptionFont, kTextDim);
     p->closeButton = widgets::CloseCross(*panel, "CloseGeneralUpgradesButton");
+    // Under the close cross, over the rows' price buttons: ×1, ×10, Max.
+    constexpr float kSwitchTop = kMargin + kTouch + 6.f, kListTop = kSwitchTop + 40.f;
+    BuildBuyAmountSwitch(*panel, kSwitchTop);
 
     pw::RectTransform* listRt = pw::ui::CreateRect(*panel, "GeneralUpgradeList");
-    listRt->Stretch(4.f, 88.f, 4.f, 6.f);
+    listRt->Stretch(4.f, kListTop, 4.f, 6.f);
     auto* list = listRt->gameObject().AddComponent<pw::ScrollList>();
     list->spacing = kRowSpacing;
     list->padding = 6.f;

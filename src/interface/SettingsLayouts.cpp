@@ -31,8 +31,8 @@ using widgets::Row;
 using widgets::Text;
 
 constexpr float kInset = 8.f;
-constexpr float kSettingRow = 50.f;
-constexpr float kRowGap = 6.f;
+constexpr float kSettingRow = 46.f;
+constexpr float kRowGap = 5.f;
 
 pw::RectTransform& PanelBox(pw::RectTransform& rt) {
     pw::Image* bg = widgets::Fill(rt, kPanel, 18.f);
@@ -82,7 +82,7 @@ constexpr float kToggleWidth = 72.f;
 pw::Toggle* SwitchRow(pw::RectTransform& content, std::string name, std::string toggleName,
                       std::string_view caption) {
     pw::RectTransform* row = SettingRow(content, std::move(name), caption, kToggleWidth + 16.f);
-    pw::RectTransform* rt = BoxFromRight(*row, std::move(toggleName), {-16.f, 7.f}, {kToggleWidth, 36.f});
+    pw::RectTransform* rt = BoxFromRight(*row, std::move(toggleName), {-16.f, (kSettingRow - 36.f) / 2.f}, {kToggleWidth, 36.f});
     auto* toggle = rt->gameObject().AddComponent<pw::Toggle>();
     toggle->onColor = kBuy;
     toggle->offColor = kBuyOff;
@@ -105,7 +105,7 @@ pw::Button* Door(pw::RectTransform& box, const char* name, const char* caption, 
 }
 
 pw::Button* SmallButton(pw::RectTransform& row, std::string name, float right, std::string_view caption) {
-    pw::RectTransform* rt = BoxFromRight(row, std::move(name), {right, 5.f}, {60.f, 40.f});
+    pw::RectTransform* rt = BoxFromRight(row, std::move(name), {right, (kSettingRow - 40.f) / 2.f}, {60.f, 40.f});
     return widgets::MakeButton(*rt, kFooterButton, caption, kButtonFont + 2.f);
 }
 
@@ -170,6 +170,23 @@ void BuildSettings(pw::GameObject& root) {
     p->scientificNotation =
         SwitchRow(content, "ScientificNotationRow", "ScientificNotationToggle", "Scientific notation");
 
+    // Moving the save comes before the doors, so that at the usual interface size both its
+    // buttons show without scrolling; the line about the last copy shows under them only while it
+    // has something to say.
+    pw::RectTransform* transfer = ListRow(content, "SaveTransferDoors", SettingsPrefab::kDoorHeight);
+    pw::Button* copy = Door(*transfer, "ExportSaveButton", "Copy save", kFooterButton);
+    pw::Button* paste = Door(*transfer, "ImportSaveButton", "Paste save", kFooterButton);
+    SettingsPrefab::PlaceDoor(*copy->rectTransform(), 0);
+    SettingsPrefab::PlaceDoor(*paste->rectTransform(), 1);
+    p->exportSaveButton = copy;
+    p->importSaveButton = paste;
+    pw::RectTransform* statusRow = ListRow(content, "SaveTransferStatusRow", 48.f);
+    auto* dialog = root.AddComponent<SaveTransferDialog>();
+    dialog->status = widgets::TextIn(*statusRow, "", kCaptionFont, kTextDim, TextAlignH::Center);
+    p->transfer = dialog;
+    p->transferStatusRow = &statusRow->gameObject();
+    statusRow->gameObject().SetActive(false);
+
     // Two columns of doors; the ones to screens of other parts of the game come last, and
     // PackDoors closes the gap a hidden one leaves.
     struct DoorSpec {
@@ -209,23 +226,11 @@ void BuildSettings(pw::GameObject& root) {
         BoxFromRight(*scaleRow, "InterfaceScaleValue", {-(kEnd + kSmall + 6.f), 0.f}, {kValue, kSettingRow});
     p->interfaceScaleValue = widgets::TextIn(*value, "100 %", kBodyFont, kText, TextAlignH::Center, true);
     p->interfaceScaleDown = SmallButton(*scaleRow, "InterfaceScaleDownButton", 0.f, "\xE2\x88\x92");  // minus sign
-    p->interfaceScaleDown->rectTransform()->Place({0.f, 0.f}, {kEnd, 5.f}, {kSmall, 40.f});
+    p->interfaceScaleDown->rectTransform()->Place({0.f, 0.f}, {kEnd, (kSettingRow - 40.f) / 2.f}, {kSmall, 40.f});
     p->reducedMotion = SwitchRow(content, "ReducedMotionRow", "ReducedMotionToggle", "Reduced motion");
     p->affordabilityShapes =
         SwitchRow(content, "AffordabilityShapesRow", "AffordabilityShapesToggle", "Tick on buy buttons you can pay");
 
-    SectionTitle(content, "SaveTransferTitleRow", "Move your save");
-    pw::RectTransform* transfer = ListRow(content, "SaveTransferDoors", SettingsPrefab::kDoorHeight);
-    pw::Button* copy = Door(*transfer, "ExportSaveButton", "Copy save", kFooterButton);
-    pw::Button* paste = Door(*transfer, "ImportSaveButton", "Paste save", kFooterButton);
-    SettingsPrefab::PlaceDoor(*copy->rectTransform(), 0);
-    SettingsPrefab::PlaceDoor(*paste->rectTransform(), 1);
-    p->exportSaveButton = copy;
-    p->importSaveButton = paste;
-    pw::RectTransform* statusRow = ListRow(content, "SaveTransferStatusRow", 48.f);
-    auto* dialog = root.AddComponent<SaveTransferDialog>();
-    dialog->status = widgets::TextIn(*statusRow, "", kCaptionFont, kTextDim, TextAlignH::Center);
-    p->transfer = dialog;
 
     pw::RectTransform* version = pw::ui::CreateRect(*panel, "AppVersion");
     version->SetAnchors({0.f, 1.f}, {1.f, 1.f});

@@ -260,7 +260,23 @@ void SettingsPrefab::HoldScaleAnchor() {
     list->ScrollIntoView(*rt);
 }
 
+void SettingsPrefab::ShowTransferStatus() {
+    if (!transferStatusRow || !transfer || !transfer->status) return;
+    const bool shown = !transfer->status->text().empty();
+    if (transferStatusRow->activeSelf() != shown) {
+        transferStatusRow->SetActive(shown);
+        statusScrollDue_ = shown;
+        return;  // the list stacks its rows anew in its next update
+    }
+    if (!statusScrollDue_) return;
+    statusScrollDue_ = false;
+    if (list) {
+        if (auto* rt = transferStatusRow->GetComponent<pw::RectTransform>()) list->ScrollIntoView(*rt);
+    }
+}
+
 void SettingsPrefab::LateUpdate() {
+    ShowTransferStatus();
     if (scaleAnchorFrames_ <= 0) return;
     HoldScaleAnchor();
     --scaleAnchorFrames_;

@@ -92,6 +92,9 @@ public:
     pw::Button* exportSaveButton = nullptr;
     pw::Button* importSaveButton = nullptr;
     SaveTransferDialog* transfer = nullptr;
+    // The row of the transfer's status line: shown only while the line has something to say, and
+    // then scrolled into view.
+    pw::GameObject* transferStatusRow = nullptr;
 
     void Close();
     void OpenAccountPanel();
@@ -142,6 +145,8 @@ private:
     float scaleAnchorY_ = 0.f;  // canvas pixels
     int scaleAnchorFrames_ = 0;
     void HoldScaleAnchor();
+    void ShowTransferStatus();
+    bool statusScrollDue_ = false;  // the status line came up: shown whole once the list is laid out
     // Closes the settings and opens another screen in their place.
     void MakeWayFor(const std::function<void()>& open);
 };

@@ -1,10 +1,7 @@
 #include "interface/ShortfallFeedback.h"
 
-#include <cmath>
-
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
-#include "persistence/ComfortSettings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
@@ -49,10 +46,7 @@ void ShortfallFeedback::Show(std::string_view missing) {
         button->disabledTint = pw::Color(1.f, 1.f, 1.f, 1.f);
         tintSaved_ = true;
     }
-    if (pw::RectTransform* rt = gameObject().GetComponent<pw::RectTransform>(); rt && !shaking_) {
-        restPosition_ = rt->anchoredPosition;
-        shaking_ = true;
-    }
+    shake_.Start(gameObject().GetComponent<pw::RectTransform>());
     elapsed_ = 0.f;
     left_ = kShowSeconds;
 }
@@ -63,20 +57,7 @@ void ShortfallFeedback::Update() {
     const float dt = pw::Time::unscaledDeltaTime();
     elapsed_ += dt;
     left_ -= dt;
-    if (shaking_) {
-        pw::RectTransform* rt = gameObject().GetComponent<pw::RectTransform>();
-        // Reduced motion: no swing; what is missing is still shown.
-        if (elapsed_ >= kShakeSeconds || ComfortSettings::ReducedMotion()) {
-            if (rt) rt->anchoredPosition = restPosition_;
-            shaking_ = false;
-        } else if (rt) {
-            // Three swings that die away.
-            constexpr float kTwoPi = 6.2831853f;
-            const float t = elapsed_ / kShakeSeconds;
-            const float offset = kShakePixels * std::sin(kTwoPi * 3.f * t) * (1.f - t);
-            rt->anchoredPosition = {restPosition_.x + offset, restPosition_.y};
-        }
-    }
+    shake_.Step(elapsed_);  // reduced motion: no swing; what is missing is still shown
     if (left_ <= 0.f) {
         Stop();
         return;
@@ -86,11 +67,7 @@ void ShortfallFeedback::Update() {
 
 void ShortfallFeedback::Stop() {
     left_ = 0.f;
-    if (shaking_) {
-        if (pw::RectTransform* rt = gameObject().GetComponent<pw::RectTransform>())
-            rt->anchoredPosition = restPosition_;
-        shaking_ = false;
-    }
+    shake_.Stop();
     if (cover_) cover_->gameObject().SetActive(false);
     if (coveredPrice) coveredPrice->SetActive(true);
     if (tintSaved_) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "interface/Nudge.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
@@ -24,8 +25,6 @@ namespace game {
 
 class ShortfallFeedback : public pw::Component {
 public:
-    static constexpr float kShakeSeconds = 0.36f;
-    static constexpr float kShakePixels = 7.f;   // largest sideways offset
     static constexpr float kShowSeconds = 1.6f;  // the cover, its fade included
     static constexpr float kFadeSeconds = 0.35f;
 
@@ -49,8 +48,7 @@ private:
     std::string missing_;
     float left_ = 0.f;     // seconds the cover still shows
     float elapsed_ = 0.f;  // since the tap
-    bool shaking_ = false;
-    pw::Vec2 restPosition_{0.f, 0.f};  // the button's place before the shake
+    SideShake shake_;
     bool tintSaved_ = false;           // the dimmed button's tint, lifted while the cover shows
     pw::Color savedTint_;
 };

@@ -1,5 +1,6 @@
 #include "progression/GeneralUpgradeController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -186,6 +187,26 @@ bool GeneralUpgradeController::CanAffordGeneralUpgrade(GeneralUpgradeType t) {
 bool GeneralUpgradeController::HasMoreLevels(GeneralUpgradeType t, float plusLevel) {
     if (!ForSale(t)) return false;
     return static_cast<double>(Level(t)) + static_cast<double>(plusLevel) < MaxLevel(t);
+}
+
+double GeneralUpgradeController::LevelsLeft(GeneralUpgradeType t) {
+    if (!ForSale(t)) return 0.0;
+    return std::max(0.0, MaxLevel(t) - static_cast<double>(Level(t)));
+}
+
+bool GeneralUpgradeController::PaidInCash(GeneralUpgradeType t) {
+    return CurrencyOf(t) == Currency::Cash;
+}
+
+double GeneralUpgradeController::Funds(GeneralUpgradeType t) {
+    switch (CurrencyOf(t)) {
+        case Currency::Cash:
+            return SaveGameController::GetCurrentCash();
+        case Currency::Gems:
+            return static_cast<double>(SaveGameController::GetCurrentGems());
+        default:
+            return 0.0;
+    }
 }
 
 double GeneralUpgradeController::GetCostForCurrentPlusLevel(GeneralUpgradeType t, float level) {

@@ -63,6 +63,11 @@ public:
     static bool CanAffordGeneralUpgrade(GeneralUpgradeType t);
     // Level + plusLevel is still below the type's maximum.
     static bool HasMoreLevels(GeneralUpgradeType t, float plusLevel);
+    // Levels still to buy (0 when not for sale; a double's range for no practical maximum).
+    static double LevelsLeft(GeneralUpgradeType t);
+    // Whether the type is priced in cash (else in gems), and what the wallet holds of that currency.
+    static bool PaidInCash(GeneralUpgradeType t);
+    static double Funds(GeneralUpgradeType t);
     // Price of the level `level` steps above the next one (0: the next level).
     static double GetCostForCurrentPlusLevel(GeneralUpgradeType t, float level);
     // Buys one level; false and no change when it cannot be afforded or the maximum is reached.

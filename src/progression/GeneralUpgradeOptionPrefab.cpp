@@ -103,6 +103,25 @@ void GeneralUpgradeOptionPrefab::Setup() {
         default:
             break;  // no calculations: nothing to show
     }
+    shownBatch_ = NextBatch();
+    if (!price || shownBatch_.levels <= 1 || !GeneralUpgradeController::HasMoreLevels(t, 0.f)) return;
+    // The count on a line of its own: "×1000" beside the widest price would not fit the button.
+    batchText_.assign("\xC3\x97").append(std::to_string(shownBatch_.levels)).append("\n");
+    batchText_.append(GeneralUpgradeController::PaidInCash(t) ? TextController::GetCurrentCash(shownBatch_.price)
+                                                              : TextController::GetCurrentGem(shownBatch_.price));
+    price->SetText(batchText_);
+}
+
+UpgradeOptionPrefab::Batch GeneralUpgradeOptionPrefab::NextBatch() const {
+    const GeneralUpgradeType t = generalUpgradeType;
+    const BatchKey key{UpgradeOptionPrefab::Amount(), GeneralUpgradeController::LevelsLeft(t),
+                       GeneralUpgradeController::Funds(t)};
+    if (key == batchKey_) return batch_;
+    batchKey_ = key;
+    batch_ = UpgradeOptionPrefab::PlanBatch(key.amount, key.levelsLeft, key.funds, [t](int k) {
+        return GeneralUpgradeController::GetCostForCurrentPlusLevel(t, static_cast<float>(k));
+    });
+    return batch_;
 }
 
 void GeneralUpgradeOptionPrefab::CountPurchase(double levels, bool show) {
@@ -129,7 +148,12 @@ void GeneralUpgradeOptionPrefab::EndPressCount() {
 }
 
 void GeneralUpgradeOptionPrefab::UpgradeOption() {
-    if (GeneralUpgradeController::UpgradeGeneralOption(generalUpgradeType)) CountPurchase(1.0, true);
+    const UpgradeOptionPrefab::Batch b = NextBatch();
+    // A batch is bought whole or not at all.
+    const bool bought = b.levels > 1 ? GeneralUpgradeController::UpgradeGeneralOption(
+                                           generalUpgradeType, static_cast<float>(b.levels - 1))
+                                     : GeneralUpgradeController::UpgradeGeneralOption(generalUpgradeType);
+    if (bought) CountPurchase(static_cast<double>(b.levels), true);
     Setup();
 }
 
@@ -175,11 +199,8 @@ void GeneralUpgradeOptionPrefab::OnPointerDown(const pw::PointerEventData&) {
 void GeneralUpgradeOptionPrefab::ShowShortfall() {
     auto* feedback = upgradeButton ? upgradeButton->gameObject().GetComponent<ShortfallFeedback>() : nullptr;
     if (!feedback || !GeneralUpgradeController::HasMoreLevels(generalUpgradeType, 0.f)) return;
-    const double cost = GeneralUpgradeController::GetCostForCurrentPlusLevel(generalUpgradeType, 0.f);
-    const bool cash = generalUpgradeType == GeneralUpgradeType::IncreaseTeethDamage ||
-                      generalUpgradeType == GeneralUpgradeType::IncreaseMaterialValue;
-    const double missing =
-        cost - (cash ? SaveGameController::GetCurrentCash() : static_cast<double>(SaveGameController::GetCurrentGems()));
+    const bool cash = GeneralUpgradeController::PaidInCash(generalUpgradeType);
+    const double missing = NextBatch().price - GeneralUpgradeController::Funds(generalUpgradeType);
     if (missing <= 0.0) return;
     feedback->Show(cash ? TextController::GetCurrentCash(missing) : TextController::GetCurrentGem(missing));
 }
@@ -235,7 +256,11 @@ void GeneralUpgradeOptionPrefab::Update() {
         if (buttonBackground) buttonBackground->color = unaffordableColor;
         return;
     }
-    const bool affordable = GeneralUpgradeController::CanAffordGeneralUpgrade(t);
+    const UpgradeOptionPrefab::Batch batch = NextBatch();
+    // The switch or the wallet changed what a tap buys: the price follows at once.
+    if (batch.levels != shownBatch_.levels || batch.price != shownBatch_.price) Setup();
+    const bool affordable = batch.levels <= 1 ? GeneralUpgradeController::CanAffordGeneralUpgrade(t)
+                                              : GeneralUpgradeController::Funds(t) >= batch.price;
     if (upgradeButton) upgradeButton->setInteractable(affordable);
     if (buttonBackground) buttonBackground->color = affordable ? affordableColor : unaffordableColor;
     if (price) price->SetColor(affordable ? affordableCostColor : unaffordableCostColor);

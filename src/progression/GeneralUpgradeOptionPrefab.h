@@ -8,6 +8,11 @@
 // buys 1, 2, 3 ... levels in successive frames, starting again at 1 after a refused purchase. Releasing
 // or leaving the button resets the delay, the budget and the multi-buy count.
 //
+// A tap buys what the buy-amount switch of the upgrade panels asks for (UpgradeOptionPrefab::Amount):
+// one level, ten (or those left; paid whole or not at all) or as many as the upgrade's currency pays
+// for, and the price shows that batch (under "×10"). A hold repeats that purchase until its
+// speed-up phase.
+//
 // A tap on the price while it cannot be paid shakes the button and shows how much is missing, in the
 // upgrade's currency (the button's ShortfallFeedback, when it has one).
 //
@@ -16,6 +21,7 @@
 // dozens of levels a second stays readable.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "balance/BaseCalculations.h"
@@ -25,6 +31,7 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
+#include "progression/UpgradeOptionPrefab.h"
 
 namespace pw {
 class Image;
@@ -71,7 +78,9 @@ public:
 
     // Fills the description, the level bar and the price for the row's type.
     void Setup();
-    // Buys one level (with its floating text), then Setup.
+    // The levels a tap buys now and their price in the upgrade's currency.
+    UpgradeOptionPrefab::Batch NextBatch() const;
+    // Buys what a tap buys (with its floating text), then Setup.
     void UpgradeOption();
     // Buys level + 1 levels at once, then Setup; the purchase result.
     bool UpgradeMultOption(float level);
@@ -101,6 +110,17 @@ private:
     void ShowShortfall();
 
     UnaffordableTap unaffordableTap_;
+    UpgradeOptionPrefab::Batch shownBatch_{0, 0.0};  // the batch the price shows
+    std::string batchText_;
+    // The last batch worked out and what it was worked out for: a "Max" sum is redone only when
+    // the switch, the level or the wallet changed.
+    struct BatchKey {
+        UpgradeOptionPrefab::BuyAmount amount;
+        double levelsLeft, funds;
+        bool operator==(const BatchKey&) const = default;
+    };
+    mutable BatchKey batchKey_{UpgradeOptionPrefab::BuyAmount::One, -1.0, -1.0};
+    mutable UpgradeOptionPrefab::Batch batch_;
 };
 
 }  // namespace game

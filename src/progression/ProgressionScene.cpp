@@ -5,6 +5,7 @@
 #include "interface/InterfaceLayout.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
+#include "interface/Nudge.h"
 #include "interface/PanelParent.h"
 #include "interface/SettingsPrefab.h"
 #include "interface/StatisticsPrefab.h"
@@ -108,11 +109,18 @@ void BuildOverDriveCooldown(const InterfaceRefs& ui) {
     pw::Image* bg = widgets::Fill(*rt, kPill.WithAlpha(0.85f), 22.f);
     bg->outlineColor = pw::Color::Hex(0xE0792B).WithAlpha(0.6f);
     bg->outlineWidth = 2.f;
-    bg->raycastTarget = false;
     pw::RectTransform* text = pw::ui::CreateRect(*rt, "Text");
     text->Stretch(10.f, 2.f, 10.f, 2.f);
     auto* display = ui.header->gameObject().AddComponent<OverDriveCooldownDisplay>();
     display->label = widgets::TextIn(*text, "", kCaptionFont, kTextDim, pw::TextAlignH::Center, true);
+    // A tap on it, or the overdrive's key, while it shows: it shakes and glows, so the wait it
+    // shows reads as the reason nothing started.
+    auto* nudge = rt->gameObject().AddComponent<Nudge>();
+    nudge->frame = bg;
+    nudge->text = display->label;
+    auto* tap = rt->gameObject().AddComponent<pw::Button>();
+    tap->onClick.AddListener([nudge] { nudge->Play(); });
+    ui.header->overDriveCooldown = &rt->gameObject();
     display->pill = &rt->gameObject();
     if (ui.header->overDriveReadyButton) display->overDriveButton = &ui.header->overDriveReadyButton->gameObject();
     if (ui.header->overDriveActiveTimeRemaining)

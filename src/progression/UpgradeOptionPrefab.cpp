@@ -18,24 +18,29 @@ UpgradeOptionPrefab::BuyAmount& UpgradeOptionPrefab::Amount() {
     return amount;
 }
 
-UpgradeOptionPrefab::Batch UpgradeOptionPrefab::NextBatch() const {
+UpgradeOptionPrefab::Batch UpgradeOptionPrefab::PlanBatch(BuyAmount amount, double levelsLeft, double wallet,
+                                                           const std::function<double(int)>& priceOf) {
     Batch b;
-    b.price = Price();
-    const int left = static_cast<int>(std::max(1.0, std::floor(LevelsLeft())));
-    const BuyAmount amount = Amount();
+    b.price = priceOf(0);
+    // Clamped before the cast: an upgrade without a practical maximum has a double's range left.
+    const int left = static_cast<int>(std::clamp(std::floor(levelsLeft), 1.0, static_cast<double>(kMaxBatchLevels)));
     if (amount == BuyAmount::One || left <= 1) return b;
-    const double step = PriceStep();
-    const double cash = SaveGameController::GetCurrentCash();
     const int want = amount == BuyAmount::Ten ? std::min(10, left) : left;
-    double next = b.price;
     for (int k = 1; k < want; ++k) {
-        next += step;
+        const double next = priceOf(k);
         // "Max" stops at what the wallet pays; it always shows at least the next level.
-        if (amount == BuyAmount::Max && b.price + next > cash) break;
+        if (amount == BuyAmount::Max && b.price + next > wallet) break;
         b.price += next;
         b.levels = k + 1;
     }
     return b;
+}
+
+UpgradeOptionPrefab::Batch UpgradeOptionPrefab::NextBatch() const {
+    const double first = Price();
+    const double step = PriceStep();
+    return PlanBatch(Amount(), LevelsLeft(), SaveGameController::GetCurrentCash(),
+                     [first, step](int k) { return first + static_cast<double>(k) * step; });
 }
 
 void UpgradeOptionPrefab::UpdateText() {

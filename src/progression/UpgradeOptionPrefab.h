@@ -10,6 +10,7 @@
 //
 // The panel attaches its click listener to `upgradeButton`, and itself as the button's pointer handler,
 // when it is enabled, and removes both when it is disabled, so a pooled panel starts clean.
+#include <functional>
 #include <string>
 
 #include "balance/BaseCalculations.h"
@@ -29,8 +30,9 @@ namespace game {
 
 class UpgradeOptionPrefab : public pw::Component, public pw::ButtonPointerHandler {
 public:
-    // How many levels a tap buys, chosen with the panels' switch and shared by every row: one, ten
-    // (all ten paid at once, or nothing), or as many as the wallet pays for now.
+    // How many levels a tap buys, chosen with the panels' switch and shared by every row of the
+    // element panels and the general upgrades: one, ten (all ten paid at once, or nothing), or as
+    // many as the wallet pays for now.
     enum class BuyAmount { One, Ten, Max };
     static BuyAmount& Amount();
 
@@ -39,6 +41,14 @@ public:
         int levels = 1;
         double price = 0.0;
     };
+    // Most levels one "Max" tap buys: a wallet far beyond an upgrade without a practical maximum
+    // stays a bounded sum per frame (a further tap buys on).
+    static constexpr int kMaxBatchLevels = 1000;
+    // The batch of a tap at `amount`: `priceOf(k)` is the price of the k-th level above the next one
+    // (0: the next), `levelsLeft` the levels still to buy, `wallet` what the upgrade's currency holds.
+    // Ten levels, or those left when fewer; Max as many as the wallet pays for, at least the next.
+    static Batch PlanBatch(BuyAmount amount, double levelsLeft, double wallet,
+                           const std::function<double(int)>& priceOf);
     Batch NextBatch() const;
 
     // ---- wired where the panel is laid out ----

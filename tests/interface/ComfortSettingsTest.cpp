@@ -98,6 +98,43 @@ TEST_F(ComfortTest, EveryScreenStaysInsideTheSafeAreaAtTheScaleExtremes) {
     }
 }
 
+// Moving the save is in view when the settings open at the usual size; at the largest size the list
+// scrolls, and the line about a copy comes into view under the buttons once there is one.
+TEST_F(ComfortTest, TheSavesCopyAndPasteShowWithoutScrollingAndTheLineOfACopyComesIntoView) {
+    auto inside = [](const pw::Rect& r, const pw::Rect& view) {
+        constexpr float kSlack = 0.5f;
+        return r.x >= view.x - kSlack && r.y >= view.y - kSlack && r.xMax() <= view.xMax() + kSlack &&
+               r.yMax() <= view.yMax() + kSlack;
+    };
+    for (const float scale : {1.f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        pw::Canvas::SetInterfaceScale(scale);
+        ASSERT_TRUE(Tap("SettingsButton"));
+        Frames(16);
+        auto* settings = FindComponent<SettingsPrefab>("SettingsPrefab");
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(settings->list, nullptr);
+        const pw::Rect view = settings->list->rectTransform()->GetWorldRect();
+        EXPECT_EQ(settings->list->scroll(), 0.f);
+        EXPECT_EQ(settings->transferStatusRow->activeSelf(), false) << "no line before a copy";
+        if (scale == 1.f) {
+            EXPECT_TRUE(inside(settings->exportSaveButton->rectTransform()->GetWorldRect(), view));
+            EXPECT_TRUE(inside(settings->importSaveButton->rectTransform()->GetWorldRect(), view));
+        } else {
+            EXPECT_GT(settings->list->maxScroll(), 0.f) << "the rest is a scroll away";
+        }
+        ASSERT_TRUE(Tap("ExportSaveButton"));
+        Frames(3);
+        ASSERT_TRUE(settings->transferStatusRow->activeSelf());
+        EXPECT_TRUE(inside(settings->transferStatusRow->GetComponent<pw::RectTransform>()->GetWorldRect(), view));
+        Key(pw::Key::Escape);
+        Frames(48);
+        ASSERT_EQ(Find("CloseSettingsButton"), nullptr);
+        pw::Clipboard::SetText("");
+        settings->transfer->status->SetText("");  // the next opening starts without a line
+    }
+}
+
 TEST_F(ComfortTest, TheSizeButtonsStayUnderThePointerStepAfterStep) {
     ASSERT_TRUE(Tap("SettingsButton"));
     Frames(16);
@@ -203,8 +240,7 @@ TEST_F(ComfortTest, PastingASaveAsksFirstAndADamagedOneIsRefusedWithItsReason) {
     ASSERT_TRUE(Tap("ExportSaveButton"));  // "Your save is on the clipboard" under the buttons ...
     pw::Clipboard::SetText(line.substr(0, line.size() - 5));  // ... until something else is copied
     ASSERT_TRUE(Tap("ImportSaveButton"));
-    EXPECT_EQ(FindComponent<pw::Label>("SaveTransferStatusRow")->text(), "")
-        << "no word of the copy under the refusal";
+    EXPECT_EQ(Find("SaveTransferStatusRow"), nullptr) << "no word of the copy under the refusal";
     EXPECT_EQ(FindComponent<pw::Label>("SaveTransferTitle")->text(), SaveTransferDialog::kRefusedTitle);
     EXPECT_NE(FindComponent<pw::Label>("SaveTransferBody")->text().find("incomplete"), std::string::npos);
     EXPECT_EQ(Find("ConfirmImportButton"), nullptr);

@@ -156,6 +156,8 @@ TEST_F(LayoutCheckTest, EveryScreenHoldsAtEverySizeWithTheWidestNumbers) {
         {"materials, ten at a time", {"MaterialButton", "BuyTenButton"}},
         {"grinders, as many as paid", {"GrinderButton", "BuyMaxButton"}},
         {"upgrades", {"GeneralUpgradesButton"}},
+        {"upgrades, ten at a time", {"GeneralUpgradesButton", "BuyTenButton"}},
+        {"upgrades, as many as paid", {"GeneralUpgradesButton", "BuyMaxButton"}},
         {"furnaces", {"FurnanceButton"}},
         {"bonus", {"WatchAdButton"}},
         {"settings", {"SettingsButton"}},

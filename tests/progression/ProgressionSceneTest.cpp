@@ -3,17 +3,23 @@
 // pays the hour with the welcome-back panel, shortens the cooldown and signs in again by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
 #include "interface/ElementDropdown.h"
 #include "interface/Header.h"
+#include "interface/Nudge.h"
 #include "interface/UnlockNotice.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/engine/Input.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveTestSupport.h"
 #include "platform/engine/Engine.h"
@@ -113,6 +119,62 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     EXPECT_TRUE(pw::GameService::IsInitialised());  // remembered sign-in
     EXPECT_DOUBLE_EQ(MaterialFurnanceController::Effect, 2 * MaterialFurnanceController::GetElementValue(ElementType::Sodium));
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), start + std::chrono::hours(1));
+}
+
+// The overdrive's key while the overdrive cannot start starts nothing and is not silent: what shows
+// in the button's place (the cooldown, or the running bar) shakes and glows, and so does a tap on
+// the cooldown. A ready overdrive starts from the same key.
+TEST_F(ProgressionSceneTest, TheOverdriveKeyWhileItCannotStartShowsWhy) {
+    StartANewGame();
+    if (HasFatalFailure()) return;
+    OverDriveController* od = OverDriveController::Instance;
+    ASSERT_NE(od, nullptr);
+    auto pressO = [this] {
+        pw::KeyEvent e;
+        e.character = U'o';
+        EXPECT_TRUE(engine.DispatchKey(e));
+        e.down = false;
+        engine.DispatchKey(e);
+    };
+    auto nudgeOf = [this](const char* name) {
+        pw::GameObject* shown = pw::ui::FindWidget(Scene(), name).object;
+        return shown ? shown->GetComponent<Nudge>() : nullptr;
+    };
+    Nudge* cooldown = nudgeOf("OverDriveCooldownPill");
+    ASSERT_NE(cooldown, nullptr);
+    auto* pill = cooldown->gameObject().GetComponent<pw::RectTransform>();
+    auto* frame = cooldown->frame;
+    ASSERT_NE(frame, nullptr);
+    const pw::Vec2 rest = pill->anchoredPosition;
+    const pw::Color outline = frame->outlineColor;
+
+    pressO();
+    EXPECT_FALSE(od->IsOverDriveRunning());
+    EXPECT_EQ(cooldown->plays(), 1);
+    EXPECT_NE(frame->outlineColor, outline);
+    float swing = 0.f;
+    for (int i = 0; i < 20; ++i) {
+        engine.Frame(1.f / 60.f);
+        swing = std::max(swing, std::abs(pill->anchoredPosition.x - rest.x));
+    }
+    EXPECT_GT(swing, 2.f);
+    Run(1.f);
+    EXPECT_FALSE(cooldown->IsPlaying());
+    EXPECT_EQ(pill->anchoredPosition, rest);
+    EXPECT_EQ(frame->outlineColor, outline);
+    ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), "OverDriveCooldownPill"));
+    EXPECT_EQ(cooldown->plays(), 2);
+
+    Run(5.f);
+    ASSERT_TRUE(Visible("OverDriveButton"));
+    pressO();
+    EXPECT_TRUE(od->IsOverDriveRunning());
+    EXPECT_EQ(cooldown->plays(), 2);
+    Nudge* bar = nudgeOf("OverDriveBar");
+    ASSERT_NE(bar, nullptr);
+    pressO();
+    EXPECT_TRUE(bar->IsPlaying());
+    EXPECT_TRUE(od->IsOverDriveRunning());
 }
 
 // The game service kept on this device needs no sign-in: a new game counts as signed in from its
