@@ -103,6 +103,7 @@ struct RenderDevice::Impl {
     int layerTargetW = 0, layerTargetH = 0;
     int recordingSlot = -1;
     bool recordingSprite = false;
+    bool warming = false;  // BeginWarming: sprites into the cache only
     int pictureW = 0, pictureH = 0;
     // Sprite pictures by content, turn step, scale and handedness; their slots' generation
     // holds the last use, for dropping the oldest beyond the pixel budget.

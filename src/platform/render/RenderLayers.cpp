@@ -314,6 +314,7 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
         LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(it->second)];
         if (slot.valid && slot.texture) {
             slot.generation = now;  // last use
+            if (d.warming) return Stamp::Drawn;
             d.Flush();
             const SDL_Rect dst{static_cast<int>(whole.x) - slot.w / 2, static_cast<int>(whole.y) - slot.h / 2,
                                slot.w, slot.h};
@@ -330,6 +331,7 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const float bh = std::fabs(ax.y) * localHalfSize.x + std::fabs(ay.y) * localHalfSize.y;
     const int w = 2 * static_cast<int>(std::ceil(bw)) + 4, h = 2 * static_cast<int>(std::ceil(bh)) + 4;
     const long long budget = d.DevicePixelBudget(kSpriteCanvasPixels, kSpritePixelCeiling);
+    if (d.warming && d.spritePixels + static_cast<long long>(w) * h > budget) return Stamp::Drawn;
     while (!d.sprites.empty() && d.spritePixels + static_cast<long long>(w) * h > budget) {
         auto oldest = d.sprites.begin();
         for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
@@ -370,7 +372,15 @@ void RenderDevice::EndStampSprite() {
     const int slot = d.recordingSlot;
     d.FinishPicture();
     const LayerStore::Slot& s = d.layers->slots[static_cast<size_t>(slot)];
-    if (s.valid && s.texture) SDL_RenderCopy(d.renderer, s.texture, nullptr, &d.stampAt);
+    if (s.valid && s.texture && !d.warming) SDL_RenderCopy(d.renderer, s.texture, nullptr, &d.stampAt);
+}
+
+void RenderDevice::BeginWarming() {
+    impl_->warming = true;
+}
+
+void RenderDevice::EndWarming() {
+    impl_->warming = false;
 }
 
 bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {
