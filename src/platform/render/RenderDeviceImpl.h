@@ -31,6 +31,10 @@ struct LayerStore {
         float symmetry = 6.2831853f;  // radians
         int steadyFrames = 0;
         bool used = false;
+        // Sprites: the picture is this many turns of what the texture keeps about the
+        // picture's middle (1 the whole; 2 the top half and its half turn; 4 the top left
+        // quarter and its quarter turns).
+        int pieces = 1;
     };
     std::vector<Slot> slots;
     int Acquire();
@@ -111,6 +115,8 @@ struct RenderDevice::Impl {
     long long spritePixels = 0;
     std::uint64_t spriteClock = 0;
     SDL_Rect stampAt{0, 0, 0, 0};
+    // Copies a kept sprite picture of `pieces` pieces (see Slot) with its top left at `at`.
+    void CopySprite(const LayerStore::Slot& slot, SDL_Point at);
     Xform2D savedFull;
     std::vector<SDL_Rect> savedClips;
     Vec2 savedOffset{0.f, 0.f};
