@@ -198,11 +198,12 @@ void RenderDevice::Impl::FinishPicture() {
     recordingSprite = false;
     if (wasLayer && layerTarget) {
         // Layers are drawn again only when what they show changes: the output-sized surface
-        // is not kept for them.
+        // is not kept for them, nor the output-sized buffer they were read back through.
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_DestroyTexture(layerTarget);
         layerTarget = nullptr;
         layerTargetW = layerTargetH = 0;
+        std::vector<std::uint8_t>().swap(readback);
     }
     clips.swap(savedClips);
     savedClips.clear();
@@ -262,9 +263,10 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
 
 namespace {
 // Kept sprite pictures, all steps: so many canvas pixels' worth at the output's scale (the
-// pictures of the field at its busiest, 9 M pixels at 540 x 960, with room), never more than
-// the ceiling (4 bytes a pixel: 160 MB).
-constexpr long long kSpriteCanvasPixels = 12LL * 1024 * 1024;
+// pictures of the field at its busiest, 9 M pixels at 540 x 960, with room for every turn of
+// the wheels drawn ahead in the first frame), never more than the ceiling (4 bytes a pixel:
+// 160 MB).
+constexpr long long kSpriteCanvasPixels = 15LL * 1024 * 1024;
 constexpr long long kSpritePixelCeiling = 40LL * 1024 * 1024;
 // Where the budget has reached its ceiling (a dense output), pictures at least this large
 // (output pixels) that look the same after a half or a quarter turn keep only the half or the
