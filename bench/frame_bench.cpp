@@ -215,8 +215,64 @@ void BM_FrameBusyField(benchmark::State& state) {
 void OutputSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Args({1440, 2560});
 }
+// The first field frames of a start as the player sees it: the loading scene drawn until the
+// game scene takes over, then the game scene's first ten frames, each timed. "first_ms" is the
+// first of them, drawn while the window still shows the loading screen (the caches are
+// warmed there); "worst_next9_ms" the slowest of the nine after it, the first the player
+// sees; "cache_draws_next9" the pictures those nine still drew. Target: the nine within the
+// frame budget of their size, no picture drawn.
+void BM_FirstFieldFrames(benchmark::State& state) {
+    bench::TempDataDir dir;
+    pw::RenderDevice device;
+    std::string error;
+    pw::RenderDevice::Options options;
+    options.headless = true;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
+    if (!device.Open(options, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    pw::ui::AttachRenderDevice(&device);
+    std::vector<double> frames;
+    std::uint64_t cacheDraws = 0;
+    for (auto _ : state) {
+        pw::SceneRenderer renderer(device);
+        InterfaceOverlay overlay;
+        renderer.AddOverlay(&overlay, 0);
+        pw::Engine engine;
+        game::RegisterGameScenes(engine.scenes());
+        engine.scenes().LoadScene("LoadingScene");
+        for (int i = 0; i < 600; ++i) {
+            engine.Frame(kFrame, &renderer);
+            if (engine.activeScene() && engine.activeScene()->name() == game::GameController::GameScene) break;
+        }
+        if (!engine.activeScene() || engine.activeScene()->name() != game::GameController::GameScene) {
+            state.SkipWithError("the game scene did not start");
+            return;
+        }
+        std::uint64_t cached0 = device.cacheRenderCount();
+        frames.clear();
+        for (int i = 0; i < 10; ++i) {
+            if (i == 1) cached0 = device.cacheRenderCount();
+            const auto t0 = Clock::now();
+            engine.Frame(kFrame, &renderer);
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        cacheDraws = device.cacheRenderCount() - cached0;
+        engine.scenes().UnloadAll();
+    }
+    state.counters["first_ms"] = frames.empty() ? 0.0 : frames.front();
+    if (!frames.empty()) frames.erase(frames.begin());
+    state.counters["worst_next9_ms"] = Percentile(frames, 1.0);
+    state.counters["median_next9_ms"] = Percentile(frames, 0.5);
+    state.counters["cache_draws_next9"] = static_cast<double>(cacheDraws);
+    pw::ui::AttachRenderDevice(nullptr);
+}
+
 BENCHMARK(BM_FrameNewGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLateGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFieldFrames)->Apply(OutputSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBusyField)->Args({540, 960})->ArgNames({"w", "h"})->Iterations(240)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -100,6 +100,7 @@ pw::GameObject* Cog(pw::Scene& s, const char* name, pw::Vec2 at, float radius, i
     pw::GameObject* go = Make(s, name, at);
     pw::GearShape gear{radius, radius * 0.84f, teeth, 0.5f, 0.62f, radius * 0.22f};
     auto* sprite = Sprite(*go, gear, color, order);
+    sprite->warmAllTurns = true;
     sprite->hubRadius = radius * 0.3f;
     sprite->hubColor = color.Lerp(pw::Color::Black(), 0.35f);
     sprite->outlineWidth = 0.04f;
@@ -133,6 +134,7 @@ Grinder* BuildGrinder(pw::Scene& s, const char* name, float x, bool rotateLeft) 
     // The wheel: a ridged steel rim, a darker web with spokes, and a brass hub.
     pw::GearShape rim{kGrinderCoreRadius, kGrinderCoreRadius - 0.08f, 36, 0.5f, 0.7f, 0.f};
     auto* wheel = Sprite(*go, rim, kSteel, kOrderGrinder);
+    wheel->warmAllTurns = true;
     wheel->outlineWidth = 0.06f;
     wheel->outlineColor = kRim;
     wheel->gloss = 0.35f;
@@ -146,12 +148,14 @@ Grinder* BuildGrinder(pw::Scene& s, const char* name, float x, bool rotateLeft) 
         auto* sp =
             Sprite(*spoke, pw::CapsuleShape{{kGrinderCoreRadius * 1.5f, 0.24f}}, kSteel, kOrderGrinder);
         sp->gloss = 0.25f;
+        sp->warmAllTurns = true;
     }
     auto* hub =
         Sprite(*Make(s, "Hub", {0.f, 0.f}, &go->transform()), pw::CircleShape{0.42f}, kBrass, kOrderGrinder);
     hub->outlineWidth = 0.05f;
     hub->outlineColor = kRim;
     hub->gloss = 0.5f;
+    hub->warmAllTurns = true;
     pw::GameObject* label = Make(s, "SelectedElement", {0.f, 0.f}, &go->transform());
     auto* text = label->AddComponent<pw::WorldText>();
     text->size = 0.42f;
@@ -186,6 +190,7 @@ pw::HingeJoint2D* BuildMotorWheel(pw::Scene& s, const char* name, float x, float
     go->AddComponent<pw::CircleCollider2D>(kMotorWheelRadius * 0.8f);
     pw::GearShape gear{kMotorWheelRadius, kMotorWheelRadius * 0.8f, 12, 0.5f, 0.6f, 0.f};
     auto* sprite = Sprite(*go, gear, kSteel.Lerp(kBrass, 0.35f), kOrderMachinery);
+    sprite->warmAllTurns = true;
     sprite->hubRadius = kMotorWheelRadius * 0.32f;
     sprite->hubColor = kSteelDark;
     sprite->outlineWidth = 0.05f;
@@ -194,7 +199,8 @@ pw::HingeJoint2D* BuildMotorWheel(pw::Scene& s, const char* name, float x, float
     for (int i = 0; i < 2; ++i) {
         pw::GameObject* spoke = Make(s, "Spoke", {0.f, 0.f}, &go->transform());
         spoke->transform().setLocalRotation(90.f * static_cast<float>(i));
-        Sprite(*spoke, pw::CapsuleShape{{kMotorWheelRadius * 1.3f, 0.13f}}, kSteelDark, kOrderMachinery);
+        Sprite(*spoke, pw::CapsuleShape{{kMotorWheelRadius * 1.3f, 0.13f}}, kSteelDark, kOrderMachinery)
+            ->warmAllTurns = true;
     }
     auto* joint = go->AddComponent<pw::HingeJoint2D>();
     joint->setUseMotor(true);

@@ -184,6 +184,7 @@ void LoadingCog(pw::Scene& scene, const char* name, pw::Vec2 at, float radius, i
     sprite->outlineWidth = 0.04f;
     sprite->outlineColor = pw::Color(0.f, 0.f, 0.f, 0.25f);
     sprite->gloss = 0.25f;
+    sprite->warmAllTurns = true;
     go->AddComponent<Spinning>()->speedRot = {0.f, 0.f, speed};
 }
 

@@ -171,6 +171,115 @@ TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
     EXPECT_LE(d.pixels, 2500);
 }
 
+// A wheel that turns all the time has the pictures of all its kept turns drawn in the
+// scene's first frame: turning it through its teeth's whole period afterwards draws none, and
+// a turn drawn ahead looks like the shapes drawn at that turn.
+TEST(SpriteStamps, WarmedWheelDrawsNoPictureWhileItTurns) {
+    pw::RenderDevice device;
+    std::string error;
+    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true}, &error)) << error;
+    pw::SceneRenderer renderer{device};
+    pw::Engine engine;
+    pw::SpriteRenderer* wheel = nullptr;
+    engine.scenes().RegisterScene("Wheel", [&](pw::Scene& s) {
+        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
+            pw::Color::Hex(0x101820);
+        pw::GameObject* go = s.CreateGameObject("Wheel");
+        go->transform().setPosition({0.5f, 1.f});
+        wheel = go->AddComponent<pw::SpriteRenderer>();
+        wheel->shape = pw::GearShape{2.f, 1.7f, 12, 0.5f, 0.6f, 0.3f};
+        wheel->color = pw::Color::Hex(0x9A8A62);
+        wheel->outlineWidth = 0.05f;
+        wheel->gloss = 0.3f;
+        wheel->hubRadius = 0.6f;
+        wheel->hubColor = pw::Color::Hex(0x5A4A32);
+        wheel->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+        wheel->warmAllTurns = true;
+    });
+    engine.scenes().LoadScene("Wheel");
+    auto frame = [&] {
+        engine.Frame(1.f / 60.f, &renderer);
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
+        return px;
+    };
+    const std::uint64_t before = device.cacheRenderCount();
+    frame();
+    const std::uint64_t warmed = device.cacheRenderCount();
+    EXPECT_GT(warmed, before + 20);  // a 2-unit wheel keeps dozens of turns within 30 degrees
+    std::vector<std::uint8_t> stamped;
+    for (float turn = 0.f; turn <= 30.f; turn += 0.37f) {
+        wheel->transform().setRotation(turn);
+        stamped = frame();
+    }
+    EXPECT_EQ(device.cacheRenderCount(), warmed);
+    device.SetCaching(false);
+    const std::vector<std::uint8_t> direct = frame();
+    device.SetCaching(true);
+    const Difference d = Compare(direct, stamped);
+    EXPECT_LT(d.mean, 1.0);
+    EXPECT_LE(d.pixels, 2500);
+}
+
+// On a dense output a large gear keeps only the quarter (teeth a multiple of four) or the half
+// (an even number) of its picture, the rest copied turned: the pieces must meet where the
+// whole picture would be, at a turn and a fractional position, and the cache keeps less than
+// for a gear of an odd number of teeth, kept whole.
+TEST(SpriteStamps, GearPiecesMeetAsTheWholePicture) {
+    struct Case {
+        int teeth;
+        float turn;
+    };
+    std::size_t keptBy[3] = {0, 0, 0};
+    int n = 0;
+    for (const Case c : {Case{16, 7.3f}, Case{14, 11.9f}, Case{15, 4.1f}}) {
+        SCOPED_TRACE(c.teeth);
+        pw::RenderDevice device;
+        std::string error;
+        ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560},
+                                &error))
+            << error;
+        pw::SceneRenderer renderer{device};
+        pw::Engine engine;
+        engine.scenes().RegisterScene("Gear", [&](pw::Scene& s) {
+            s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
+                pw::Color::Hex(0x101820);
+            pw::GameObject* go = s.CreateGameObject("Gear");
+            go->transform().setPosition({0.337f, 0.781f});
+            go->transform().setRotation(c.turn);
+            auto* gear = go->AddComponent<pw::SpriteRenderer>();
+            gear->shape = pw::GearShape{2.5f, 2.1f, c.teeth, 0.5f, 0.62f, 0.55f};
+            gear->color = pw::Color::Hex(0x9A8A62);
+            gear->outlineWidth = 0.04f;
+            gear->hubRadius = 0.75f;
+            gear->hubColor = pw::Color::Hex(0x5A4A32);
+            gear->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+        });
+        engine.scenes().LoadScene("Gear");
+        auto frame = [&] {
+            engine.Frame(1.f / 60.f, &renderer);
+            std::vector<std::uint8_t> px;
+            int w = 0, h = 0;
+            EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
+            return px;
+        };
+        const std::size_t bytes0 = device.cacheBytes();
+        const std::vector<std::uint8_t> stamped = frame();
+        const std::size_t kept = device.cacheBytes() - bytes0;
+        device.SetCaching(false);
+        const std::vector<std::uint8_t> direct = frame();
+        device.SetCaching(true);
+        const Difference d = Compare(direct, stamped);
+        EXPECT_LT(d.mean, 1.0);
+        EXPECT_LE(d.pixels, 1500);
+        keptBy[n++] = kept;
+    }
+    // The drawing surface (the size of one whole picture) is in each, besides body and shadow.
+    EXPECT_LT(keptBy[0], keptBy[1]);
+    EXPECT_LT(keptBy[1], keptBy[2]);
+}
+
 // Large upright rounded rects are drawn from kept masks of their corners and edges, the
 // straight edges stretched and the inside filled: at any output scale, filled and outlined,
 // opaque and translucent, at fractional positions and as capsules and circles, the picture

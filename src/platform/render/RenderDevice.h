@@ -191,6 +191,11 @@ public:
     enum class Stamp { Drawn, Record, Direct };
     Stamp StampSprite(std::uint64_t contentKey, Vec2 localHalfSize, float symmetryDegrees, int steps);
     void EndStampSprite();
+    // Between these, sprites are only drawn into the cache, ahead of their first use:
+    // StampSprite answers Record for a turn not kept yet that fits the budget without
+    // dropping another picture, Drawn (nothing to do) otherwise, and nothing reaches the frame.
+    void BeginWarming();
+    void EndWarming();
     bool caching() const;
     // Pictures drawn into layers and shape masks so far (cache misses).
     std::uint64_t cacheRenderCount() const;

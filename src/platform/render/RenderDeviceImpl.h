@@ -31,6 +31,10 @@ struct LayerStore {
         float symmetry = 6.2831853f;  // radians
         int steadyFrames = 0;
         bool used = false;
+        // Sprites: the picture is this many turns of what the texture keeps about the
+        // picture's middle (1 the whole; 2 the top half and its half turn; 4 the top left
+        // quarter and its quarter turns).
+        int pieces = 1;
     };
     std::vector<Slot> slots;
     int Acquire();
@@ -103,6 +107,7 @@ struct RenderDevice::Impl {
     int layerTargetW = 0, layerTargetH = 0;
     int recordingSlot = -1;
     bool recordingSprite = false;
+    bool warming = false;  // BeginWarming: sprites into the cache only
     int pictureW = 0, pictureH = 0;
     // Sprite pictures by content, turn step, scale and handedness; their slots' generation
     // holds the last use, for dropping the oldest beyond the pixel budget.
@@ -110,6 +115,8 @@ struct RenderDevice::Impl {
     long long spritePixels = 0;
     std::uint64_t spriteClock = 0;
     SDL_Rect stampAt{0, 0, 0, 0};
+    // Copies a kept sprite picture of `pieces` pieces (see Slot) with its top left at `at`.
+    void CopySprite(const LayerStore::Slot& slot, SDL_Point at);
     Xform2D savedFull;
     std::vector<SDL_Rect> savedClips;
     Vec2 savedOffset{0.f, 0.f};

@@ -198,11 +198,12 @@ void RenderDevice::Impl::FinishPicture() {
     recordingSprite = false;
     if (wasLayer && layerTarget) {
         // Layers are drawn again only when what they show changes: the output-sized surface
-        // is not kept for them.
+        // is not kept for them, nor the output-sized buffer they were read back through.
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_DestroyTexture(layerTarget);
         layerTarget = nullptr;
         layerTargetW = layerTargetH = 0;
+        std::vector<std::uint8_t>().swap(readback);
     }
     clips.swap(savedClips);
     savedClips.clear();
@@ -262,10 +263,29 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
 
 namespace {
 // Kept sprite pictures, all steps: so many canvas pixels' worth at the output's scale (the
-// pictures of the field at its busiest, 9 M pixels at 540 x 960, with room), never more than
-// the ceiling (4 bytes a pixel: 160 MB).
-constexpr long long kSpriteCanvasPixels = 12LL * 1024 * 1024;
+// pictures of the field at its busiest, 9 M pixels at 540 x 960, with room for every turn of
+// the wheels drawn ahead in the first frame), never more than the ceiling (4 bytes a pixel:
+// 160 MB).
+constexpr long long kSpriteCanvasPixels = 15LL * 1024 * 1024;
 constexpr long long kSpritePixelCeiling = 40LL * 1024 * 1024;
+// Where the budget has reached its ceiling (a dense output), pictures at least this large
+// (output pixels) that look the same after a half or a quarter turn keep only the half or the
+// quarter: the rest is the same pixels turned, copied with the renderer's turned copy.
+// Smaller ones, and any where the budget holds the whole pictures, are not worth its extra
+// copies.
+constexpr long long kPieceMinPixels = 256LL * 256;
+
+// How many pieces a picture of w x h with this symmetry (degrees; 0: any turn) is kept as.
+int PiecesFor(float symmetryDegrees, int w, int h) {
+    if (static_cast<long long>(w) * h < kPieceMinPixels || symmetryDegrees <= 0.f) return 1;
+    auto divides = [&](float whole) {
+        const float n = whole / symmetryDegrees;
+        return std::fabs(n - std::round(n)) < 1e-3f;
+    };
+    if (w == h && divides(90.f)) return 4;
+    if (divides(180.f)) return 2;
+    return 1;
+}
 
 float Scale(const Xform2D& m) {
     return std::sqrt(m.ax.x * m.ax.x + m.ax.y * m.ax.y);
@@ -314,10 +334,11 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
         LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(it->second)];
         if (slot.valid && slot.texture) {
             slot.generation = now;  // last use
+            if (d.warming) return Stamp::Drawn;
             d.Flush();
-            const SDL_Rect dst{static_cast<int>(whole.x) - slot.w / 2, static_cast<int>(whole.y) - slot.h / 2,
-                               slot.w, slot.h};
-            SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+            const int fw = slot.pieces == 4 ? 2 * slot.w : slot.w;
+            const int fh = slot.pieces == 1 ? slot.h : 2 * slot.h;
+            d.CopySprite(slot, SDL_Point{static_cast<int>(whole.x) - fw / 2, static_cast<int>(whole.y) - fh / 2});
             return Stamp::Drawn;
         }
     }
@@ -330,7 +351,12 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const float bh = std::fabs(ax.y) * localHalfSize.x + std::fabs(ay.y) * localHalfSize.y;
     const int w = 2 * static_cast<int>(std::ceil(bw)) + 4, h = 2 * static_cast<int>(std::ceil(bh)) + 4;
     const long long budget = d.DevicePixelBudget(kSpriteCanvasPixels, kSpritePixelCeiling);
-    while (!d.sprites.empty() && d.spritePixels + static_cast<long long>(w) * h > budget) {
+    const bool tight = budget < d.DevicePixelBudget(kSpriteCanvasPixels, kSpriteCanvasPixels * 1024);
+    const int pieces = tight ? PiecesFor(symmetryDegrees, w, h) : 1;
+    const int kw = pieces == 4 ? w / 2 : w, kh = pieces == 1 ? h : h / 2;
+    const long long kept = static_cast<long long>(kw) * kh;
+    if (d.warming && d.spritePixels + kept > budget) return Stamp::Drawn;
+    while (!d.sprites.empty() && d.spritePixels + kept > budget) {
         auto oldest = d.sprites.begin();
         for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
             if (d.layers->slots[static_cast<size_t>(it->second)].generation <
@@ -354,14 +380,38 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
         return Stamp::Direct;
     }
     d.recordingSprite = true;
-    d.layers->slots[static_cast<size_t>(slotIndex)].generation = now;
-    d.spritePixels += static_cast<long long>(w) * h;
+    LayerStore::Slot& recorded = d.layers->slots[static_cast<size_t>(slotIndex)];
+    recorded.generation = now;
+    recorded.pieces = pieces;
+    // The whole picture is drawn; only the kept piece is read back.
+    d.pictureW = kw;
+    d.pictureH = kh;
+    d.readback.resize(static_cast<size_t>(kept) * 4);
+    d.spritePixels += kept;
     d.stampAt = SDL_Rect{static_cast<int>(whole.x) - w / 2, static_cast<int>(whole.y) - h / 2, w, h};
     // Drawn at the kept turn, where the frame would have it less the whole pixels of the
-    // stamp's position.
-    d.full =
-        Xform2D{ax, ay, m.origin - whole + Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h))};
+    // stamp's position; a picture kept in pieces exactly in the middle, so that its turned
+    // pieces meet.
+    const Vec2 middle(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
+    d.full = Xform2D{ax, ay, pieces == 1 ? m.origin - whole + middle : middle};
     return Stamp::Record;
+}
+
+void RenderDevice::Impl::CopySprite(const LayerStore::Slot& slot, SDL_Point at) {
+    const SDL_Rect first{at.x, at.y, slot.w, slot.h};
+    SDL_RenderCopy(renderer, slot.texture, nullptr, &first);
+    if (slot.pieces == 2) {
+        const SDL_Rect bottom{at.x, at.y + slot.h, slot.w, slot.h};
+        SDL_RenderCopyEx(renderer, slot.texture, nullptr, &bottom, 180.0, nullptr, SDL_FLIP_NONE);
+    } else if (slot.pieces == 4) {
+        // Clockwise on the screen: top right, bottom right, bottom left.
+        const SDL_Rect at90{at.x + slot.w, at.y, slot.w, slot.h};
+        const SDL_Rect at180{at.x + slot.w, at.y + slot.h, slot.w, slot.h};
+        const SDL_Rect at270{at.x, at.y + slot.h, slot.w, slot.h};
+        SDL_RenderCopyEx(renderer, slot.texture, nullptr, &at90, 90.0, nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(renderer, slot.texture, nullptr, &at180, 180.0, nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(renderer, slot.texture, nullptr, &at270, 270.0, nullptr, SDL_FLIP_NONE);
+    }
 }
 
 void RenderDevice::EndStampSprite() {
@@ -370,7 +420,15 @@ void RenderDevice::EndStampSprite() {
     const int slot = d.recordingSlot;
     d.FinishPicture();
     const LayerStore::Slot& s = d.layers->slots[static_cast<size_t>(slot)];
-    if (s.valid && s.texture) SDL_RenderCopy(d.renderer, s.texture, nullptr, &d.stampAt);
+    if (s.valid && s.texture && !d.warming) d.CopySprite(s, SDL_Point{d.stampAt.x, d.stampAt.y});
+}
+
+void RenderDevice::BeginWarming() {
+    impl_->warming = true;
+}
+
+void RenderDevice::EndWarming() {
+    impl_->warming = false;
 }
 
 bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {

@@ -20,6 +20,10 @@ public:
 
     // Draws in world units: the device's transform is the camera's world map.
     virtual void Render(RenderDevice& device, const Camera& camera) = 0;
+    // Before the scene's first drawn frame, between the device's BeginWarming and
+    // EndWarming: draws into the device's caches what later frames will need (the pictures
+    // of every turn of a wheel), so those frames only copy. Nothing by default.
+    virtual void Warm(RenderDevice& /*device*/, const Camera& /*camera*/) {}
 
     // Registration with the scene's RenderList. Subclasses that override these call them.
     void OnEnable() override;
@@ -44,6 +48,8 @@ public:
     // Sorts in place (sortingOrder, then enable order). No allocation.
     void Sort();
     const std::vector<Renderer2D*>& renderers() const { return renderers_; }
+    // Set by the scene renderer once it has warmed the caches for this scene's renderers.
+    bool warmed = false;
 
 private:
     std::vector<Renderer2D*> renderers_;

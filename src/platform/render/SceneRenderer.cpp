@@ -50,6 +50,17 @@ void SceneRenderer::DrawFrame(Scene& scene) {
         }
         list->Sort();
         d.SetTransform(camera->WorldToCanvasXform());
+        if (!list->warmed) {
+            // The scene's first frame: the window still shows the scene before it (the
+            // loading screen) while the pictures later frames will copy are drawn.
+            list->warmed = true;
+            d.BeginWarming();
+            for (Renderer2D* r : list->renderers()) {
+                r->Warm(d, *camera);
+                d.SetTransform(camera->WorldToCanvasXform());
+            }
+            d.EndWarming();
+        }
         for (Renderer2D* r : list->renderers()) r->Render(d, *camera);
     }
     d.ResetTransform();

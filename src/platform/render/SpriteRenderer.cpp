@@ -188,19 +188,11 @@ void SpriteRenderer::Stamp(RenderDevice& device, bool body, std::uint64_t key, V
     }
 }
 
-void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
-    const Transform& t = transform();
-    const Vec2 scale = t.lossyScale();
-    const float maxScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
-    const Vec2 pos = t.position();
-    if (!camera.Sees(pos, (BoundingRadius() + Len(offset)) * maxScale + 0.5f)) return;
-
-    const Xform2D world = camera.WorldToCanvasXform();
-    const Xform2D pose =
-        Xform2D::TRS(pos, t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
-    const std::uint64_t key = ShapeKey();
+SpriteRenderer::StampPlan SpriteRenderer::Plan(float canvasReach) const {
+    StampPlan plan{};
+    plan.key = ShapeKey();
     // Half the local box holding the shape and its rim.
-    const Vec2 half =
+    plan.half =
         std::visit(
             Overloaded{
                 [](const RoundedRectShape& s) {
@@ -238,19 +230,66 @@ void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
             },
             shape);
     };
-    const float reach = BoundingRadius() * maxScale * world.UniformScale();
     auto stepsOf = [&](float symmetry) {
-        return std::clamp(static_cast<int>(std::ceil(symmetry * 0.017453292f * reach)), 1, 720);
+        return std::clamp(static_cast<int>(std::ceil(symmetry * 0.017453292f * canvasReach)), 1, 720);
     };
-    const bool glossy = gloss > 0.f;
-    const float symmetry = symmetryOf(glossy), shadowSymmetry = symmetryOf(false);
-    const int steps = stepsOf(symmetry);
+    plan.symmetry = symmetryOf(gloss > 0.f);
+    plan.shadowSymmetry = symmetryOf(false);
+    plan.steps = stepsOf(plan.symmetry);
+    plan.shadowSteps = stepsOf(plan.shadowSymmetry);
+    return plan;
+}
+
+void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
+    const Transform& t = transform();
+    const Vec2 scale = t.lossyScale();
+    const float maxScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const Vec2 pos = t.position();
+    if (!camera.Sees(pos, (BoundingRadius() + Len(offset)) * maxScale + 0.5f)) return;
+
+    const Xform2D world = camera.WorldToCanvasXform();
+    const Xform2D pose =
+        Xform2D::TRS(pos, t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
+    const StampPlan plan = Plan(BoundingRadius() * maxScale * world.UniformScale());
     if (shadowColor.a > 0.f) {
         device.SetTransform(world * Xform2D::TRS(shadowOffset, 0.f, Vec2(1.f, 1.f)) * pose);
-        Stamp(device, false, key, half, shadowSymmetry, stepsOf(shadowSymmetry));
+        Stamp(device, false, plan.key, plan.half, plan.shadowSymmetry, plan.shadowSteps);
     }
     device.SetTransform(world * pose);
-    Stamp(device, true, key, half, symmetry, steps);
+    Stamp(device, true, plan.key, plan.half, plan.symmetry, plan.steps);
+    device.SetTransform(world);
+}
+
+void SpriteRenderer::Warm(RenderDevice& device, const Camera& camera) {
+    if (!warmAllTurns) return;
+    const Transform& t = transform();
+    const Vec2 scale = t.lossyScale();
+    const float maxScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const Xform2D world = camera.WorldToCanvasXform();
+    const Xform2D pose =
+        Xform2D::TRS(t.position(), t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
+    const StampPlan plan = Plan(BoundingRadius() * maxScale * world.UniformScale());
+    // Every kept turn: the frame's map with its axes turned to the turn itself, about its origin.
+    auto warm = [&](const Xform2D& m, bool body, float symmetry, int steps) {
+        if (symmetry <= 0.f) {
+            device.SetTransform(m);
+            Stamp(device, body, plan.key, plan.half, symmetry, steps);
+            return;
+        }
+        const float now = std::atan2(m.ax.y, m.ax.x);
+        const float step = symmetry * 0.017453292f / static_cast<float>(steps);
+        for (int k = 0; k < steps; ++k) {
+            const float turn = static_cast<float>(k) * step - now;
+            const float c = std::cos(turn), sn = std::sin(turn);
+            auto rotate = [&](Vec2 v) { return Vec2(c * v.x - sn * v.y, sn * v.x + c * v.y); };
+            device.SetTransform(Xform2D{rotate(m.ax), rotate(m.ay), m.origin});
+            Stamp(device, body, plan.key, plan.half, symmetry, steps);
+        }
+    };
+    if (shadowColor.a > 0.f)
+        warm(world * Xform2D::TRS(shadowOffset, 0.f, Vec2(1.f, 1.f)) * pose, false, plan.shadowSymmetry,
+             plan.shadowSteps);
+    warm(world * pose, true, plan.symmetry, plan.steps);
     device.SetTransform(world);
 }
 

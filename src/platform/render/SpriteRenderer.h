@@ -51,12 +51,26 @@ public:
     float hubRadius = 0.f;
     Color hubColor{0.f, 0.f, 0.f, 0.f};
 
+    // Turns on its own all the time (a cog, a wheel): the pictures of all its kept turns are
+    // drawn before the scene's first frame instead of one by one in the frames that reach them.
+    bool warmAllTurns = false;
+
     // Local radius that contains the shape (and its rim), for culling.
     float BoundingRadius() const;
 
     void Render(RenderDevice& device, const Camera& camera) override;
+    void Warm(RenderDevice& device, const Camera& camera) override;
 
 private:
+    // How the pictures of this sprite are kept: content key, half the local box, the turn
+    // after which body and shadow look the same and the turns kept within it.
+    struct StampPlan {
+        std::uint64_t key;
+        Vec2 half;
+        float symmetry, shadowSymmetry;
+        int steps, shadowSteps;
+    };
+    StampPlan Plan(float canvasReach) const;
     void DrawShape(RenderDevice& device, float grow, Color c) const;
     void DrawGloss(RenderDevice& device) const;
     // Rim, shape, gloss and hub: what turns with the object.
