@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interface/AdaptiveLayout.h"
 #include "interface/AskForReviewPrefab.h"
 #include "interface/InterfaceStyle.h"
 #include "interface/InterfaceWidgets.h"
@@ -212,6 +213,10 @@ void BuildSettings(pw::GameObject& root) {
         *d.button = Door(*p->doorsBox, d.name, d.caption, d.color);
         p->doors.push_back(*d.button);
     }
+    // One caption size over all the doors: at a large interface size the longest word
+    // ("Achievements") would otherwise shrink alone and its door read smaller than the others.
+    auto* even = p->doorsBox->gameObject().AddComponent<EvenCaptions>();
+    for (pw::Button* door : p->doors) even->Add(door->gameObject().GetComponentInChildren<pw::Label>());
 
     SectionTitle(content, "ComfortTitle", "Comfort");
     // The − and + buttons sit at the row's two ends: a step of the size moves a point near the
