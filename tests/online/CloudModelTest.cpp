@@ -523,8 +523,8 @@ TEST(CloudModelTest, DISABLED_Soak) {
     pw::Log::SetEchoToStderr(false);
     std::uint64_t first = 1;
     int count = 200, steps = 8;
-    if (const char* spec = std::getenv("PW_CLOUD_SOAK")) {
-        std::istringstream in(spec);
+    if (const char* soakRange = std::getenv("PW_CLOUD_SOAK")) {
+        std::istringstream in(soakRange);
         in >> first >> count >> steps;
     }
     int failed = 0;
