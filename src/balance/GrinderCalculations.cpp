@@ -101,6 +101,13 @@ double GrinderCalculations::ToothDamage() {
     return perLevel + perLevel * static_cast<double>(CurrentToothDamageLevel());
 }
 
+std::optional<double> GrinderCalculations::ToothDamageOf(game::ElementType element, float level) {
+    const GrinderModel* model = GrinderData::GetMaterialData(element);
+    const double perLevel = Model().DamagePerLevel;
+    if (!model || perLevel <= 0.0) return std::nullopt;
+    return (static_cast<double>(level) + 1.0) * ToothDamagePerLevel() * model->DamagePerLevel / perLevel;
+}
+
 double GrinderCalculations::TeethCost() {
     return NextLevelPrice(CostPerLevel(), static_cast<double>(CurrentToothCountLevel()));
 }

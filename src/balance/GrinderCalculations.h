@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "balance/ElementType.h"
 #include "balance/GrinderModel.h"
@@ -50,6 +51,10 @@ public:
     // furnace, multiplied in that order.
     static double ToothDamagePerLevel();
     static double ToothDamage();  // damage per second of contact: (level + 1) * ToothDamagePerLevel
+    // The damage per second of contact the teeth `element` would deal at damage level `level`:
+    // every multiplier is the same for all teeth, so it is today's per-level damage scaled by the
+    // two elements' table values. Nullopt without a table row or a per-level damage to scale by.
+    static std::optional<double> ToothDamageOf(game::ElementType element, float level);
     static double TeethCost();
     static double DamageCost();
 };

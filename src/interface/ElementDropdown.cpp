@@ -1,11 +1,11 @@
 #include "interface/ElementDropdown.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "balance/BaseCalculations.h"
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
-#include "balance/GrinderData.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
 #include "persistence/SaveGameController.h"
@@ -82,15 +82,10 @@ std::string ElementDropdown::OwnedNote(UnlockRole role, ElementType element) {
                " HP";
     }
     const GrinderSaveData* data = SaveGameController::GetGrinderSaveData(element);
-    const GrinderModel* model = GrinderData::GetMaterialData(element);
-    const double perLevel = GrinderCalculations::LocalGrinderModel().DamagePerLevel;
     const float level = data ? data->CurrentTeethDamageLevel : 0.f;
     std::string note = "Lv " + NumberCache::GetTwoDecimalNumberFormat(level);
-    if (model && perLevel > 0.0) {
-        const double damage = (static_cast<double>(level) + 1.0) * GrinderCalculations::ToothDamagePerLevel() *
-                              model->DamagePerLevel / perLevel;
-        note += " \xC2\xB7 " + NumberCache::GetTwoDecimalNumberFormat(damage) + " dmg";
-    }
+    if (const std::optional<double> damage = GrinderCalculations::ToothDamageOf(element, level))
+        note += " \xC2\xB7 " + NumberCache::GetTwoDecimalNumberFormat(*damage) + " dmg";
     return note;
 }
 

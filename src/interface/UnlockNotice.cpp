@@ -1,10 +1,10 @@
 #include "interface/UnlockNotice.h"
 
 #include <cmath>
+#include <optional>
 
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
-#include "balance/GrinderData.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
 #include "interface/AdaptiveLayout.h"
@@ -69,14 +69,11 @@ std::string UnlockNotice::MaterialPreview(ElementType candidate) {
     return MaterialText(SaveGameController::GetSelectedMaterialType(), candidate, DamagePerSecond(), "now");
 }
 
-// New teeth start at damage level 0; every multiplier of the damage is the same for all teeth, so
-// their damage is today's per-level damage scaled by the two elements' table values.
+// New teeth start at damage level 0.
 std::string UnlockNotice::TeethPreview(ElementType candidate) {
-    const GrinderModel* next = GrinderData::GetMaterialData(candidate);
-    const double perLevel = GrinderCalculations::LocalGrinderModel().DamagePerLevel;
-    if (!next || perLevel <= 0.0) return {};
-    const double damage = GrinderCalculations::ToothDamagePerLevel() * next->DamagePerLevel / perLevel;
-    return TeethText(GrinderCalculations::ToothDamage(), damage, "now");
+    const std::optional<double> damage = GrinderCalculations::ToothDamageOf(candidate, 0.f);
+    if (!damage) return {};
+    return TeethText(GrinderCalculations::ToothDamage(), *damage, "now");
 }
 
 void UnlockNotice::Awake() {
