@@ -130,13 +130,9 @@ void UnlockNotice::MaterialChanged() {
     pending_ = Pending::None;
     const ElementType now = SaveGameController::GetSelectedMaterialType();
     if (now == previous_) return;
-    materialShown_ = true;
-    if (title) title->SetText("<b>" + std::string(ElementHelper::String(now)) + "</b> is now your material");
-    if (body) body->SetText(MaterialText(previous_, now, DamagePerSecond()));
     const bool crowded = PiecesOut() > 0 && !SaveGameController::GetClearMaterialsOnChange();
-    if (clearField) clearField->gameObject().SetActive(crowded);
-    if (box) box->SetActive(true);
-    shownFor_ = 0.f;
+    Show(true, "<b>" + std::string(ElementHelper::String(now)) + "</b> is now your material",
+         MaterialText(previous_, now, DamagePerSecond()), crowded);
 }
 
 void UnlockNotice::GrinderChanged() {
@@ -144,10 +140,15 @@ void UnlockNotice::GrinderChanged() {
     pending_ = Pending::None;
     const ElementType now = SaveGameController::GetSelctedTeethType();
     if (now == previous_) return;
-    materialShown_ = false;
-    if (title) title->SetText("<b>" + std::string(ElementHelper::String(now)) + "</b> teeth fitted");
-    if (body) body->SetText(TeethText(damageBefore_, GrinderCalculations::ToothDamage()));
-    if (clearField) clearField->gameObject().SetActive(false);
+    Show(false, "<b>" + std::string(ElementHelper::String(now)) + "</b> teeth fitted",
+         TeethText(damageBefore_, GrinderCalculations::ToothDamage()), false);
+}
+
+void UnlockNotice::Show(bool material, const std::string& heading, const std::string& text, bool offerClear) {
+    materialShown_ = material;
+    if (title) title->SetText(heading);
+    if (body) body->SetText(text);
+    if (clearField) clearField->gameObject().SetActive(offerClear);
     if (box) box->SetActive(true);
     shownFor_ = 0.f;
 }

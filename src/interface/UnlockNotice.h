@@ -61,6 +61,8 @@ private:
     void MaterialChanged();
     void GrinderPurchased();
     void GrinderChanged();
+    // Shows the note of a material (else of teeth), with "Clear the field" when `offerClear`.
+    void Show(bool material, const std::string& heading, const std::string& text, bool offerClear);
     void Hide();
     void SwitchBack();
     void ClearTheField();
