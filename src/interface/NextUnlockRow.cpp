@@ -106,9 +106,8 @@ void NextUnlockRow::Refresh() {
         price->SetColor(next_->affordable ? affordableCostColor : unaffordableCostColor);
     }
     if (buttonBackground) buttonBackground->color = next_->affordable ? affordableColor : unaffordableColor;
-    const double income = MaterialController::Instance ? MaterialController::Instance->GetAverageEarnings() : 0.0;
     if (timeToAfford)
-        timeToAfford->SetText(TimeToAffordText(next_->price, SaveGameController::GetCurrentCash(), income));
+        timeToAfford->SetText(TimeToAffordText(next_->price, SaveGameController::GetCurrentCash(), OnlineIncome()));
     if (incomeLimit) incomeLimit->SetText(IncomeLimitText(ToothDamageLimits()));
     if (unlockButton) unlockButton->setInteractable(next_->affordable);
 }
