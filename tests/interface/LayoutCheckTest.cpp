@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "balance/ExternalMultipliers.h"
 #include "interface/AndroidBackButtonExitPrompt.h"
 #include "interface/InterfaceLayout.h"
 #include "interface/LayoutCheck.h"
@@ -22,18 +21,13 @@
 #include "persistence/SaveGameController.h"
 #include "progression/OverDriveController.h"
 #include "progression/UpgradeOptionPrefab.h"
-#include "persistence/SaveTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/services/Clock.h"
-#include "platform/services/GameService.h"
-#include "platform/services/Random.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FindWidget.h"
@@ -41,6 +35,7 @@
 #include "platform/ui/UiRenderBridge.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
+#include "shell/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {
@@ -59,15 +54,11 @@ struct Screen {
     std::vector<const char*> taps;  // widgets tapped in turn from the bare field
 };
 
-class LayoutCheckTest : public SaveFolderTest {
+class LayoutCheckTest : public GameSceneTest {
 protected:
+    LayoutCheckTest() : GameSceneTest(77) {}
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        pw::Time::Reset();
-        pw::Random::Seed(77);
+        GameSceneTest::SetUp();
         pw::Clock::Freeze(std::chrono::sys_days{std::chrono::year{2026} / 6 / 1});
         for (const Shape& s : kShapes) {
             auto device = std::make_unique<pw::RenderDevice>();
@@ -75,7 +66,6 @@ protected:
             ASSERT_TRUE(device->Open({.headless = true, .width = s.width, .height = s.height}, &error)) << error;
             devices.push_back(std::move(device));
         }
-        RegisterGameScenes(engine.scenes());
         SettingsPrefab::Hooks().accountPanel = &AccountPanelTemplate();
         engine.scenes().LoadScene(GameController::GameScene);
         Run(1.f);
@@ -95,19 +85,12 @@ protected:
         pw::ui::AttachRenderDevice(nullptr);
         devices.clear();
         SettingsPrefab::Hooks() = {};
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        pw::Clock::ResetForTests();
-        GameController::Hooks() = {};
-        SaveGameController::Hooks() = {};
-        SaveFolderTest::TearDown();
+        GameSceneTest::TearDown();
     }
 
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 30.f); ++i) engine.Frame(1.f / 30.f);
     }
-    pw::Scene& Scene() { return *engine.activeScene(); }
 
     void TapAt(pw::Vec2 p) {
         pw::PointerEvent e;
@@ -144,7 +127,6 @@ protected:
         return found;
     }
 
-    pw::Engine engine;
     std::vector<std::unique_ptr<pw::RenderDevice>> devices;
 };
 

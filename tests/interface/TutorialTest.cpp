@@ -10,23 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "balance/ExternalMultipliers.h"
 #include "interface/_TutorialController.h"
-#include "persistence/SaveTestSupport.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
-#include "platform/services/GameService.h"
-#include "platform/services/Random.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindWidget.h"
 #include "progression/OverDriveController.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
+#include "shell/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {
@@ -34,29 +29,12 @@ namespace {
 const std::vector<std::string> kMainButtons = {"MaterialButton", "GrinderButton", "GeneralUpgradesButton",
                                                "FurnanceButton"};
 
-class TutorialTest : public SaveFolderTest {
+class TutorialTest : public GameSceneTest {
 protected:
     // 1/32 s: an exact binary fraction, so timed behaviour lands on whole frames.
     static constexpr float kFrame = 1.f / 32.f;
 
-    void SetUp() override {
-        SaveFolderTest::SetUp();
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        pw::Time::Reset();
-        pw::Random::Seed(31);
-        RegisterGameScenes(engine.scenes());
-    }
-    void TearDown() override {
-        engine.scenes().UnloadAll();
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        GameController::Hooks() = {};
-        SaveGameController::Hooks() = {};
-        SaveFolderTest::TearDown();
-    }
+    TutorialTest() : GameSceneTest(31) {}
 
     void StartGameScene() {
         engine.scenes().LoadScene(GameController::GameScene);
@@ -77,8 +55,6 @@ protected:
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Frame(kFrame);
     }
-    pw::Scene& Scene() { return *engine.activeScene(); }
-    bool Visible(const std::string& name) { return pw::ui::FindWidget(Scene(), name).object != nullptr; }
     void Tap(const std::string& name) {
         ASSERT_TRUE(pw::ui::TapWidget(engine, Scene(), name)) << name;
         Run(0.5f);  // past the panels' transitions
@@ -111,8 +87,6 @@ protected:
     }
     const TutorialModel& Model() { return *SaveGameController::GetTutorialModel(); }
     double Gems() { return SaveGameController::GetCurrentGems(); }
-
-    pw::Engine engine;
 };
 
 // One step of the tour: the tap, then the slide on screen and the main buttons shown.

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "balance/ElementHelper.h"
-#include "balance/ExternalMultipliers.h"
 #include "interface/ElementDropdown.h"
 #include "interface/Header.h"
 #include "interface/Nudge.h"
@@ -21,16 +20,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/engine/Input.h"
 #include "persistence/OverDriveModel.h"
-#include "persistence/SaveTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
 #include "platform/services/Clock.h"
 #include "platform/services/GameService.h"
-#include "platform/services/Random.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
 #include "progression/AchievementController.h"
 #include "progression/FurnanceController.h"
@@ -39,37 +34,21 @@
 #include "progression/ProgressionLayouts.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
+#include "shell/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {
 
-class ProgressionSceneTest : public SaveFolderTest {
+class ProgressionSceneTest : public GameSceneTest {
 protected:
+    ProgressionSceneTest() : GameSceneTest(77) {}
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        pw::Time::Reset();
-        pw::Random::Seed(77);
+        GameSceneTest::SetUp();
         pw::Clock::Freeze(start);
-        RegisterGameScenes(engine.scenes());
-    }
-    void TearDown() override {
-        engine.scenes().UnloadAll();
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        pw::Clock::ResetForTests();
-        GameController::Hooks() = {};
-        SaveGameController::Hooks() = {};
-        SaveFolderTest::TearDown();
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.f); ++i) engine.Frame(1.f / 60.f);
     }
-    pw::Scene& Scene() { return *engine.activeScene(); }
-    bool Visible(const char* name) { return pw::ui::FindWidget(Scene(), name).object != nullptr; }
     // Loads the game scene of a new game and answers its first questions as a player does: a new
     // game asks about consent, then offers the tour (the welcome-back panel waits for the tour).
     void StartANewGame() {
@@ -82,7 +61,6 @@ protected:
     }
 
     const std::chrono::system_clock::time_point start = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1};
-    pw::Engine engine;
 };
 
 TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
