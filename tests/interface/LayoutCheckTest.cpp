@@ -92,14 +92,6 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds * 30.f); ++i) engine.Frame(1.f / 30.f);
     }
 
-    void TapAt(pw::Vec2 p) {
-        pw::PointerEvent e;
-        e.screen = p;
-        e.type = pw::PointerEvent::Type::Down;
-        engine.DispatchPointer(e);
-        e.type = pw::PointerEvent::Type::Up;
-        engine.DispatchPointer(e);
-    }
     // Closes every window with its close control, topmost first.
     void CloseAll() {
         for (int guard = 0; guard < 12; ++guard) {
