@@ -411,10 +411,4 @@ std::vector<LayoutFault> CheckLayout(pw::Scene& /*scene*/) {
     return faults;
 }
 
-std::string Describe(const std::vector<LayoutFault>& faults) {
-    std::string out;
-    for (const LayoutFault& f : faults) out += "  [" + f.rule + "] " + f.widget + ": " + f.detail + "\n";
-    return out;
-}
-
 }  // namespace game::testing

@@ -42,6 +42,4 @@ int WidenNumbers(pw::Scene& scene);
 // The widest text of the two number forms in the current measurer, at a font size.
 std::string WidestNumberText(float fontSize, bool bold);
 
-std::string Describe(const std::vector<LayoutFault>& faults);
-
 }  // namespace game::testing
