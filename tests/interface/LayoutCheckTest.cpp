@@ -35,7 +35,7 @@
 #include "platform/ui/UiRenderBridge.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
-#include "shell/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {

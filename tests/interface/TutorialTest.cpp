@@ -21,7 +21,7 @@
 #include "progression/OverDriveController.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
-#include "shell/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {

@@ -34,7 +34,7 @@
 #include "progression/ProgressionLayouts.h"
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
-#include "shell/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 namespace game::testing {
 namespace {
