@@ -1,5 +1,6 @@
 #include "online/OnlineErrors.h"
 
+#include "online/OnlineTexts.h"
 #include "platform/engine/NoCase.h"
 
 namespace game {
@@ -61,7 +62,7 @@ std::string ReadableBackendError(const pw::net::PlayFabError& error) {
         case e::kInvalidUsername:
             return kUsernameText;
         case e::kInvalidParams:
-            if (ReadableFieldErrors(error).Any()) return "Please correct the marked fields";
+            if (ReadableFieldErrors(error).Any()) return std::string(kMarkedFieldsText);
             return "The server did not accept this request";
         case e::kAccountAlreadyLinked:
             return "This account already has an email and password";
