@@ -15,7 +15,6 @@ public:
     // Once a frame with the time in seconds and a figure that changes with every purchase
     // (cash and gems spent, gems earned). True when the save is due now.
     bool Due(double now, double spending);
-    bool Waiting() const { return firstChange_.has_value(); }
 
 private:
     std::optional<double> last_;

@@ -22,7 +22,6 @@ public:
 
     // Asks the sources; the text shown, empty when none has anything to say.
     const std::string& Refresh();
-    const std::string& text() const { return text_; }
 
     void DrawOverlay(pw::RenderDevice& device) override;
 

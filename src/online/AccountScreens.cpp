@@ -415,7 +415,7 @@ void CreateAccountPrefab::Create() {
         // reason next to that field.
         const pw::net::PlayFabError& error = PlayFabLogin::GetLastError();
         const bool fields = ShowFieldErrors(ReadableFieldErrors(error), usernameError, emailError, passwordError);
-        SetText(validationError, fields ? std::string("Please correct the marked fields") : ReadableBackendError(error));
+        SetText(validationError, fields ? std::string(kMarkedFieldsText) : ReadableBackendError(error));
     });
 }
 

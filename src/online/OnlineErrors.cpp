@@ -1,7 +1,7 @@
 #include "online/OnlineErrors.h"
 
-#include <cctype>
-#include <string_view>
+#include "online/OnlineTexts.h"
+#include "platform/engine/NoCase.h"
 
 namespace game {
 namespace {
@@ -9,15 +9,6 @@ namespace {
 constexpr const char* kEmailText = "This email address is not valid";
 constexpr const char* kPasswordText = "Password must be between 6 and 100 characters";
 constexpr const char* kUsernameText = "Username must be between 3 and 20 letters or digits";
-
-bool SameName(const std::string& a, const char* b) {
-    const std::string_view other(b);
-    if (a.size() != other.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -41,9 +32,9 @@ FieldErrors ReadableFieldErrors(const pw::net::PlayFabError& error) {
     }
     if (!error.errorDetails.is_object()) return out;
     for (const auto& [field, reasons] : error.errorDetails.items()) {
-        if (SameName(field, "Email")) out.email = kEmailText;
-        else if (SameName(field, "Password")) out.password = kPasswordText;
-        else if (SameName(field, "Username")) out.username = kUsernameText;
+        if (pw::EqualsNoCase(field, "Email")) out.email = kEmailText;
+        else if (pw::EqualsNoCase(field, "Password")) out.password = kPasswordText;
+        else if (pw::EqualsNoCase(field, "Username")) out.username = kUsernameText;
     }
     return out;
 }
@@ -71,7 +62,7 @@ std::string ReadableBackendError(const pw::net::PlayFabError& error) {
         case e::kInvalidUsername:
             return kUsernameText;
         case e::kInvalidParams:
-            if (ReadableFieldErrors(error).Any()) return "Please correct the marked fields";
+            if (ReadableFieldErrors(error).Any()) return std::string(kMarkedFieldsText);
             return "The server did not accept this request";
         case e::kAccountAlreadyLinked:
             return "This account already has an email and password";

@@ -17,6 +17,8 @@ inline constexpr std::string_view kKeepRunningGameText = "Keep current";
 inline constexpr std::string_view kCloseText = "Close";
 inline constexpr std::string_view kPromoButtonText = "Promo Code";
 inline constexpr std::string_view kForgotPasswordText = "Forgot password";
+// A refusal that named fields of an account form: each reason stands under its field.
+inline constexpr std::string_view kMarkedFieldsText = "Please correct the marked fields";
 // An e-mail login whose password was right but whose device link failed.
 inline constexpr std::string_view kLinkFailedText = "This device could not be linked to the account, try again";
 // A silent re-login that landed in another account.

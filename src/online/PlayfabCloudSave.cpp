@@ -124,6 +124,14 @@ Holder WhoHolds(const std::optional<std::string>& backendText, const std::option
                                                                                         : Holder::Other;
 }
 
+// Drops what this run knew or meant to do about the backend's keys.
+void ForgetSlots(State& s) {
+    s.cache.clear();
+    s.dirty.clear();
+    s.claim.reset();
+    s.conflict.reset();
+}
+
 void Change(const std::string& key, std::optional<std::string> value) {
     S().cache[key] = std::move(value);
     S().dirty.insert(key);
@@ -232,10 +240,7 @@ pw::Task<std::optional<std::map<std::string, std::string>>> PlayfabCloudSave::Lo
 
 void PlayfabCloudSave::SetCloudSaveFiles(const std::map<std::string, std::string>& loaded) {
     State& s = S();
-    s.cache.clear();
-    s.dirty.clear();
-    s.claim.reset();
-    s.conflict.reset();
+    ForgetSlots(s);
     for (const auto& [k, v] : loaded) s.cache[k] = v;
     s.known = true;
 }
@@ -243,10 +248,7 @@ void PlayfabCloudSave::SetCloudSaveFiles(const std::map<std::string, std::string
 void PlayfabCloudSave::MarkUnknown() {
     State& s = S();
     s.known = false;
-    s.cache.clear();
-    s.dirty.clear();
-    s.claim.reset();
-    s.conflict.reset();
+    ForgetSlots(s);
 }
 
 bool PlayfabCloudSave::IsKnown() {

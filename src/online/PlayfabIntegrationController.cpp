@@ -42,16 +42,9 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
         co_await loadExistingLogFilesTask;
         auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
         const auto loaded = co_await startCloudSaveTask;
-        if (loaded) {
-            PlayfabCloudSave::SetCloudSaveFiles(*loaded);
-            PlayfabCloudSave::CatchUpRunningGame();
-            cloudRetryDelay_ = 0.f;
-            cloudRetryIn_ = 0.f;
-        } else {
-            // Signed in, but the slots are unknown: the game plays on, uploads wait for a read.
-            PlayfabCloudSave::MarkUnknown();
-            ScheduleCloudRetry();
-        }
+        // Signed in, but the slots are unknown: the game plays on, uploads wait for a read.
+        if (!loaded) PlayfabCloudSave::MarkUnknown();
+        TakeCloudRead(loaded);
     } catch (const std::exception& e) {
         pw::Log::Error(std::string("the start-up connection to the backend failed: ") + e.what());
         connecting_ = false;
@@ -88,15 +81,19 @@ pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
         pw::Log::Error(std::string("reading the cloud saves failed: ") + e.what());
     }
     reloading_ = false;
+    co_return TakeCloudRead(loaded);
+}
+
+bool PlayfabIntegrationController::TakeCloudRead(const std::optional<std::map<std::string, std::string>>& loaded) {
     if (!loaded) {
         ScheduleCloudRetry();
-        co_return false;
+        return false;
     }
     PlayfabCloudSave::SetCloudSaveFiles(*loaded);
     PlayfabCloudSave::CatchUpRunningGame();
     cloudRetryDelay_ = 0.f;
     cloudRetryIn_ = 0.f;
-    co_return true;
+    return true;
 }
 
 void PlayfabIntegrationController::LoadCloudSaves() {

@@ -4,6 +4,10 @@
 // sign-in lost, and, while offline after a failed start, further attempts with growing
 // pauses. One object for the whole run (it outlives scene loads), reachable through
 // Instance; its Update runs once per frame.
+#include <map>
+#include <optional>
+#include <string>
+
 #include "online/PlayfabConnectionStateEnum.h"
 #include "platform/engine/Task.h"
 
@@ -46,6 +50,9 @@ public:
 
 private:
     pw::Task<bool> ReloadCloudSaves();
+    // The outcome of a read of the cloud slots: a read becomes the cache (and the running
+    // game catches up its slot), a failed one schedules the next read. True for a read.
+    bool TakeCloudRead(const std::optional<std::map<std::string, std::string>>& loaded);
     void ScheduleRetry();
     void ScheduleCloudRetry();
 

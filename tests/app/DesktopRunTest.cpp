@@ -24,12 +24,16 @@
 #include "app/WindowSize.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
+#include "support/GameProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGame = std::string(PW_TEST_BINARY_DIR) + "/pebblewick";
+using pwtest::kGame;
+using pwtest::ReadText;
+using pwtest::StartGame;
+using pwtest::WaitForGame;
 
 class GameProcess : public ::testing::Test {
 protected:
@@ -50,62 +54,14 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    // Starts the game with `args`, stdout and stderr into `output`; with a file-size limit
-    // in bytes when given.
-    // With `outputFd` set, stdout and stderr go there instead of `output`.
-    pid_t Start(std::vector<std::string> args, const std::string& output,
-                std::optional<rlim_t> fileSizeLimit = std::nullopt, int outputFd = -1) {
-        args.insert(args.begin(), kGame);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int fd = outputFd >= 0 ? outputFd : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            // As a shell starts it: an ignored SIGPIPE of this runner would be inherited.
-            signal(SIGPIPE, SIG_DFL);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            if (fileSizeLimit) {
-                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-
-    // The wait status, or nullopt after killing a game that did not end within `seconds`.
-    static std::optional<int> WaitFor(pid_t pid, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return std::nullopt;
-    }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // The play time of the save in the data folder, read by the game itself.
     double SavedPlayTime() {
         const std::string out = (dir_ / "print.json").string();
-        const auto status = WaitFor(Start({"--print-save", "--data-dir", data_}, out), 30);
-        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(out);
-        const auto json = nlohmann::json::parse(Read(out), nullptr, false);
+        const auto status = WaitForGame(StartGame({"--print-save", "--data-dir", data_}, out), 30);
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadText(out);
+        const auto json = nlohmann::json::parse(ReadText(out), nullptr, false);
         if (!json.is_object() || !json.contains("TotalTimePlayed")) {
-            ADD_FAILURE() << "no play time in the save:\n" << Read(out);
+            ADD_FAILURE() << "no play time in the save:\n" << ReadText(out);
             return -1;
         }
         return json["TotalTimePlayed"].get<double>();
@@ -123,17 +79,17 @@ TEST_F(GameProcess, StopSignalsQuitAsAPlayerDoesAndSaveThePlayTime) {
         std::error_code ec;
         fs::remove_all(data_, ec);
         const std::string log = (dir_ / (name + ".log")).string();
-        const pid_t pid = Start({"--headless", "--seconds", "1000000", "--data-dir", data_}, log);
+        const pid_t pid = StartGame({"--headless", "--seconds", "1000000", "--data-dir", data_}, log);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_EQ(kill(pid, signal), 0);
-        const auto status = WaitFor(pid, 30);
-        ASSERT_TRUE(status) << name << " did not stop the game:\n" << Read(log);
+        const auto status = WaitForGame(pid, 30);
+        ASSERT_TRUE(status) << name << " did not stop the game:\n" << ReadText(log);
         ASSERT_TRUE(WIFEXITED(*status)) << name << ": died of signal " << WTERMSIG(*status) << "\n"
-                                        << Read(log);
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << Read(log);
+                                        << ReadText(log);
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadText(log);
 
         std::smatch m;
-        const std::string text = Read(log);
+        const std::string text = ReadText(log);
         ASSERT_TRUE(std::regex_search(text, m, std::regex("Quitting on " + name + " after ([0-9]+) frames")))
             << text;
         const double played = std::stod(m[1].str()) / 60.0;
@@ -149,12 +105,12 @@ TEST_F(GameProcess, StopSignalsQuitAsAPlayerDoesAndSaveThePlayTime) {
 TEST_F(GameProcess, AClosedOutputNeitherKillsTheGameNorSkipsTheDepartureSave) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // the game keeps only the write end
-    const pid_t pid = Start({"--headless", "--seconds", "1000000", "--data-dir", data_}, "", std::nullopt, fds[1]);
+    const pid_t pid = StartGame({"--headless", "--seconds", "1000000", "--data-dir", data_}, "", std::nullopt, fds[1]);
     close(fds[1]);
     close(fds[0]);  // every write to the output now fails with a broken pipe
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    const auto status = WaitFor(pid, 30);
+    const auto status = WaitForGame(pid, 30);
     ASSERT_TRUE(status) << "SIGTERM did not stop the game";
     ASSERT_TRUE(WIFEXITED(*status)) << "died of signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -163,18 +119,18 @@ TEST_F(GameProcess, AClosedOutputNeitherKillsTheGameNorSkipsTheDepartureSave) {
 
 TEST_F(GameProcess, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
     const std::string first = (dir_ / "first.log").string();
-    auto status = WaitFor(Start({"--headless", "--seconds", "70", "--data-dir", data_}, first), 60);
-    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(first);
+    auto status = WaitForGame(StartGame({"--headless", "--seconds", "70", "--data-dir", data_}, first), 60);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadText(first);
     const double before = SavedPlayTime();
     ASSERT_NEAR(before, 70.0, 0.5);
 
     // A save is larger than 4 KiB: every write of this run fails, the autosave's and the quit's.
     const std::string limited = (dir_ / "limited.log").string();
-    status = WaitFor(Start({"--headless", "--seconds", "70", "--data-dir", data_}, limited, 4096), 60);
-    ASSERT_TRUE(status) << Read(limited);
-    ASSERT_FALSE(WIFSIGNALED(*status)) << "died of signal " << WTERMSIG(*status) << "\n" << Read(limited);
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << Read(limited);
-    EXPECT_NE(Read(limited).find("File too large"), std::string::npos) << Read(limited);
+    status = WaitForGame(StartGame({"--headless", "--seconds", "70", "--data-dir", data_}, limited, 4096), 60);
+    ASSERT_TRUE(status) << ReadText(limited);
+    ASSERT_FALSE(WIFSIGNALED(*status)) << "died of signal " << WTERMSIG(*status) << "\n" << ReadText(limited);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadText(limited);
+    EXPECT_NE(ReadText(limited).find("File too large"), std::string::npos) << ReadText(limited);
     // The earlier save is still there and whole.
     EXPECT_NEAR(SavedPlayTime(), before, 0.01);
 }
@@ -201,8 +157,8 @@ TEST_F(GameProcess, TheWindowOpensAtTheSizeItHadWhenLastClosed) {
         std::vector<std::string> args{"--data-dir", data_, "--seconds", "0.3"};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::string log = (dir_ / "window.log").string();
-        const auto status = WaitFor(Start(args, log), 60);
-        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(log);
+        const auto status = WaitForGame(StartGame(args, log), 60);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadText(log);
     };
     auto remembered = [&] {
         pw::Paths::SetDataDir(data_);

@@ -49,31 +49,24 @@ TEST_F(SessionExpiryTest, TheDeviceLogsInAgainBeforeTheStatedExpiry) {
     Await(controller.StartAndConnect());
     ASSERT_TRUE(PlayFabLogin::IsConnectedToPlayfab());
     EXPECT_EQ(Requests("/Client/LoginWithAndroidDeviceID"), 1);
+    // Moves the clock on, runs one frame and its answers; the device logins made so far.
+    auto loginsAfter = [&](double seconds) {
+        now_ += seconds;
+        controller.Update(0.016f);
+        PumpFor(0.2);
+        return Requests("/Client/LoginWithAndroidDeviceID");
+    };
 
     // Ten minutes of life: the re-login comes one minute before the end, once; the play-time
     // period (hours) has nothing to do with it.
-    now_ += 500;
-    controller.Update(0.016f);
-    PumpFor(0.2);
-    EXPECT_EQ(Requests("/Client/LoginWithAndroidDeviceID"), 1);
-    now_ += 45;
-    controller.Update(0.016f);
-    PumpFor(0.2);
-    EXPECT_EQ(Requests("/Client/LoginWithAndroidDeviceID"), 2);
-    controller.Update(0.016f);
-    PumpFor(0.2);
-    EXPECT_EQ(Requests("/Client/LoginWithAndroidDeviceID"), 2);
+    EXPECT_EQ(loginsAfter(500), 1);
+    EXPECT_EQ(loginsAfter(45), 2);
+    EXPECT_EQ(loginsAfter(0), 2);
 
     // The new sign-in plans its own: a failed re-login is tried again a minute later.
     Dev("Fault", {{"Path", "/Client/LoginWithAndroidDeviceID"}, {"Mode", "5xx"}, {"Count", 1}});
-    now_ += 545;
-    controller.Update(0.016f);
-    PumpFor(0.2);
-    EXPECT_EQ(Requests("/Client/LoginWithAndroidDeviceID"), 3);
-    now_ += 61;
-    controller.Update(0.016f);
-    PumpFor(0.2);
-    EXPECT_EQ(Requests("/Client/LoginWithAndroidDeviceID"), 4);
+    EXPECT_EQ(loginsAfter(545), 3);
+    EXPECT_EQ(loginsAfter(61), 4);
     EXPECT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"A", std::string("1")}})));
 }
 

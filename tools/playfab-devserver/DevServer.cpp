@@ -13,13 +13,13 @@
 #include <functional>
 #include <thread>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include "platform/engine/NoCase.h"
 #include "platform/storage/JsonDepth.h"
 
 namespace devserver {
@@ -86,15 +86,6 @@ private:
     std::deque<std::function<void()>> waiting_;
     std::size_t running_ = 0;
 };
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    const std::size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -1239,7 +1230,7 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
     }
     // Nor from a web page this machine shows: a page can post a form or plain text anywhere,
     // but not with a JSON content type or a header of its choosing.
-    if (!StartsWithNoCase(req.get_header_value("Content-Type"), "application/json") || !req.has_header(kDevHeader)) {
+    if (!pw::StartsWithNoCase(req.get_header_value("Content-Type"), "application/json") || !req.has_header(kDevHeader)) {
         res.status = 403;
         res.set_content(json{{"error", std::string("development calls need Content-Type: application/json and ") +
                                            kDevHeader + ": 1"}}

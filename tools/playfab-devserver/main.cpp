@@ -67,6 +67,17 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        // The option's value as a positive number of seconds; anything else ends the program.
+        auto seconds = [&]() -> double {
+            const std::string v = value();
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(s > 0)) {
+                std::cerr << "playfab-devserver: " << arg << " needs a positive number of seconds\n";
+                std::exit(2);
+            }
+            return s;
+        };
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
@@ -88,23 +99,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--coupons") {
             options.couponsFile = value();
         } else if (arg == "--write-window") {
-            const std::string v = value();
-            char* end = nullptr;
-            const double seconds = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(seconds > 0)) {
-                std::cerr << "playfab-devserver: --write-window needs a positive number of seconds\n";
-                return 2;
-            }
-            options.writeWindowSeconds = seconds;
+            options.writeWindowSeconds = seconds();
         } else if (arg == "--token-seconds") {
-            const std::string v = value();
-            char* end = nullptr;
-            const double seconds = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(seconds > 0)) {
-                std::cerr << "playfab-devserver: --token-seconds needs a positive number of seconds\n";
-                return 2;
-            }
-            options.tokenSeconds = seconds;
+            options.tokenSeconds = seconds();
         } else if (arg == "--print-port") {
             options.printPort = true;
         } else {

@@ -162,7 +162,6 @@ public:
     // cancelled call resumes code whose state is already gone. Configure() opens the client
     // again.
     void Shutdown();
-    bool IsClosed() const { return closed_; }
 
     // Seconds on a monotonic clock; tests replace it.
     void SetClock(std::function<double()> clock);
