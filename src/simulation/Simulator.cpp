@@ -773,6 +773,31 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 progress(now, o.gameSeconds, realSeconds());
             }
         };
+        // One look at the shop: counted (and whether anything was affordable; calibrated play
+        // starts no overdrive of its own choosing, so that one does not count), the player's
+        // look, the purchases `allow` lets through. `measured`: the field's cash a second (0 when
+        // not known yet), `income`: what the player takes it to pay. Returns the purchases made.
+        auto lookAtShop = [&](double measured, double income, const std::function<bool(const Purchase&)>& allow,
+                              double* waitCost) {
+            ++looks;
+            const std::vector<Purchase> open = OpenPurchases();
+            const double cash = SaveGameController::GetCurrentCash(), gems = SaveGameController::GetCurrentGems();
+            bool affordable = false;
+            for (const Purchase& p : open)
+                affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
+                             (p.currency == Currency::Gems && p.cost <= gems) ||
+                             (p.currency == Currency::Free && !(o.calibrated && p.name == "start overdrive"));
+            if (!affordable) ++nothingAffordable;
+            player.Look(now, measured, income);
+            const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured, allow, waitCost);
+            if (made > 0) {
+                longestWait = std::max(longestWait, now - lastPurchase);
+                lastPurchase = now;
+                purchases += made;
+                unlocks.Note(now);
+            }
+            return made;
+        };
         if (o.calibrated) {
             // What the field measured in the last calibration window, and the state it measured.
             struct Calibration {
@@ -802,31 +827,10 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             auto allowed = [&](const Purchase& p, double income) {
                 return (overdriveAllowed || p.name != "start overdrive") && player.Allows(p, income, now);
             };
-            // One look at the shop, as in full play; `income` is what the player takes the field
-            // to pay. Returns the purchases made.
+            // One look at the shop; `income` is what the player takes the field to pay.
             auto look = [&](double income, double* waitCost) {
-                ++looks;
-                const std::vector<Purchase> open = OpenPurchases();
-                const double cash = SaveGameController::GetCurrentCash(),
-                             gems = SaveGameController::GetCurrentGems();
-                bool affordable = false;
-                for (const Purchase& p : open)
-                    affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
-                                 (p.currency == Currency::Gems && p.cost <= gems) ||
-                                 (p.currency == Currency::Free && p.name != "start overdrive");
-                if (!affordable) ++nothingAffordable;
-                player.Look(now, income, income);
-                const int made = MakePurchases(
-                    o.strategy, kPurchasesPerLook, income,
-                    [&](const Purchase& p) { return allowed(p, income); }, waitCost);
-                if (made > 0) {
-                    longestWait = std::max(longestWait, now - lastPurchase);
-                    lastPurchase = now;
-                    purchases += made;
-                    since += made;
-                    unlocks.Note(now);
-                }
-                return made;
+                since += lookAtShop(
+                    income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
             };
             // Real physics for `seconds`, the player looking at the shop every decision time as
             // in full play. With `m` set, sums what the field brought: cash earned (whatever was
@@ -1007,31 +1011,13 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             }
             if (now >= nextLook - 1e-9) {
                 nextLook += o.decisionSeconds;
-                ++looks;
                 noteGems(now);
-                const std::vector<Purchase> open = OpenPurchases();
-                const double cash = SaveGameController::GetCurrentCash(),
-                             gems = SaveGameController::GetCurrentGems();
-                bool affordable = false;
-                for (const Purchase& p : open)
-                    affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
-                                 (p.currency == Currency::Gems && p.cost <= gems) ||
-                                 p.currency == Currency::Free;
-                if (!affordable) ++nothingAffordable;
                 const double measured = game::MaterialController::Instance
                                             ? game::MaterialController::Instance->GetAverageEarnings()
                                             : 0.0;
                 const double income = measured > 0 ? measured : EstimatedIncome();
-                player.Look(now, measured, income);
-                const int made =
-                    MakePurchases(o.strategy, kPurchasesPerLook, measured,
-                                  [&](const Purchase& p) { return player.Allows(p, income, now); });
-                if (made > 0) {
-                    longestWait = std::max(longestWait, now - lastPurchase);
-                    lastPurchase = now;
-                    purchases += made;
-                    unlocks.Note(now);
-                }
+                lookAtShop(
+                    measured, income, [&](const Purchase& p) { return player.Allows(p, income, now); }, nullptr);
                 gemsAfterLook = SaveGameController::GetCurrentGems();
             }
             if (now >= nextRow - 1e-9) writeRow(true);
