@@ -803,7 +803,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             struct Calibration {
                 double cash = 0, gemDrops = 0, pieces = 0;  // a second
                 double estimate = 0, gemChance = 1, at = 0;
-                int material = -1, teeth = -1, materials = 0, teeth_ = 0;
+                // The selected material and teeth, the materials and teeth unlocked (state()).
+                std::array<int, 4> state{-1, -1, 0, 0};
             } cal;
             auto state = [] {
                 const game::SaveFileModel* r = SaveGameController::GetSaveFile();
@@ -877,9 +878,9 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 }
             };
             auto calibrate = [&] {
-                std::array<int, 4> st = state();
+                const std::array<int, 4> st = state();
                 // A new material or teeth change the field: let it settle before measuring.
-                const bool fieldChanged = st[0] != cal.material || st[1] != cal.teeth;
+                const bool fieldChanged = st[0] != cal.state[0] || st[1] != cal.state[1];
                 play(fieldChanged ? kSettleNewFieldSeconds : kSettleSeconds, nullptr);
                 while (overdriveRunning() && !stopped && now < o.gameSeconds - 1e-9) play(1.0, nullptr);
                 Measure m;
@@ -894,8 +895,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 cal.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
                 cal.gemChance = game::IncreaseGemChanceCalculations::Effect();
                 cal.at = now;
-                st = state();
-                cal.material = st[0], cal.teeth = st[1], cal.materials = st[2], cal.teeth_ = st[3];
+                cal.state = state();
                 since = 0;
                 ++calibrations;
                 SetMeasuredGemDrops(cal.gemDrops);
@@ -934,7 +934,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                                         ? (waitCost - SaveGameController::GetCurrentCash()) / income
                                         : HUGE_VAL;
                 const std::array<int, 4> st = state();
-                const bool newState = st != std::array<int, 4>{cal.material, cal.teeth, cal.materials, cal.teeth_};
+                const bool newState = st != cal.state;
                 const double moved = cal.estimate > 0 ? EstimatedIncome() / cal.estimate : 1.0;
                 // Nothing measured (a field still filling, or jammed) is played on physics too:
                 // the formulas would carry a zero on for good.
