@@ -9,9 +9,13 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/SaveGameController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
+#include "playfield/PlayFieldLayout.h"
 #include "shell/GameController.h"
+#include "shell/GameScene.h"
 
 namespace bench {
 
@@ -57,6 +61,13 @@ void WriteLateGame() {
     SaveGameController::GetSaveFile()->CurrentCash = 1e40;
     SaveGameController::SaveGame();
     SaveGameController::ResetForTests();
+}
+
+void BuildFieldScene(pw::Scene& s) {
+    auto* controller = s.CreateGameObject("GameController")->AddComponent<game::GameController>();
+    controller->saveCooldown = 1e9f;
+    controller->currentSaveCooldown = 1e9f;
+    game::AttachPlayField(*controller, game::BuildPlayField(s));
 }
 
 void HoldAutosave() {

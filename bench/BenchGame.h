@@ -29,6 +29,11 @@ private:
 // material at the highest spawn level (a block every second). The next scene load reads it.
 void WriteLateGame();
 
+// The game scene's play field as the game lays it out, without the interface: the game
+// controller first (its autosave held: no disk writes inside a timed frame; the save
+// benchmarks measure it), then the field wired into it.
+void BuildFieldScene(pw::Scene& s);
+
 // Keeps the game controller's autosave (disk writes) out of timed frames; the save benchmarks
 // measure it. Call after the game scene has loaded.
 void HoldAutosave();
