@@ -1,6 +1,8 @@
 #include "BenchGame.h"
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
 #include "playfield/PlayFieldLayout.h"
@@ -36,6 +39,17 @@ TempDataDir::~TempDataDir() {
     game::SaveGameController::ResetForTests();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+bool OpenHeadlessAtArgs(pw::RenderDevice& device, benchmark::State& state) {
+    pw::RenderDevice::Options options;
+    options.headless = true;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
+    std::string error;
+    if (device.Open(options, &error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
 }
 
 void WriteLateGame() {

@@ -3,8 +3,13 @@
 // a new or a late game in it, and the game scene as the game builds it.
 #include <filesystem>
 
+namespace benchmark {
+class State;
+}  // namespace benchmark
+
 namespace pw {
 class Engine;
+class RenderDevice;
 class Scene;
 }  // namespace pw
 
@@ -23,6 +28,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Opens `device` headless with the benchmark's two arguments as the output's width and height;
+// false, the benchmark skipped with the device's error, when it cannot.
+bool OpenHeadlessAtArgs(pw::RenderDevice& device, benchmark::State& state);
 
 // Writes a late game into the current data folder: every element unlocked in both roles, the
 // last one selected, its grinders at their highest teeth, damage and spin levels and its
