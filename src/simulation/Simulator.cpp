@@ -705,6 +705,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     double longestWait = 0, lastPurchase = 0;
     long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0;
     double physicsSeconds = 0;  // game seconds played on real physics
+    double played = 0;          // game seconds simulated: less than given when stopped early
     MaterialPlayer player;
 
     // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
@@ -1033,7 +1034,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         flush();
         engine.SendApplicationQuit();
         engine.scenes().UnloadAll();
-        const double played = now;
+        played = now;
 
         // The summary.
         auto& f = result.figures;
@@ -1102,10 +1103,6 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     }
     const nlohmann::json summary = {
         {"strategy", StrategyName(o.strategy)}, {"seed", o.seed}, {"figures", figures}};
-    // A run stopped early played less than it was given.
-    double played = o.gameSeconds;
-    for (const SummaryFigure& fig : result.figures)
-        if (fig.name == "game time simulated") played = fig.value;
     char run[200];
     std::snprintf(run, sizeof run, "real time: %.1f s\nspeed: %.0f simulated seconds per real second\n",
                   result.realSeconds, played / std::max(result.realSeconds, 1e-9));
