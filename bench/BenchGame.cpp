@@ -1,6 +1,8 @@
 #include "BenchGame.h"
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -9,9 +11,14 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/SaveGameController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
+#include "playfield/PlayFieldLayout.h"
 #include "shell/GameController.h"
+#include "shell/GameScene.h"
 
 namespace bench {
 
@@ -32,6 +39,17 @@ TempDataDir::~TempDataDir() {
     game::SaveGameController::ResetForTests();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+bool OpenHeadlessAtArgs(pw::RenderDevice& device, benchmark::State& state) {
+    pw::RenderDevice::Options options;
+    options.headless = true;
+    options.width = static_cast<int>(state.range(0));
+    options.height = static_cast<int>(state.range(1));
+    std::string error;
+    if (device.Open(options, &error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
 }
 
 void WriteLateGame() {
@@ -57,6 +75,13 @@ void WriteLateGame() {
     SaveGameController::GetSaveFile()->CurrentCash = 1e40;
     SaveGameController::SaveGame();
     SaveGameController::ResetForTests();
+}
+
+void BuildFieldScene(pw::Scene& s) {
+    auto* controller = s.CreateGameObject("GameController")->AddComponent<game::GameController>();
+    controller->saveCooldown = 1e9f;
+    controller->currentSaveCooldown = 1e9f;
+    game::AttachPlayField(*controller, game::BuildPlayField(s));
 }
 
 void HoldAutosave() {

@@ -66,20 +66,6 @@ constexpr double kPiecesPerBlock = 243.0;  // 3^5: a Size5 block ground to the s
 
 enum class Upgrade { Teeth, SpawnTime, FallSpeed, Spin };
 
-void BuildGameScene(pw::Scene& s) {
-    auto* controller = s.CreateGameObject("GameController")->AddComponent<game::GameController>();
-    controller->saveCooldown = 1e9f;
-    controller->currentSaveCooldown = 1e9f;
-    const game::PlayFieldRefs refs = game::BuildPlayField(s);
-    controller->motor1 = refs.motor1;
-    controller->motor2 = refs.motor2;
-    controller->spinLeftCog = refs.spinLeftCog;
-    controller->spinRightCog = refs.spinRightCog;
-    controller->backgroundCogLeft = refs.backgroundCogLeft;
-    controller->backgroundCogRight = refs.backgroundCogRight;
-    controller->gemExplosionArea = refs.gemExplosionArea;
-}
-
 // Every throughput level of the fixed material and teeth at its maximum, then `which` at `level`.
 // `oneTooth`: the tooth count at level 0 instead of its maximum, so that the field, not the
 // spawn timer, is the limit and the fall speed and spin sweeps show what they add there.
@@ -130,7 +116,7 @@ void Sweep(benchmark::State& state, Upgrade which, bool oneTooth = false) {
         pw::Random::Seed(21);
         {
             pw::Engine engine;
-            engine.scenes().RegisterScene(game::GameController::GameScene, BuildGameScene);
+            engine.scenes().RegisterScene(game::GameController::GameScene, bench::BuildFieldScene);
             engine.scenes().LoadScene(game::GameController::GameScene);
             PrepareSave(which, level, oneTooth);
             for (int i = 0; i < static_cast<int>(kFillSeconds / kFrame); ++i) engine.Frame(kFrame);

@@ -124,15 +124,7 @@ void GameFrame(benchmark::State& state, Game game, float warmSeconds) {
     if (game == Game::Late) bench::WriteLateGame();
     if (game == Game::Busy) WriteBusyField();
     pw::RenderDevice device;
-    std::string error;
-    pw::RenderDevice::Options options;
-    options.headless = true;
-    options.width = static_cast<int>(state.range(0));
-    options.height = static_cast<int>(state.range(1));
-    if (!device.Open(options, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench::OpenHeadlessAtArgs(device, state)) return;
     pw::ui::AttachRenderDevice(&device);
     {
         pw::SceneRenderer renderer(device);
@@ -224,15 +216,7 @@ void OutputSizes(benchmark::internal::Benchmark* b) {
 void BM_FirstFieldFrames(benchmark::State& state) {
     bench::TempDataDir dir;
     pw::RenderDevice device;
-    std::string error;
-    pw::RenderDevice::Options options;
-    options.headless = true;
-    options.width = static_cast<int>(state.range(0));
-    options.height = static_cast<int>(state.range(1));
-    if (!device.Open(options, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench::OpenHeadlessAtArgs(device, state)) return;
     pw::ui::AttachRenderDevice(&device);
     std::vector<double> frames;
     std::uint64_t cacheDraws = 0;

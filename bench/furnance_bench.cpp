@@ -53,15 +53,7 @@ void LoadGameWithEveryElement() {
 
 void BM_FurnanceScreenScrolling(benchmark::State& state) {
     pw::RenderDevice device;
-    std::string error;
-    pw::RenderDevice::Options options;
-    options.headless = true;
-    options.width = static_cast<int>(state.range(0));
-    options.height = static_cast<int>(state.range(1));
-    if (!device.Open(options, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench::OpenHeadlessAtArgs(device, state)) return;
     bench::TempDataDir dir;
     LoadGameWithEveryElement();
     pw::ui::AttachRenderDevice(&device);

@@ -78,22 +78,6 @@ void NewGameFolder() {
     pw::Log::SetEchoToStderr(false);
 }
 
-// The game scene as the game lays it out: the controller first, then the field.
-void BuildGameScene(pw::Scene& s) {
-    auto* controller = s.CreateGameObject("GameController")->AddComponent<game::GameController>();
-    // No autosave (disk writes) inside a timed frame; the save benchmarks measure it.
-    controller->saveCooldown = 1e9f;
-    controller->currentSaveCooldown = 1e9f;
-    const game::PlayFieldRefs refs = game::BuildPlayField(s);
-    controller->motor1 = refs.motor1;
-    controller->motor2 = refs.motor2;
-    controller->spinLeftCog = refs.spinLeftCog;
-    controller->spinRightCog = refs.spinRightCog;
-    controller->backgroundCogLeft = refs.backgroundCogLeft;
-    controller->backgroundCogRight = refs.backgroundCogRight;
-    controller->gemExplosionArea = refs.gemExplosionArea;
-}
-
 void AddHopper(pw::Scene& s) {
     for (float side : {-1.f, 1.f}) {
         pw::GameObject* rail = s.CreateGameObject("BenchRail");
@@ -305,7 +289,7 @@ void Pour(benchmark::State& state, bool raw) {
     pw::Random::Seed(5);
     {
         pw::Engine engine;
-        engine.scenes().RegisterScene(game::GameController::GameScene, BuildGameScene);
+        engine.scenes().RegisterScene(game::GameController::GameScene, bench::BuildFieldScene);
         engine.scenes().LoadScene(game::GameController::GameScene);
         pw::Scene& scene = *engine.activeScene();
         AddHopper(scene);
@@ -332,7 +316,7 @@ void LateGame(benchmark::State& state, bool raw) {
     pw::Random::Seed(7);
     {
         pw::Engine engine;
-        engine.scenes().RegisterScene(game::GameController::GameScene, BuildGameScene);
+        engine.scenes().RegisterScene(game::GameController::GameScene, bench::BuildFieldScene);
         engine.scenes().LoadScene(game::GameController::GameScene);
         WarmPools(*engine.activeScene(), 60);
         for (int i = 0; i < static_cast<int>(120.f / kFrame); ++i) engine.Frame(kFrame);
@@ -363,7 +347,7 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
         state.ResumeTiming();
         {
             pw::Engine engine;
-            engine.scenes().RegisterScene(game::GameController::GameScene, BuildGameScene);
+            engine.scenes().RegisterScene(game::GameController::GameScene, bench::BuildFieldScene);
             engine.scenes().LoadScene(game::GameController::GameScene);
             auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kTwoHours; ++i) {

@@ -51,10 +51,16 @@ void BodySettings(pw::Rigidbody2D& rb, float mass) {
     rb.setAngularDrag(field::kBlockAngularDrag);
 }
 
+// Blocks and gem pieces share the material layer, but the smallest of either are grit
+// (field::kGritLayer), which the grinders let through.
+int PieceLayer(MaterialSize size) {
+    return pw::Layers::NameToLayer(size == MaterialSize::SizeSmallest ? field::kGritLayer
+                                                                      : BaseCalculations::MaterialTag);
+}
+
 void BuildBlock(pw::GameObject& root, MaterialSize size) {
     root.setTag(kMaterialTag);
-    root.setLayer(pw::Layers::NameToLayer(
-        size == MaterialSize::SizeSmallest ? field::kGritLayer : BaseCalculations::MaterialTag));
+    root.setLayer(PieceLayer(size));
     const float side = field::BlockSide(size);
     root.transform().setLocalScale({side, side});
     BodySettings(*root.AddComponent<pw::Rigidbody2D>(), field::kBlockMass);
@@ -76,8 +82,7 @@ void BuildBlock(pw::GameObject& root, MaterialSize size) {
 
 void BuildGem(pw::GameObject& root, MaterialSize size) {
     root.setTag(kMaterialTag);
-    root.setLayer(pw::Layers::NameToLayer(
-        size == MaterialSize::SizeSmallest ? field::kGritLayer : BaseCalculations::MaterialTag));
+    root.setLayer(PieceLayer(size));
     const float side = field::BlockSide(size) * field::kGemSideShare;
     root.transform().setLocalScale({side, side});
     BodySettings(*root.AddComponent<pw::Rigidbody2D>(), field::kGemMass);

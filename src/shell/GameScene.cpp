@@ -27,20 +27,23 @@
 
 namespace game {
 
+void AttachPlayField(GameController& controller, const PlayFieldRefs& field) {
+    controller.motor1 = field.motor1;
+    controller.motor2 = field.motor2;
+    controller.spinLeftCog = field.spinLeftCog;
+    controller.spinRightCog = field.spinRightCog;
+    controller.backgroundCogLeft = field.backgroundCogLeft;
+    controller.backgroundCogRight = field.backgroundCogRight;
+    controller.gemExplosionArea = field.gemExplosionArea;
+}
+
 void BuildGameScene(pw::Scene& scene) {
     // First, so that the save is loaded before any other object of the scene reads it.
     pw::GameObject* root = scene.CreateGameObject("GameController");
     auto* controller = root->AddComponent<GameController>();
     controller->soundAudioMixer = &pw::AudioSystem::Mixer();
 
-    const PlayFieldRefs field = BuildPlayField(scene);
-    controller->motor1 = field.motor1;
-    controller->motor2 = field.motor2;
-    controller->spinLeftCog = field.spinLeftCog;
-    controller->spinRightCog = field.spinRightCog;
-    controller->backgroundCogLeft = field.backgroundCogLeft;
-    controller->backgroundCogRight = field.backgroundCogRight;
-    controller->gemExplosionArea = field.gemExplosionArea;
+    AttachPlayField(*controller, BuildPlayField(scene));
 
     const InterfaceRefs ui = BuildInterface(scene);
     controller->safeArea = ui.safeArea;

@@ -363,14 +363,21 @@ double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
         // read the levels bought so far.
         using MC = game::MaterialController;
         using M = game::MaterialCalculations;
+        struct Level {
+            bool open;
+            double price;
+            float* level;  // nullptr: the cash value level (a double)
+        };
+        // One level more (`by` 1) or less (-1) of `l`.
+        auto add = [&m](const Level& l, int by) {
+            if (l.level)
+                *l.level += static_cast<float>(by);
+            else
+                m.CashValueLevel += by;
+        };
         double left = budget;
         for (int i = 0; i < 600; ++i) {
             const double base = EstimatedIncome();
-            struct Level {
-                bool open;
-                double price;
-                float* level;
-            };
             const Level levels[] = {{!MC::IsCashValueDone(), M::CashValueCost(), nullptr},
                                     {!MC::IsSpawnSpeedDone(), M::SpawnSpeedCost(), &m.SpawnTimeLevel},
                                     {!MC::IsGravityDone(), M::GravityCost(), &m.GravityLevel}};
@@ -379,14 +386,14 @@ double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
             for (int k = 0; k < 3; ++k) {
                 const Level& l = levels[k];
                 if (!l.open || !(l.price <= left) || !(l.price > 0)) continue;
-                if (l.level) *l.level += 1.f; else m.CashValueLevel += 1.0;
+                add(l, 1);
                 const double gain = (EstimatedIncome() - base) / l.price;
-                if (l.level) *l.level -= 1.f; else m.CashValueLevel -= 1.0;
+                add(l, -1);
                 if (gain > bestGain) best = k, bestGain = gain;
             }
             if (best < 0) break;
             left -= levels[best].price;
-            if (levels[best].level) *levels[best].level += 1.f; else m.CashValueLevel += 1.0;
+            add(levels[best], 1);
         }
     };
     return MeasureAfter(p, &EstimatedIncome);

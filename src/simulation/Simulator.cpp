@@ -705,6 +705,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     double longestWait = 0, lastPurchase = 0;
     long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0;
     double physicsSeconds = 0;  // game seconds played on real physics
+    double played = 0;          // game seconds simulated: less than given when stopped early
     MaterialPlayer player;
 
     // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
@@ -773,12 +774,38 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 progress(now, o.gameSeconds, realSeconds());
             }
         };
+        // One look at the shop: counted (and whether anything was affordable; calibrated play
+        // starts no overdrive of its own choosing, so that one does not count), the player's
+        // look, the purchases `allow` lets through. `measured`: the field's cash a second (0 when
+        // not known yet), `income`: what the player takes it to pay. Returns the purchases made.
+        auto lookAtShop = [&](double measured, double income, const std::function<bool(const Purchase&)>& allow,
+                              double* waitCost) {
+            ++looks;
+            const std::vector<Purchase> open = OpenPurchases();
+            const double cash = SaveGameController::GetCurrentCash(), gems = SaveGameController::GetCurrentGems();
+            bool affordable = false;
+            for (const Purchase& p : open)
+                affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
+                             (p.currency == Currency::Gems && p.cost <= gems) ||
+                             (p.currency == Currency::Free && !(o.calibrated && p.name == "start overdrive"));
+            if (!affordable) ++nothingAffordable;
+            player.Look(now, measured, income);
+            const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured, allow, waitCost);
+            if (made > 0) {
+                longestWait = std::max(longestWait, now - lastPurchase);
+                lastPurchase = now;
+                purchases += made;
+                unlocks.Note(now);
+            }
+            return made;
+        };
         if (o.calibrated) {
             // What the field measured in the last calibration window, and the state it measured.
             struct Calibration {
                 double cash = 0, gemDrops = 0, pieces = 0;  // a second
                 double estimate = 0, gemChance = 1, at = 0;
-                int material = -1, teeth = -1, materials = 0, teeth_ = 0;
+                // The selected material and teeth, the materials and teeth unlocked (state()).
+                std::array<int, 4> state{-1, -1, 0, 0};
             } cal;
             auto state = [] {
                 const game::SaveFileModel* r = SaveGameController::GetSaveFile();
@@ -802,31 +829,10 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             auto allowed = [&](const Purchase& p, double income) {
                 return (overdriveAllowed || p.name != "start overdrive") && player.Allows(p, income, now);
             };
-            // One look at the shop, as in full play; `income` is what the player takes the field
-            // to pay. Returns the purchases made.
+            // One look at the shop; `income` is what the player takes the field to pay.
             auto look = [&](double income, double* waitCost) {
-                ++looks;
-                const std::vector<Purchase> open = OpenPurchases();
-                const double cash = SaveGameController::GetCurrentCash(),
-                             gems = SaveGameController::GetCurrentGems();
-                bool affordable = false;
-                for (const Purchase& p : open)
-                    affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
-                                 (p.currency == Currency::Gems && p.cost <= gems) ||
-                                 (p.currency == Currency::Free && p.name != "start overdrive");
-                if (!affordable) ++nothingAffordable;
-                player.Look(now, income, income);
-                const int made = MakePurchases(
-                    o.strategy, kPurchasesPerLook, income,
-                    [&](const Purchase& p) { return allowed(p, income); }, waitCost);
-                if (made > 0) {
-                    longestWait = std::max(longestWait, now - lastPurchase);
-                    lastPurchase = now;
-                    purchases += made;
-                    since += made;
-                    unlocks.Note(now);
-                }
-                return made;
+                since += lookAtShop(
+                    income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
             };
             // Real physics for `seconds`, the player looking at the shop every decision time as
             // in full play. With `m` set, sums what the field brought: cash earned (whatever was
@@ -873,9 +879,9 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 }
             };
             auto calibrate = [&] {
-                std::array<int, 4> st = state();
+                const std::array<int, 4> st = state();
                 // A new material or teeth change the field: let it settle before measuring.
-                const bool fieldChanged = st[0] != cal.material || st[1] != cal.teeth;
+                const bool fieldChanged = st[0] != cal.state[0] || st[1] != cal.state[1];
                 play(fieldChanged ? kSettleNewFieldSeconds : kSettleSeconds, nullptr);
                 while (overdriveRunning() && !stopped && now < o.gameSeconds - 1e-9) play(1.0, nullptr);
                 Measure m;
@@ -890,8 +896,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 cal.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
                 cal.gemChance = game::IncreaseGemChanceCalculations::Effect();
                 cal.at = now;
-                st = state();
-                cal.material = st[0], cal.teeth = st[1], cal.materials = st[2], cal.teeth_ = st[3];
+                cal.state = state();
                 since = 0;
                 ++calibrations;
                 SetMeasuredGemDrops(cal.gemDrops);
@@ -930,7 +935,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                                         ? (waitCost - SaveGameController::GetCurrentCash()) / income
                                         : HUGE_VAL;
                 const std::array<int, 4> st = state();
-                const bool newState = st != std::array<int, 4>{cal.material, cal.teeth, cal.materials, cal.teeth_};
+                const bool newState = st != cal.state;
                 const double moved = cal.estimate > 0 ? EstimatedIncome() / cal.estimate : 1.0;
                 // Nothing measured (a field still filling, or jammed) is played on physics too:
                 // the formulas would carry a zero on for good.
@@ -1007,31 +1012,13 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             }
             if (now >= nextLook - 1e-9) {
                 nextLook += o.decisionSeconds;
-                ++looks;
                 noteGems(now);
-                const std::vector<Purchase> open = OpenPurchases();
-                const double cash = SaveGameController::GetCurrentCash(),
-                             gems = SaveGameController::GetCurrentGems();
-                bool affordable = false;
-                for (const Purchase& p : open)
-                    affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
-                                 (p.currency == Currency::Gems && p.cost <= gems) ||
-                                 p.currency == Currency::Free;
-                if (!affordable) ++nothingAffordable;
                 const double measured = game::MaterialController::Instance
                                             ? game::MaterialController::Instance->GetAverageEarnings()
                                             : 0.0;
                 const double income = measured > 0 ? measured : EstimatedIncome();
-                player.Look(now, measured, income);
-                const int made =
-                    MakePurchases(o.strategy, kPurchasesPerLook, measured,
-                                  [&](const Purchase& p) { return player.Allows(p, income, now); });
-                if (made > 0) {
-                    longestWait = std::max(longestWait, now - lastPurchase);
-                    lastPurchase = now;
-                    purchases += made;
-                    unlocks.Note(now);
-                }
+                lookAtShop(
+                    measured, income, [&](const Purchase& p) { return player.Allows(p, income, now); }, nullptr);
                 gemsAfterLook = SaveGameController::GetCurrentGems();
             }
             if (now >= nextRow - 1e-9) writeRow(true);
@@ -1047,7 +1034,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         flush();
         engine.SendApplicationQuit();
         engine.scenes().UnloadAll();
-        const double played = now;
+        played = now;
 
         // The summary.
         auto& f = result.figures;
@@ -1116,10 +1103,6 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     }
     const nlohmann::json summary = {
         {"strategy", StrategyName(o.strategy)}, {"seed", o.seed}, {"figures", figures}};
-    // A run stopped early played less than it was given.
-    double played = o.gameSeconds;
-    for (const SummaryFigure& fig : result.figures)
-        if (fig.name == "game time simulated") played = fig.value;
     char run[200];
     std::snprintf(run, sizeof run, "real time: %.1f s\nspeed: %.0f simulated seconds per real second\n",
                   result.realSeconds, played / std::max(result.realSeconds, 1e-9));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@
 #include "playfield/PlayFieldLayout.h"
 
 namespace {
+
+// The canvas as last drawn, RGBA.
+std::vector<std::uint8_t> Pixels(pw::RenderDevice& device) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
+    return px;
+}
 
 // Panel backgrounds and frames as the interface draws them: large upright rounded rects,
 // translucent and opaque, at whole and fractional positions, over the field.
@@ -51,10 +60,7 @@ protected:
     }
     std::vector<std::uint8_t> Frame() {
         engine.Frame(1.f / 60.f, &renderer);
-        std::vector<std::uint8_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
-        return px;
+        return Pixels(device);
     }
 
     pw::RenderDevice device;
@@ -84,6 +90,36 @@ Difference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
     d.mean = n ? sum / static_cast<double>(n) : 0.0;
     return d;
 }
+
+// A headless device and one loaded scene: a camera over a dark background, then what `build`
+// adds. Frame() runs and draws a frame; DirectFrame() draws one shape by shape, the caches off.
+struct SpriteScene {
+    bool Open(const pw::RenderDevice::Options& options, const std::function<void(pw::Scene&)>& build,
+              std::string& error) {
+        if (!device.Open(options, &error)) return false;
+        engine.scenes().RegisterScene("Sprites", [build](pw::Scene& s) {
+            s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
+                pw::Color::Hex(0x101820);
+            build(s);
+        });
+        engine.scenes().LoadScene("Sprites");
+        return true;
+    }
+    std::vector<std::uint8_t> Frame() {
+        engine.Frame(1.f / 60.f, &renderer);
+        return Pixels(device);
+    }
+    std::vector<std::uint8_t> DirectFrame() {
+        device.SetCaching(false);
+        std::vector<std::uint8_t> px = Frame();
+        device.SetCaching(true);
+        return px;
+    }
+
+    pw::RenderDevice device;
+    pw::SceneRenderer renderer{device};
+    pw::Engine engine;
+};
 
 TEST_F(FieldLayers, CachedPictureMatchesTheShapesDrawnOneByOne) {
     device.SetCaching(false);
@@ -123,15 +159,11 @@ TEST_F(FieldLayers, LayersAreDrawnAgainOnlyWhenTheirContentChanges) {
 // Sprites are copied from pictures kept at evenly spaced turns: a turned one matches the
 // shapes drawn at its turn, and sprites that look alike share the pictures.
 TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
-    pw::RenderDevice device;
+    SpriteScene scene;
+    pw::RenderDevice& device = scene.device;
     std::string error;
-    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true}, &error)) << error;
-    pw::SceneRenderer renderer{device};
-    pw::Engine engine;
     pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
-    engine.scenes().RegisterScene("Stamp", [&](pw::Scene& s) {
-        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
-            pw::Color::Hex(0x101820);
+    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) {
         for (int i = 0; i < 2; ++i) {
             pw::GameObject* go = s.CreateGameObject("Bar");
             go->transform().setPosition(
@@ -143,25 +175,15 @@ TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
             bars[i]->gloss = 0.6f;
             bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
         }
-    });
-    engine.scenes().LoadScene("Stamp");
-    auto frame = [&] {
-        engine.Frame(1.f / 60.f, &renderer);
-        std::vector<std::uint8_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
-        return px;
-    };
+    }, error)) << error;
     bars[0]->transform().setRotation(37.f);
     bars[1]->transform().setRotation(37.f);
     const std::uint64_t before = device.cacheRenderCount();
-    const std::vector<std::uint8_t> stamped = frame();
+    const std::vector<std::uint8_t> stamped = scene.Frame();
     EXPECT_EQ(device.cacheRenderCount(), before + 2);  // one body and one shadow for both bars
-    frame();
+    scene.Frame();
     EXPECT_EQ(device.cacheRenderCount(), before + 2);
-    device.SetCaching(false);
-    const std::vector<std::uint8_t> direct = frame();
-    device.SetCaching(true);
+    const std::vector<std::uint8_t> direct = scene.DirectFrame();
     // The kept turn is within half a step (under a pixel at the bar's ends) of the bar's, and
     // a stamp sits on whole pixels: edges move by up to a pixel, a band around the outlines
     // (about 2 x 500 px). Turned the wrong way or placed wrong, thousands of inner pixels
@@ -175,15 +197,11 @@ TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
 // scene's first frame: turning it through its teeth's whole period afterwards draws none, and
 // a turn drawn ahead looks like the shapes drawn at that turn.
 TEST(SpriteStamps, WarmedWheelDrawsNoPictureWhileItTurns) {
-    pw::RenderDevice device;
+    SpriteScene scene;
+    pw::RenderDevice& device = scene.device;
     std::string error;
-    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true}, &error)) << error;
-    pw::SceneRenderer renderer{device};
-    pw::Engine engine;
     pw::SpriteRenderer* wheel = nullptr;
-    engine.scenes().RegisterScene("Wheel", [&](pw::Scene& s) {
-        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
-            pw::Color::Hex(0x101820);
+    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) {
         pw::GameObject* go = s.CreateGameObject("Wheel");
         go->transform().setPosition({0.5f, 1.f});
         wheel = go->AddComponent<pw::SpriteRenderer>();
@@ -195,28 +213,18 @@ TEST(SpriteStamps, WarmedWheelDrawsNoPictureWhileItTurns) {
         wheel->hubColor = pw::Color::Hex(0x5A4A32);
         wheel->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
         wheel->warmAllTurns = true;
-    });
-    engine.scenes().LoadScene("Wheel");
-    auto frame = [&] {
-        engine.Frame(1.f / 60.f, &renderer);
-        std::vector<std::uint8_t> px;
-        int w = 0, h = 0;
-        EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
-        return px;
-    };
+    }, error)) << error;
     const std::uint64_t before = device.cacheRenderCount();
-    frame();
+    scene.Frame();
     const std::uint64_t warmed = device.cacheRenderCount();
     EXPECT_GT(warmed, before + 20);  // a 2-unit wheel keeps dozens of turns within 30 degrees
     std::vector<std::uint8_t> stamped;
     for (float turn = 0.f; turn <= 30.f; turn += 0.37f) {
         wheel->transform().setRotation(turn);
-        stamped = frame();
+        stamped = scene.Frame();
     }
     EXPECT_EQ(device.cacheRenderCount(), warmed);
-    device.SetCaching(false);
-    const std::vector<std::uint8_t> direct = frame();
-    device.SetCaching(true);
+    const std::vector<std::uint8_t> direct = scene.DirectFrame();
     const Difference d = Compare(direct, stamped);
     EXPECT_LT(d.mean, 1.0);
     EXPECT_LE(d.pixels, 2500);
@@ -235,16 +243,10 @@ TEST(SpriteStamps, GearPiecesMeetAsTheWholePicture) {
     int n = 0;
     for (const Case c : {Case{16, 7.3f}, Case{14, 11.9f}, Case{15, 4.1f}}) {
         SCOPED_TRACE(c.teeth);
-        pw::RenderDevice device;
+        SpriteScene scene;
+        pw::RenderDevice& device = scene.device;
         std::string error;
-        ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560},
-                                &error))
-            << error;
-        pw::SceneRenderer renderer{device};
-        pw::Engine engine;
-        engine.scenes().RegisterScene("Gear", [&](pw::Scene& s) {
-            s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
-                pw::Color::Hex(0x101820);
+        auto build = [&](pw::Scene& s) {
             pw::GameObject* go = s.CreateGameObject("Gear");
             go->transform().setPosition({0.337f, 0.781f});
             go->transform().setRotation(c.turn);
@@ -255,21 +257,14 @@ TEST(SpriteStamps, GearPiecesMeetAsTheWholePicture) {
             gear->hubRadius = 0.75f;
             gear->hubColor = pw::Color::Hex(0x5A4A32);
             gear->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
-        });
-        engine.scenes().LoadScene("Gear");
-        auto frame = [&] {
-            engine.Frame(1.f / 60.f, &renderer);
-            std::vector<std::uint8_t> px;
-            int w = 0, h = 0;
-            EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
-            return px;
         };
+        ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, build,
+                               error))
+            << error;
         const std::size_t bytes0 = device.cacheBytes();
-        const std::vector<std::uint8_t> stamped = frame();
+        const std::vector<std::uint8_t> stamped = scene.Frame();
         const std::size_t kept = device.cacheBytes() - bytes0;
-        device.SetCaching(false);
-        const std::vector<std::uint8_t> direct = frame();
-        device.SetCaching(true);
+        const std::vector<std::uint8_t> direct = scene.DirectFrame();
         const Difference d = Compare(direct, stamped);
         EXPECT_LT(d.mean, 1.0);
         EXPECT_LE(d.pixels, 1500);
@@ -305,10 +300,7 @@ TEST(ShapeMasks, MatchTheTrianglesAtEveryOutputScale) {
             device.FillCircle(pw::Vec2(300.f, 700.f), 120.f, pw::Color(0.9f, 0.8f, 0.2f, 0.7f));
             device.StrokeCircle(pw::Vec2(300.f, 700.f), 140.f, 4.f, pw::Color::Hex(0xF0F0F0));
             device.Present();
-            std::vector<std::uint8_t> px;
-            int w = 0, h = 0;
-            EXPECT_TRUE(device.ReadCanvasPixels(px, w, h));
-            return px;
+            return Pixels(device);
         };
         device.SetCaching(false);
         const std::vector<std::uint8_t> direct = frame();

@@ -22,6 +22,7 @@
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/SpawnController.h"
 #include "shell/GameController.h"
+#include "shell/GameScene.h"
 
 namespace game::testing {
 
@@ -39,13 +40,7 @@ protected:
         engine_.scenes().RegisterScene(GameController::GameScene, [this](pw::Scene& scene) {
             auto* controller = scene.CreateGameObject("GameController")->AddComponent<GameController>();
             refs = BuildPlayField(scene);
-            controller->motor1 = refs.motor1;
-            controller->motor2 = refs.motor2;
-            controller->spinLeftCog = refs.spinLeftCog;
-            controller->spinRightCog = refs.spinRightCog;
-            controller->backgroundCogLeft = refs.backgroundCogLeft;
-            controller->backgroundCogRight = refs.backgroundCogRight;
-            controller->gemExplosionArea = refs.gemExplosionArea;
+            AttachPlayField(*controller, refs);
         });
         engine_.scenes().LoadScene(GameController::GameScene);
         ASSERT_NE(MaterialController::Instance, nullptr);

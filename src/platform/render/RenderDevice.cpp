@@ -40,13 +40,14 @@ bool RasterisesOnProcessor(SDL_Renderer* renderer) {
 // (/dev/dri/renderD*) or the proprietary driver's device; elsewhere assumed.
 bool HasGraphicsDevice() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
-    std::error_code ec;
-    for (const char* dir : {"/dev/dri", "/dev"}) {
-        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.rfind(std::string_view(dir) == "/dev" ? "nvidia" : "renderD", 0) == 0) return true;
-        }
-        ec.clear();
+    struct Device {
+        const char* dir;
+        std::string_view prefix;
+    };
+    for (const Device d : {Device{"/dev/dri", "renderD"}, Device{"/dev", "nvidia"}}) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(d.dir, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().starts_with(d.prefix)) return true;
     }
     return false;
 #else

@@ -582,18 +582,17 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
     for (int j = 0; j < ny; ++j) {
         const AxisPiece& y = ys[j];
         if (y.dstLen <= 0) continue;
+        // Whether the cell of column `k` in this row lies inside the straight edges (AxisPiece).
+        auto insideAt = [&](int k) { return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1; };
         for (int i = 0; i < nx;) {
-            const bool inside = [&](int k) {
-                return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1;
-            }(i);
+            const bool inside = insideAt(i);
             // Neighbours of the same kind go as one copy or fill when nothing is stretched
             // across them.
             int k = i + 1;
             if (inside) {
-                while (k < nx && std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1) ++k;
+                while (k < nx && insideAt(k)) ++k;
             } else if (xs[i].cls != 2) {
-                while (k < nx && xs[k].cls != 2 && !(std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1))
-                    ++k;
+                while (k < nx && xs[k].cls != 2 && !insideAt(k)) ++k;
             }
             int dw = 0, sw = 0;
             for (int q = i; q < k; ++q) {
