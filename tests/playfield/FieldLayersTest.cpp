@@ -196,24 +196,30 @@ TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
 // A wheel that turns all the time has the pictures of all its kept turns drawn in the
 // scene's first frame: turning it through its teeth's whole period afterwards draws none, and
 // a turn drawn ahead looks like the shapes drawn at that turn.
+pw::SpriteRenderer* AddWarmedWheel(pw::Scene& s) {
+    pw::GameObject* go = s.CreateGameObject("Wheel");
+    go->transform().setPosition({0.5f, 1.f});
+    pw::SpriteRenderer* wheel = go->AddComponent<pw::SpriteRenderer>();
+    wheel->shape = pw::GearShape{2.f, 1.7f, 12, 0.5f, 0.6f, 0.3f};
+    wheel->color = pw::Color::Hex(0x9A8A62);
+    wheel->outlineWidth = 0.05f;
+    wheel->gloss = 0.3f;
+    wheel->hubRadius = 0.6f;
+    wheel->hubColor = pw::Color::Hex(0x5A4A32);
+    wheel->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+    wheel->warmAllTurns = true;
+    return wheel;
+}
+
 TEST(SpriteStamps, WarmedWheelDrawsNoPictureWhileItTurns) {
     SpriteScene scene;
+    scene.renderer.warmSeconds = 60.0;  // the whole wheel, however slow the build
     pw::RenderDevice& device = scene.device;
     std::string error;
     pw::SpriteRenderer* wheel = nullptr;
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) {
-        pw::GameObject* go = s.CreateGameObject("Wheel");
-        go->transform().setPosition({0.5f, 1.f});
-        wheel = go->AddComponent<pw::SpriteRenderer>();
-        wheel->shape = pw::GearShape{2.f, 1.7f, 12, 0.5f, 0.6f, 0.3f};
-        wheel->color = pw::Color::Hex(0x9A8A62);
-        wheel->outlineWidth = 0.05f;
-        wheel->gloss = 0.3f;
-        wheel->hubRadius = 0.6f;
-        wheel->hubColor = pw::Color::Hex(0x5A4A32);
-        wheel->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
-        wheel->warmAllTurns = true;
-    }, error)) << error;
+    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true},
+                           [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
+        << error;
     const std::uint64_t before = device.cacheRenderCount();
     scene.Frame();
     const std::uint64_t warmed = device.cacheRenderCount();
@@ -228,6 +234,26 @@ TEST(SpriteStamps, WarmedWheelDrawsNoPictureWhileItTurns) {
     const Difference d = Compare(direct, stamped);
     EXPECT_LT(d.mean, 1.0);
     EXPECT_LE(d.pixels, 2500);
+}
+
+// The warming frame keeps to its wall-time budget: with none left, the first frame draws only
+// the pictures it shows (the wheel and its shadow at today's turn), and turning draws the rest.
+TEST(SpriteStamps, WarmingStopsAtItsBudget) {
+    SpriteScene scene;
+    scene.renderer.warmSeconds = 0.0;
+    pw::RenderDevice& device = scene.device;
+    std::string error;
+    pw::SpriteRenderer* wheel = nullptr;
+    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true},
+                           [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
+        << error;
+    const std::uint64_t before = device.cacheRenderCount();
+    scene.Frame();
+    const std::uint64_t first = device.cacheRenderCount();
+    EXPECT_LE(first, before + 4);
+    wheel->transform().setRotation(7.f);
+    scene.Frame();
+    EXPECT_GT(device.cacheRenderCount(), first);
 }
 
 // On a dense output a large gear keeps only the quarter (teeth a multiple of four) or the half

@@ -194,7 +194,10 @@ public:
     // Between these, sprites are only drawn into the cache, ahead of their first use:
     // StampSprite answers Record for a turn not kept yet that fits the budget without
     // dropping another picture, Drawn (nothing to do) otherwise, and nothing reaches the frame.
-    void BeginWarming();
+    // No new picture is begun once `seconds` of wall time have passed since BeginWarming: the
+    // frame that warms stays bounded on a slow or dense output (a phone at three device pixels
+    // to the point), and what was not warmed is drawn on its first use, as without warming.
+    void BeginWarming(double seconds);
     void EndWarming();
     bool caching() const;
     // Pictures drawn into layers and shape masks so far (cache misses).

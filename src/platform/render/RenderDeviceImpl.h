@@ -3,6 +3,7 @@
 // use outside src/platform/render.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,6 +109,7 @@ struct RenderDevice::Impl {
     int recordingSlot = -1;
     bool recordingSprite = false;
     bool warming = false;  // BeginWarming: sprites into the cache only
+    std::chrono::steady_clock::time_point warmUntil{};  // no new picture is begun after it
     int pictureW = 0, pictureH = 0;
     // Sprite pictures by content, turn step, scale and handedness; their slots' generation
     // holds the last use, for dropping the oldest beyond the pixel budget.

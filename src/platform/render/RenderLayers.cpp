@@ -355,7 +355,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const int pieces = tight ? PiecesFor(symmetryDegrees, w, h) : 1;
     const int kw = pieces == 4 ? w / 2 : w, kh = pieces == 1 ? h : h / 2;
     const long long kept = static_cast<long long>(kw) * kh;
-    if (d.warming && d.spritePixels + kept > budget) return Stamp::Drawn;
+    if (d.warming && (d.spritePixels + kept > budget || std::chrono::steady_clock::now() > d.warmUntil))
+        return Stamp::Drawn;
     while (!d.sprites.empty() && d.spritePixels + kept > budget) {
         auto oldest = d.sprites.begin();
         for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
@@ -423,8 +424,11 @@ void RenderDevice::EndStampSprite() {
     if (s.valid && s.texture && !d.warming) d.CopySprite(s, SDL_Point{d.stampAt.x, d.stampAt.y});
 }
 
-void RenderDevice::BeginWarming() {
+void RenderDevice::BeginWarming(double seconds) {
     impl_->warming = true;
+    impl_->warmUntil = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(seconds));
 }
 
 void RenderDevice::EndWarming() {

@@ -54,7 +54,7 @@ void SceneRenderer::DrawFrame(Scene& scene) {
             // The scene's first frame: the window still shows the scene before it (the
             // loading screen) while the pictures later frames will copy are drawn.
             list->warmed = true;
-            d.BeginWarming();
+            d.BeginWarming(warmSeconds);
             for (Renderer2D* r : list->renderers()) {
                 r->Warm(d, *camera);
                 d.SetTransform(camera->WorldToCanvasXform());

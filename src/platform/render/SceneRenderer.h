@@ -30,6 +30,10 @@ public:
     bool presentFrames = true;
     // Background when the scene has no camera.
     Color clearColor = Color::Black();
+    // Wall time a scene's first frame may spend drawing the turns of its turning sprites ahead
+    // (a 540 x 960 field warms whole in about 0.4 s; denser outputs warm what fits and draw the
+    // rest on first use).
+    double warmSeconds = 0.6;
 
     void DrawFrame(Scene& scene) override;
     RenderDevice& device() { return device_; }
