@@ -28,8 +28,14 @@ if ((${#missing[@]})); then
 fi
 
 build_type="${PEBBLEWICK_BUILD_TYPE:-RelWithDebInfo}"
+configure=(-DCMAKE_BUILD_TYPE="$build_type" -DPEBBLEWICK_WERROR=ON)
+if [ "${PEBBLEWICK_DEBUG_INFO:-1}" = 0 ] && [ "$build_type" = RelWithDebInfo ]; then
+  # The same optimised code without debug information: a third less compile time (CI sets it; its
+  # crash reports come from the sanitizer build, which keeps line tables).
+  configure+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+fi
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DPEBBLEWICK_WERROR=ON
+  cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}"
 elif ! grep -q '^PEBBLEWICK_WERROR:BOOL=ON$' "$build_dir/CMakeCache.txt" 2>/dev/null; then
   # A build folder configured before the option existed, or by hand without it.
   cmake "$build_dir" -DPEBBLEWICK_WERROR=ON

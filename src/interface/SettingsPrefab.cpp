@@ -338,7 +338,7 @@ void SettingsPrefab::OnEnable() {
         else
             OpenLeaderboardUI();
     });
-    OnClick(statisticsButton, [this] { MakeWayFor([this] { OpenStatistics(); }); });
+    OnClick(statisticsButton, [this] { MakeWayFor([] { OpenStatistics(); }); });
     OnClick(resetTutorial, [this] { ResetTutorial(); });
     if (soundSlider) soundSlider->onValueChanged.AddListener([this](float v) { ChangeSoundVolume(v); });
     if (musicSlider) musicSlider->onValueChanged.AddListener([this](float v) { ChangeMusicVolume(v); });

@@ -100,6 +100,7 @@ public:
     void SetOpenDropdown(Dropdown* dropdown);
     Dropdown* openDropdown() const { return openDropdown_; }
 
+    using UiBehaviour::Paint;  // one element's own drawing; this Paint draws the whole tree
     void Paint(UiPainter& painter);
 
     // Every enabled canvas, lowest sorting order first.

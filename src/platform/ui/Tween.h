@@ -84,6 +84,7 @@ public:
     static void CancelAllFor(const void* targetOrOwner);
 
     enum class Kind : std::uint8_t { Move, Scale, Value };
+    using Component::Start;  // the lifecycle hook; this Start begins a tween
     TweenHandle Start(Kind kind, RectTransform* target, Component* owner, Vec2 from, Vec2 to, float duration,
                       Ease ease, std::function<void(float)> apply);
     // Advances every tween by the frame time (done in Update).
