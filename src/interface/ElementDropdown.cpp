@@ -12,7 +12,7 @@
 #include "interface/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

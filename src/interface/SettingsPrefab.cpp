@@ -13,7 +13,7 @@
 #include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"

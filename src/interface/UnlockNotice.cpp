@@ -20,7 +20,7 @@
 #include "platform/ui/UiFactory.h"
 #include "playfield/MaterialController.h"
 #include "progression/GrinderController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 #include "shell/GameController.h"
 
 namespace game {

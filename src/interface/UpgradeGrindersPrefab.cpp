@@ -18,7 +18,7 @@
 #include "progression/GrinderDamageOptionPrefab.h"
 #include "progression/GrinderSpinSpeedOptionPrefab.h"
 #include "progression/GrinderTeethOptionPrefab.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

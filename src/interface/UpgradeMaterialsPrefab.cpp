@@ -19,7 +19,7 @@
 #include "progression/MaterialCashValueOptionPrefab.h"
 #include "progression/MaterialGravityOptionPrefab.h"
 #include "progression/MaterialSpawnTimeOptionPrefab.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

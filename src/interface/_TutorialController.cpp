@@ -8,7 +8,7 @@
 #include "persistence/TutorialModel.h"
 #include "platform/engine/GameObject.h"
 #include "progression/OverDriveController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "progression/FurnanceController.h"
 #include "progression/FurnanceItem.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

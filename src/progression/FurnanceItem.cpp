@@ -13,7 +13,7 @@
 #include "platform/ui/Toggle.h"
 #include "playfield/MaterialController.h"
 #include "progression/FurnanceController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"
 #include "playfield/SoundController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

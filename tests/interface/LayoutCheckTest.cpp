@@ -15,7 +15,7 @@
 #include "interface/SettingsPrefab.h"
 #include "interface/UnlockNotice.h"
 #include "playfield/MaterialController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"

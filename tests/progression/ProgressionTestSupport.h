@@ -14,7 +14,7 @@
 #include "platform/services/Random.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game::testing {
 
