@@ -9,11 +9,11 @@ set(PW_FOLDER_ORDER
   core          # the event hub and the earnings average: what every game folder hears
   balance       # element tables and the formulas
   persistence   # the save and its records
-  playfield     # the bodies, the grinders, the spawning
+  playfield     # the bodies, the grinders, the spawning, the game scene's controller
   widgets       # the game's interface kit: texts, styles, builders, panel parent, sounds
   progression   # buying, the furnaces, overdrive, offline earnings, achievements
-  online        # the backend session, cloud save, the account screens
   interface     # the main screens: header, footer, element panels, settings, statistics, tour
+  online        # the backend session, cloud save, the account screens
   notices       # bonuses, consent, reminders, the notices that open over the game
   shell         # the game scene assembled from every folder, the loading and transition scenes
   simulation    # the balance simulator: the real scene run headless

@@ -17,7 +17,7 @@
 #include "persistence/SaveGameController.h"
 #include "playfield/MaterialController.h"
 #include "progression/GeneralUpgradeController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 

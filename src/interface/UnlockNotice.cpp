@@ -21,7 +21,7 @@
 #include "playfield/MaterialController.h"
 #include "progression/GrinderController.h"
 #include "core/EventsController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {

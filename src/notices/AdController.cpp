@@ -10,7 +10,7 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Advertising.h"
 #include "progression/GeneralUpgradeController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 

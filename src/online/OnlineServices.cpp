@@ -20,7 +20,7 @@
 #include "platform/storage/Paths.h"
 #include "interface/SettingsPrefab.h"
 #include "online/PlayFabLogin.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/LoadingScreen.h"
 
 namespace game {

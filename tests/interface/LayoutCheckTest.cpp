@@ -33,7 +33,7 @@
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRenderBridge.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 

@@ -26,7 +26,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
 #include "progression/ProgressionTestSupport.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game::testing {
 

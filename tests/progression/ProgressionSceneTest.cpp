@@ -32,7 +32,7 @@
 #include "progression/GeneralUpgradeController.h"
 #include "progression/OverDriveController.h"
 #include "progression/ProgressionLayouts.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 #include <algorithm>
 #include <chrono>

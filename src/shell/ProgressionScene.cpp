@@ -1,4 +1,4 @@
-#include "progression/ProgressionScene.h"
+#include "shell/ProgressionScene.h"
 
 #include "interface/AdaptiveLayout.h"
 #include "interface/Header.h"
@@ -30,7 +30,7 @@
 #include "progression/OverDriveController.h"
 #include "progression/OverDriveCooldownDisplay.h"
 #include "progression/ProgressionLayouts.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {
