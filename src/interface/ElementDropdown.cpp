@@ -9,7 +9,7 @@
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
 #include "persistence/SaveGameController.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
 #include "core/EventsController.h"

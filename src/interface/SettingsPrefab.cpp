@@ -5,10 +5,10 @@
 #include <ctime>
 
 #include "interface/HelpOverlay.h"
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 #include "interface/StatisticsPrefab.h"
 #include "interface/SaveTransferDialog.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "notices/ConsentController.h"
 #include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"

@@ -4,7 +4,7 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
 #include "interface/ElementDropdown.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"

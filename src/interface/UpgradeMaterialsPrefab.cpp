@@ -5,7 +5,7 @@
 #include "balance/MaterialData.h"
 #include "balance/NumberCache.h"
 #include "interface/ElementDropdown.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"

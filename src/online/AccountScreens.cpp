@@ -8,9 +8,9 @@
 #include <ctime>
 
 #include "balance/NumberCache.h"
-#include "interface/BoilerPlateTextController.h"
-#include "interface/PanelParent.h"
-#include "interface/TextController.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 #include "online/OnlineErrors.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineTexts.h"

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "interface/AdaptiveLayout.h"
-#include "interface/BoilerPlateTextController.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
-#include "interface/PanelParent.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/PanelParent.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineTexts.h"
 #include "online/PlayfabCloudSave.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "interface/HelpOverlay.h"
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineTexts.h"
 #include "online/PlayFabLogging.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "balance/ElementHelper.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"

@@ -4,7 +4,7 @@
 
 #include "balance/ExternalMultipliers.h"
 #include "interface/Header.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"

@@ -12,7 +12,7 @@
 #include "interface/Header.h"
 #include "interface/InterfaceSceneFixture.h"
 #include "interface/PanelLayouts.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "interface/UnlockNotice.h"

@@ -10,7 +10,7 @@
 #include "balance/ElementHelper.h"
 #include "interface/ElementDropdown.h"
 #include "interface/Header.h"
-#include "interface/Nudge.h"
+#include "widgets/Nudge.h"
 #include "interface/UnlockNotice.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "balance/ExternalMultipliers.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/SaveTestSupport.h"
 #include "platform/services/Random.h"

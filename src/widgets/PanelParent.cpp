@@ -1,4 +1,4 @@
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 
 #include "platform/engine/ObjectPool.h"
 #include "playfield/GameController.h"
