@@ -7,7 +7,6 @@
 #include "balance/MaterialCalculations.h"
 #include "widgets/Nudge.h"
 #include "widgets/PanelParent.h"
-#include "notices/AdController.h"
 #include "interface/SettingsPrefab.h"
 #include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
@@ -138,7 +137,7 @@ void Header::Update() {
     if (damageAdTimeRemaining) {
         float damage = hooks.damageCircleFill ? hooks.damageCircleFill() : 0.f;
         // The damage bonus is permanent: with no timed bonus counting down its gauge stays full.
-        if (damage <= 0.f && AdController::Instance && AdController::GetDamageMultiplier() > 1.f) damage = 0.5f;
+        if (damage <= 0.f && hooks.damageBonusOn && hooks.damageBonusOn()) damage = 0.5f;
         damageAdTimeRemaining->SetFill(damage);
     }
 }

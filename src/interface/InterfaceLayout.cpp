@@ -23,8 +23,6 @@
 #include "widgets/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
-#include "notices/AdController.h"
-#include "notices/NoticeLayouts.h"
 #include "interface/StatisticsHistory.h"
 #include "interface/ViewportHandler.h"
 #include "platform/engine/GameObject.h"
@@ -174,7 +172,6 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     header->overDriveTimeLeft = odTimeLeft;
     header->watchAdButton = watchAd;
     header->settingsButton = settings;
-    header->watchAdPrefab = &WatchAdTemplate();
     header->settingsPrefab = &SettingsTemplate();
     header->damageAdTimeRemaining = damageGauge;
     header->gemAdTimeRemaining = gemGauge;
@@ -182,7 +179,10 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     bar->gameObject().SetActive(true);
     // A dot on the bonus button while the gem bonus can be claimed.
     auto* badges = bar->gameObject().AddComponent<FooterBadges>();
-    badges->Add(watchAd, [] { return AdController::Instance && AdController::Instance->CanWatchGemAd(); });
+    badges->Add(watchAd, [] {
+        const auto& canWatch = Header::Hooks().canWatchGemAd;
+        return canWatch && canWatch();
+    });
     return header;
 }
 

@@ -9,7 +9,6 @@
 #include "interface/StatisticsPrefab.h"
 #include "interface/SaveTransferDialog.h"
 #include "widgets/TextController.h"
-#include "notices/ConsentController.h"
 #include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -167,7 +166,7 @@ void SettingsPrefab::ClearMaterials() {
 }
 
 void SettingsPrefab::OpenPrivacyConsent() {
-    if (ConsentController::Instance) ConsentController::Instance->ShowConsent();
+    if (Hooks().showConsent) Hooks().showConsent();
 }
 
 void SettingsPrefab::OpenDiscordInvite() {
@@ -354,7 +353,7 @@ void SettingsPrefab::OnEnable() {
     Show(accountButton, Hooks().accountPanel != nullptr);
     Show(achievementButton, static_cast<bool>(Hooks().showAchUI));
     Show(leaderboardButton, static_cast<bool>(Hooks().openLeaderboardUI));
-    Show(privacyConsent, ConsentController::Instance != nullptr);
+    Show(privacyConsent, static_cast<bool>(Hooks().showConsent));
     Show(clearMaterialsButton, MaterialController::Instance != nullptr);
     PackDoors();
     if (list) list->ScrollToTop();

@@ -50,7 +50,7 @@ void BuildGameScene(pw::Scene& scene) {
     BuildProgression(scene, ui);
     controller->askForReviewPrefab = &AskForReviewTemplate();
     controller->createPromptPrefab = &CreatePromptTemplate();
-    BuildNotices(scene, ui.safeArea);
+    BuildNotices(scene, ui);
     BuildTutorial(scene, ui);
 
     pw::GameObject* music = scene.CreateGameObject("Music");

@@ -61,7 +61,7 @@ protected:
             refs = BuildInterface(s);
             controller->safeArea = refs.safeArea;
             controller->askForReviewPrefab = &AskForReviewTemplate();
-            BuildNotices(s, refs.safeArea);
+            BuildNotices(s, refs);
         });
     }
 
