@@ -20,9 +20,38 @@ set(PW_FOLDER_ORDER
   app           # main(), the command line, the frame loop
 )
 
-# Upward includes the game's rules impose, each as "file|included header|why". The file is
-# relative to src/. Keep the list short: a new entry needs a reason that a hook cannot answer.
+# The upward includes that are allowed, each as "file|included header|why", the file relative to
+# src/. Any other upward include fails `folder_order`. A new entry needs a reason that a hook
+# (a struct of std::function the higher floor wires) cannot answer; an entry whose include is
+# gone is reported by the check and by the graph, and goes.
 set(PW_FOLDER_EXCEPTIONS
+  # The formulas read the live save through SaveGameController's statics (the game's names for
+  # the formulas take no arguments), and three formula headers name the records they read. They
+  # go when the formulas take their inputs as arguments; the record types then sit below them.
+  "balance/BaseCalculations.cpp|persistence/SaveGameController.h|the formulas read the live save"
+  "balance/GeneralUpgradeFormulas.h|persistence/SaveGameController.h|the formulas read the live save"
+  "balance/GeneralUpgradeFormulas.h|persistence/GeneralUpgradeModel.h|the formulas read the upgrade record"
+  "balance/GrinderCalculations.cpp|persistence/SaveGameController.h|the formulas read the live save"
+  "balance/GrinderCalculations.h|persistence/GrinderSaveData.h|the formulas read the grinder record"
+  "balance/MaterialCalculations.cpp|persistence/SaveGameController.h|the formulas read the live save"
+  "balance/MaterialCalculations.h|persistence/MaterialSaveData.h|the formulas read the material record"
+  # Number texts follow the player's scientific-notation setting, kept in the save.
+  "balance/NumberCache.cpp|persistence/SaveGameController.h|the notation setting lives in the save"
+  # The field rolls for a bomb and a gem with GeneralUpgradeController::RollForBomb/RollForGem,
+  # the game's names for the two rolls, which read the general upgrades' chances.
+  "playfield/MaterialController.cpp|progression/GeneralUpgradeController.h|the gem roll is the general upgrades'"
+  "playfield/SpawnController.cpp|progression/GeneralUpgradeController.h|the bomb roll is the general upgrades'"
+  # The overdrive installs the header's overdrive hooks (start, time left, run time) while it
+  # exists and clears them when it goes, as the game's overdrive owns its button.
+  "progression/OverDriveController.cpp|interface/Header.h|the overdrive owns the header's overdrive hooks"
+  # Scenes that are the game scene with one screen opened over it (the statistics preview, the
+  # account scene) build the whole game scene; their registration belongs with the scene
+  # assembly and the one game session that registers every scene.
+  "interface/StatisticsPrefab.cpp|shell/GameScene.h|the statistics preview scene builds the game scene"
+  "online/OnlineLayouts.cpp|shell/GameScene.h|the account scene builds the game scene"
+  # The online side starts before the first scene and wires the loading scene's hooks (the log
+  # receiver, the start-up connection), which it clears when it stops.
+  "online/OnlineServices.cpp|shell/LoadingScreen.h|the online start wires the loading scene's hooks"
 )
 
 # Scans src/ of ROOT. Sets, in the caller's scope:
