@@ -10,7 +10,7 @@ set(PW_FOLDER_ORDER
   balance       # element tables and the formulas
   persistence   # the save and its records
   playfield     # the bodies, the grinders, the spawning, the game scene's controller
-  widgets       # the game's interface kit: texts, styles, builders, panel parent, sounds
+  widgets       # the game's interface kit: texts, styles, builders, marks, panel parent
   progression   # buying, the furnaces, overdrive, offline earnings, achievements
   interface     # the main screens: header, footer, element panels, settings, statistics, tour
   online        # the backend session, cloud save, the account screens
