@@ -17,7 +17,7 @@
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
 #include "playfield/PlayFieldLayout.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace bench {

@@ -51,7 +51,7 @@
 #include "playfield/MaterialPrefab.h"
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/SpawnController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace {
 

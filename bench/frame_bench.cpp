@@ -41,7 +41,7 @@
 #include "platform/ui/UiRenderBridge.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace {

@@ -47,7 +47,7 @@
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/PlayFieldTemplates.h"
 #include "playfield/SpawnController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "shell/LoadingScreen.h"
 

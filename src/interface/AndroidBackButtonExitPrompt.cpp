@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/WindowToggle.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 

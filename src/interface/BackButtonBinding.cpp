@@ -1,7 +1,7 @@
 #include "interface/BackButtonBinding.h"
 
 #include "interface/AndroidBackButtonExitPrompt.h"
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"

@@ -9,10 +9,10 @@
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
 #include "persistence/SaveGameController.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "interface/Footer.h"
 
-#include "interface/PanelParent.h"
-#include "interface/TextController.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "platform/engine/GameObject.h"

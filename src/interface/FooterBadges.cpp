@@ -1,8 +1,8 @@
 #include "interface/FooterBadges.h"
 
 #include "interface/Footer.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/ui/Button.h"

@@ -5,17 +5,16 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
-#include "interface/Nudge.h"
-#include "interface/PanelParent.h"
-#include "notices/AdController.h"
+#include "widgets/Nudge.h"
+#include "widgets/PanelParent.h"
 #include "interface/SettingsPrefab.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {
@@ -138,7 +137,7 @@ void Header::Update() {
     if (damageAdTimeRemaining) {
         float damage = hooks.damageCircleFill ? hooks.damageCircleFill() : 0.f;
         // The damage bonus is permanent: with no timed bonus counting down its gauge stays full.
-        if (damage <= 0.f && AdController::Instance && AdController::GetDamageMultiplier() > 1.f) damage = 0.5f;
+        if (damage <= 0.f && hooks.damageBonusOn && hooks.damageBonusOn()) damage = 0.5f;
         damageAdTimeRemaining->SetFill(damage);
     }
 }

@@ -28,6 +28,8 @@ struct HeaderHooks {
     float overDriveRunTime = 30.f;                // OverDriveController.RunTime, seconds
     std::function<float()> gemCircleFill;         // AdController.GetGemCircleFill
     std::function<float()> damageCircleFill;      // AdController.GetDamageCircleFill
+    std::function<bool()> damageBonusOn;          // AdController: the permanent damage bonus (multiplier above 1)
+    std::function<bool()> canWatchGemAd;          // AdController.CanWatchGemAd
 };
 
 class Header : public pw::Component {

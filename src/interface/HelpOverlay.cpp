@@ -3,8 +3,8 @@
 #include <string>
 
 #include "interface/Hotkeys.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"

@@ -7,7 +7,7 @@
 
 #include "interface/AndroidBackButtonExitPrompt.h"
 #include "interface/BackButtonBinding.h"
-#include "interface/BoilerPlateTextController.h"
+#include "widgets/BoilerPlateTextController.h"
 #include "interface/Footer.h"
 #include "interface/FooterBadges.h"
 #include "interface/Guidance.h"
@@ -17,14 +17,12 @@
 #include "interface/InterfaceFloatingText.h"
 #include "interface/InterfaceSounds.h"
 #include "interface/UnlockNotice.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
-#include "interface/Nudge.h"
-#include "interface/AdaptiveLayout.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/Nudge.h"
+#include "widgets/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
-#include "notices/AdController.h"
-#include "notices/NoticeLayouts.h"
 #include "interface/StatisticsHistory.h"
 #include "interface/ViewportHandler.h"
 #include "platform/engine/GameObject.h"
@@ -174,7 +172,6 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     header->overDriveTimeLeft = odTimeLeft;
     header->watchAdButton = watchAd;
     header->settingsButton = settings;
-    header->watchAdPrefab = &WatchAdTemplate();
     header->settingsPrefab = &SettingsTemplate();
     header->damageAdTimeRemaining = damageGauge;
     header->gemAdTimeRemaining = gemGauge;
@@ -182,7 +179,10 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     bar->gameObject().SetActive(true);
     // A dot on the bonus button while the gem bonus can be claimed.
     auto* badges = bar->gameObject().AddComponent<FooterBadges>();
-    badges->Add(watchAd, [] { return AdController::Instance && AdController::Instance->CanWatchGemAd(); });
+    badges->Add(watchAd, [] {
+        const auto& canWatch = Header::Hooks().canWatchGemAd;
+        return canWatch && canWatch();
+    });
     return header;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "interface/Guidance.h"
-#include "interface/ShortfallFeedback.h"
+#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiPainter.h"

@@ -1,19 +1,19 @@
 // Layout of the three work panels: material upgrades, grinder upgrades and general upgrades. The
 // element panels sit just above the footer so the top of the field stays in view; the general
 // upgrades fill the space between the bars and scroll.
-#include "interface/AdaptiveLayout.h"
+#include "widgets/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 
 #include <string>
 #include <vector>
 
 #include "interface/ElementDropdown.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "interface/BuyAmountSwitch.h"
 #include "interface/NextUnlockRow.h"
-#include "interface/ShortfallFeedback.h"
-#include "interface/TextController.h"
+#include "widgets/ShortfallFeedback.h"
+#include "widgets/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "persistence/SaveGameController.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "interface/AdaptiveLayout.h"
+#include "widgets/AdaptiveLayout.h"
 #include "interface/AskForReviewPrefab.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "interface/SaveTransferDialog.h"
 #include "interface/SettingsPrefab.h"
 #include "platform/engine/GameObject.h"

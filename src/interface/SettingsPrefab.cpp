@@ -5,15 +5,14 @@
 #include <ctime>
 
 #include "interface/HelpOverlay.h"
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 #include "interface/StatisticsPrefab.h"
 #include "interface/SaveTransferDialog.h"
-#include "interface/TextController.h"
-#include "notices/ConsentController.h"
+#include "widgets/TextController.h"
 #include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -28,7 +27,7 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "playfield/MaterialController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {
@@ -167,7 +166,7 @@ void SettingsPrefab::ClearMaterials() {
 }
 
 void SettingsPrefab::OpenPrivacyConsent() {
-    if (ConsentController::Instance) ConsentController::Instance->ShowConsent();
+    if (Hooks().showConsent) Hooks().showConsent();
 }
 
 void SettingsPrefab::OpenDiscordInvite() {
@@ -354,7 +353,7 @@ void SettingsPrefab::OnEnable() {
     Show(accountButton, Hooks().accountPanel != nullptr);
     Show(achievementButton, static_cast<bool>(Hooks().showAchUI));
     Show(leaderboardButton, static_cast<bool>(Hooks().openLeaderboardUI));
-    Show(privacyConsent, ConsentController::Instance != nullptr);
+    Show(privacyConsent, static_cast<bool>(Hooks().showConsent));
     Show(clearMaterialsButton, MaterialController::Instance != nullptr);
     PackDoors();
     if (list) list->ScrollToTop();

@@ -39,6 +39,7 @@ struct SettingsHooks {
     // signing in first) and the settings screen makes way for it.
     std::function<bool()> gameServiceSignedIn;
     std::function<std::string()> playFabId;          // the signed-in player's id; empty when none
+    std::function<void()> showConsent;               // ConsentController.ShowConsent, while one exists
 };
 
 // A screen that took the settings screen's place (achievements, leaderboard, statistics): when it

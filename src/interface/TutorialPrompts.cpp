@@ -3,7 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/WindowToggle.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
-#include "interface/AdaptiveLayout.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -20,8 +20,8 @@
 #include "platform/ui/UiFactory.h"
 #include "playfield/MaterialController.h"
 #include "progression/GrinderController.h"
-#include "shell/EventsController.h"
-#include "shell/GameController.h"
+#include "core/EventsController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {

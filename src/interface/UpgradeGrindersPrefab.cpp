@@ -4,7 +4,7 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
 #include "interface/ElementDropdown.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -18,7 +18,7 @@
 #include "progression/GrinderDamageOptionPrefab.h"
 #include "progression/GrinderSpinSpeedOptionPrefab.h"
 #include "progression/GrinderTeethOptionPrefab.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

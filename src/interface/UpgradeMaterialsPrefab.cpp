@@ -5,7 +5,7 @@
 #include "balance/MaterialData.h"
 #include "balance/NumberCache.h"
 #include "interface/ElementDropdown.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -19,7 +19,7 @@
 #include "progression/MaterialCashValueOptionPrefab.h"
 #include "progression/MaterialGravityOptionPrefab.h"
 #include "progression/MaterialSpawnTimeOptionPrefab.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

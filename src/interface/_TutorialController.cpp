@@ -2,15 +2,18 @@
 
 #include "interface/TutorialPrompts.h"
 #include "interface/TutorialSlides.h"
-#include "notices/ConsentController.h"
-#include "persistence/ConsentModel.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/GameObject.h"
 #include "progression/OverDriveController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
+
+TutorialHooks& _TutorialController::Hooks() {
+    static TutorialHooks hooks;
+    return hooks;
+}
 
 std::function<void()> _TutorialController::NextSlide(std::string slideName) {
     return [name = std::move(slideName)] { EventsController::FireNextSlide(name); };
@@ -37,10 +40,8 @@ void _TutorialController::Start() {
 
 void _TutorialController::Update() {
     if (!offerPending_) return;
-    if (ConsentController::Instance != nullptr) {
-        const ConsentModel* consent = SaveGameController::GetConsentModel();
-        if (consent == nullptr || !consent->ConsentFinished) return;
-    }
+    const auto& consentPending = Hooks().consentPending;
+    if (consentPending && consentPending()) return;
     offerPending_ = false;
     if (startTutorial) startTutorial->gameObject().SetActive(true);
 }

@@ -21,10 +21,18 @@ class BaseTutorialPanel;
 class StartTutorial;
 struct TutorialModel;
 
+// Calls into the notices, wired by their owner; an empty hook is skipped.
+struct TutorialHooks {
+    // True while the player has not yet answered the consent question (ConsentController, while
+    // it exists): the offer of the tour waits until then.
+    std::function<bool()> consentPending;
+};
+
 class _TutorialController : public pw::Component {
 public:
     static inline _TutorialController* Instance = nullptr;
     static constexpr double kFirstTourGems = 500.0;
+    static TutorialHooks& Hooks();
 
     // ---- wired where the scene is laid out (a main button without a panel stays nullptr) ----
     pw::GameObject* grinderButton = nullptr;

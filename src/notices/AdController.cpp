@@ -10,7 +10,7 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Advertising.h"
 #include "progression/GeneralUpgradeController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {
@@ -86,6 +86,8 @@ void AdController::Awake() {
     HeaderHooks& header = Header::Hooks();
     header.gemCircleFill = [] { return Instance ? Instance->GetGemCircleFill() : 0.f; };
     header.damageCircleFill = [] { return Instance ? Instance->GetDamageCircleFill() : 0.f; };
+    header.damageBonusOn = [] { return Instance && GetDamageMultiplier() > 1.f; };
+    header.canWatchGemAd = [] { return Instance && Instance->CanWatchGemAd(); };
 }
 
 void AdController::Start() {
@@ -108,6 +110,8 @@ void AdController::OnDestroy() {
     ExternalMultipliers::SetAdDamageMultiplierSource(nullptr);
     Header::Hooks().gemCircleFill = nullptr;
     Header::Hooks().damageCircleFill = nullptr;
+    Header::Hooks().damageBonusOn = nullptr;
+    Header::Hooks().canWatchGemAd = nullptr;
 }
 
 }  // namespace game

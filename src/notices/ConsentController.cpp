@@ -1,5 +1,7 @@
 #include "notices/ConsentController.h"
 
+#include "interface/SettingsPrefab.h"
+#include "interface/_TutorialController.h"
 #include "notices/ConsentPrefab.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -56,6 +58,15 @@ void ConsentController::StoreAnswer(const ConsentModel& answered) {
 void ConsentController::Awake() {
     Instance = this;
     DisableEngineAnalytics();
+    // The settings' privacy button reopens the question; the tour's offer waits for an answer.
+    SettingsPrefab::Hooks().showConsent = [] {
+        if (Instance) Instance->ShowConsent();
+    };
+    _TutorialController::Hooks().consentPending = [] {
+        if (!Instance) return false;
+        const ConsentModel* consent = SaveGameController::GetConsentModel();
+        return consent == nullptr || !consent->ConsentFinished;
+    };
 }
 
 void ConsentController::Start() {
@@ -65,7 +76,10 @@ void ConsentController::Start() {
 }
 
 void ConsentController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    SettingsPrefab::Hooks().showConsent = nullptr;
+    _TutorialController::Hooks().consentPending = nullptr;
 }
 
 }  // namespace game

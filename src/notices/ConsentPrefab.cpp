@@ -1,6 +1,6 @@
 #include "notices/ConsentPrefab.h"
 
-#include "interface/BoilerPlateTextController.h"
+#include "widgets/BoilerPlateTextController.h"
 #include "notices/ConsentController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "interface/AdaptiveLayout.h"
-#include "interface/BoilerPlateTextController.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "notices/ConsentPrefab.h"
 #include "notices/TMPLinkOpener.h"
 #include "notices/WatchAdPrefab.h"

@@ -1,13 +1,15 @@
 #pragma once
 // The bonus, consent and reminder objects of the game scene, and their wiring into the game
-// controller and the header.
+// controller, the header (the bonus button opens the watch-ad panel), the settings and the tour.
 namespace pw {
 class Scene;
-class Transform;
 }  // namespace pw
 
 namespace game {
 
-void BuildNotices(pw::Scene& scene, pw::Transform* safeArea);
+struct InterfaceRefs;
+
+// Builds the notices into `scene`, after the interface.
+void BuildNotices(pw::Scene& scene, const InterfaceRefs& ui);
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "notices/WatchAdPrefab.h"
 
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "notices/AdController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"

@@ -8,9 +8,9 @@
 #include <ctime>
 
 #include "balance/NumberCache.h"
-#include "interface/BoilerPlateTextController.h"
-#include "interface/PanelParent.h"
-#include "interface/TextController.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 #include "online/OnlineErrors.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineTexts.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "interface/AdaptiveLayout.h"
-#include "interface/BoilerPlateTextController.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
-#include "interface/PanelParent.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/PanelParent.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineTexts.h"
 #include "online/PlayfabCloudSave.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace game {

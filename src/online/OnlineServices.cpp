@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "interface/HelpOverlay.h"
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineTexts.h"
 #include "online/PlayFabLogging.h"
@@ -20,7 +20,7 @@
 #include "platform/storage/Paths.h"
 #include "interface/SettingsPrefab.h"
 #include "online/PlayFabLogin.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/LoadingScreen.h"
 
 namespace game {

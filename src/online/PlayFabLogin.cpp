@@ -12,7 +12,7 @@
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
 #include "platform/storage/Preferences.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

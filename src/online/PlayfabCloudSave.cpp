@@ -16,7 +16,7 @@
 #include "persistence/SaveGameController.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
 #include "platform/services/Log.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "online/PlayFabLogin.h"
 #include "persistence/SaveGameController.h"
 #include "platform/net/PlayFabApi.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/MaterialController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {

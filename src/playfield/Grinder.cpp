@@ -14,7 +14,7 @@
 #include "platform/render/WorldText.h"
 #include "platform/services/Random.h"
 #include "playfield/Tooth.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

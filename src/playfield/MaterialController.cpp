@@ -16,7 +16,7 @@
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/SoundController.h"
 #include "progression/GeneralUpgradeController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -16,7 +16,7 @@
 #include "balance/MaterialSize.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
-#include "shell/AverageEarnings.h"
+#include "core/AverageEarnings.h"
 
 namespace pw {
 class GameObject;

@@ -30,7 +30,7 @@
 #include "playfield/SoundController.h"
 #include "playfield/SpawnController.h"
 #include "playfield/Spinning.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {

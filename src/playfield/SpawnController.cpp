@@ -15,7 +15,7 @@
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
 #include "progression/GeneralUpgradeController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "playfield/PlayFieldLayout.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "balance/BaseCalculations.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "progression/FurnanceController.h"
 #include "progression/FurnanceItem.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

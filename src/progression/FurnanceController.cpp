@@ -7,7 +7,7 @@
 #include "persistence/GeneralUpgradeModel.h"
 #include "persistence/SaveGameController.h"
 #include "progression/GeneralUpgradeController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "balance/ElementHelper.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/Toggle.h"
 #include "playfield/MaterialController.h"
 #include "progression/FurnanceController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 #include "balance/IncreaseMaterialValueCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/IncreaseTeethDamageCalculations.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"

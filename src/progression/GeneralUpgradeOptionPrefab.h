@@ -26,7 +26,7 @@
 
 #include "balance/BaseCalculations.h"
 #include "balance/GeneralUpgradeType.h"
-#include "interface/ShortfallFeedback.h"
+#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"

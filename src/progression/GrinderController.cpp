@@ -3,7 +3,7 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
 #include "persistence/SaveGameController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

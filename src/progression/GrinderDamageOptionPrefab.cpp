@@ -2,7 +2,7 @@
 
 #include "balance/GrinderCalculations.h"
 #include "balance/NumberCache.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "progression/GrinderController.h"
 

@@ -1,7 +1,7 @@
 #include "progression/GrinderTeethOptionPrefab.h"
 
 #include "balance/GrinderCalculations.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "progression/GrinderController.h"
 

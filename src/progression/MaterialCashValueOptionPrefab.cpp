@@ -1,7 +1,7 @@
 #include "progression/MaterialCashValueOptionPrefab.h"
 
 #include "balance/MaterialCalculations.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "playfield/MaterialController.h"
 

@@ -4,7 +4,7 @@
 #include "balance/MaterialData.h"
 #include "persistence/SaveGameController.h"
 #include "playfield/MaterialController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 

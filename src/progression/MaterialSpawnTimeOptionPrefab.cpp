@@ -2,7 +2,7 @@
 
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "playfield/MaterialController.h"
 

@@ -7,7 +7,7 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/services/Log.h"

@@ -4,12 +4,12 @@
 
 #include "balance/ExternalMultipliers.h"
 #include "interface/Header.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"
 #include "playfield/SoundController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Label.h"
 #include "progression/OverDriveController.h"

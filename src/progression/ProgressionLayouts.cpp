@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "interface/AdaptiveLayout.h"
-#include "interface/HoldRepeat.h"
-#include "interface/AffordabilityMark.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/HoldRepeat.h"
+#include "widgets/AffordabilityMark.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/ui/Button.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "balance/BaseCalculations.h"
-#include "interface/ShortfallFeedback.h"
+#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"

@@ -1,6 +1,6 @@
 #include "progression/WelcomeBackPrefab.h"
 
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"

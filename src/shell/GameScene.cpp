@@ -20,8 +20,8 @@
 #include "notices/NoticesScene.h"
 #include "playfield/PlayFieldLayout.h"
 #include "progression/GrinderController.h"
-#include "progression/ProgressionScene.h"
-#include "shell/GameController.h"
+#include "shell/ProgressionScene.h"
+#include "playfield/GameController.h"
 #include "shell/LoadingScreen.h"
 #include "shell/TransistionScene.h"
 
@@ -50,7 +50,7 @@ void BuildGameScene(pw::Scene& scene) {
     BuildProgression(scene, ui);
     controller->askForReviewPrefab = &AskForReviewTemplate();
     controller->createPromptPrefab = &CreatePromptTemplate();
-    BuildNotices(scene, ui.safeArea);
+    BuildNotices(scene, ui);
     BuildTutorial(scene, ui);
 
     pw::GameObject* music = scene.CreateGameObject("Music");

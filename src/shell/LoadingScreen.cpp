@@ -5,8 +5,8 @@
 #include <string>
 
 #include "balance/ElementHelper.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "playfield/Spinning.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {

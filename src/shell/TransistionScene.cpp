@@ -3,7 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 

@@ -38,7 +38,7 @@
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
 #include "progression/OverDriveController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace sim {

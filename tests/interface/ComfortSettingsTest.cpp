@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "interface/AffordabilityMark.h"
-#include "interface/ShortfallFeedback.h"
+#include "widgets/AffordabilityMark.h"
+#include "widgets/ShortfallFeedback.h"
 #include "interface/SaveTransferDialog.h"
 #include "interface/SettingsPrefab.h"
 #include "notices/NoticesSceneFixture.h"

@@ -15,7 +15,7 @@
 #include "interface/SettingsPrefab.h"
 #include "interface/UnlockNotice.h"
 #include "playfield/MaterialController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"
@@ -33,7 +33,7 @@
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRenderBridge.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 

@@ -12,7 +12,7 @@
 #include "interface/Header.h"
 #include "interface/InterfaceSceneFixture.h"
 #include "interface/PanelLayouts.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "interface/UnlockNotice.h"
@@ -236,11 +236,12 @@ TEST_F(MainPanelsTest, HeaderShowsTheWalletAndHidesButtonsWithoutTheirPanels) {
     Frames(1);
     EXPECT_EQ(refs.header->currentCash->text(), TextController::GetCurrentCash());
     EXPECT_EQ(refs.header->materialGrinded->text(), "Graphite");
+    // The bonus button's panel comes with the notices, which this scene leaves out.
     for (const char* hidden :
-         {"OverDriveButton", "OverDriveBar"})
+         {"OverDriveButton", "OverDriveBar", "WatchAdButton"})
         EXPECT_EQ(Find(hidden), nullptr) << hidden;
     for (const char* shown : {"MaterialButton", "GrinderButton", "GeneralUpgradesButton", "FurnanceButton",
-                              "SettingsButton", "WatchAdButton"})
+                              "SettingsButton"})
         EXPECT_NE(Find(shown), nullptr) << shown;
 }
 

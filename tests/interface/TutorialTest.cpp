@@ -19,7 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/FindWidget.h"
 #include "progression/OverDriveController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 

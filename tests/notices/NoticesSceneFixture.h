@@ -26,7 +26,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
 #include "progression/ProgressionTestSupport.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game::testing {
 
@@ -61,7 +61,7 @@ protected:
             refs = BuildInterface(s);
             controller->safeArea = refs.safeArea;
             controller->askForReviewPrefab = &AskForReviewTemplate();
-            BuildNotices(s, refs.safeArea);
+            BuildNotices(s, refs);
         });
     }
 

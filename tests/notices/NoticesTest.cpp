@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "balance/ExternalMultipliers.h"
-#include "interface/BoilerPlateTextController.h"
+#include "widgets/BoilerPlateTextController.h"
 #include "interface/FooterBadges.h"
 #include "interface/Header.h"
 #include "notices/AdController.h"

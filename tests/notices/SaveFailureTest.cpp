@@ -17,7 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The account and cloud-save screens in a headless engine, driven by widget name, against the
 // dev server; and the formats and form checks they use.
 #include "balance/NumberCache.h"
-#include "interface/BoilerPlateTextController.h"
+#include "widgets/BoilerPlateTextController.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineFixture.h"
 #include "online/OnlineLayouts.h"

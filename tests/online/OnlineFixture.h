@@ -22,7 +22,7 @@
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game::testing {
 

@@ -15,7 +15,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game::testing {
 

@@ -9,7 +9,7 @@
 #include "persistence/SaveGameController.h"
 #include "playfield/GemMaterialPrefab.h"
 #include "playfield/PlayFieldTemplates.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 #include "support/PlayFieldFixture.h"
 
 namespace game::testing {

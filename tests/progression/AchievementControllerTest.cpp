@@ -19,8 +19,8 @@
 #include "progression/FurnanceController.h"
 #include "progression/GameServiceScreens.h"
 #include "progression/MobileGameServiceIntegration.h"
-#include "progression/ProgressionScene.h"
-#include "shell/GameController.h"
+#include "shell/ProgressionScene.h"
+#include "playfield/GameController.h"
 
 namespace game::testing {
 namespace {

@@ -38,7 +38,7 @@
 #include "progression/OfflineEarnings.h"
 #include "progression/OverDriveController.h"
 #include "progression/ProgressionLayouts.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "interface/InterfaceSceneFixture.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/GeneralUpgradeModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "interface/InterfaceSceneFixture.h"
-#include "interface/ShortfallFeedback.h"
-#include "interface/TextController.h"
+#include "widgets/ShortfallFeedback.h"
+#include "widgets/TextController.h"
 #include "persistence/GeneralUpgradeModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

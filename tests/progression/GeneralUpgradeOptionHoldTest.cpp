@@ -10,7 +10,7 @@
 
 #include "balance/IncreaseBombSpawnChanceCalculations.h"
 #include "interface/InterfaceSceneFixture.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"

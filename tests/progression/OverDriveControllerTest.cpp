@@ -8,7 +8,7 @@
 
 #include "balance/GrinderCalculations.h"
 #include "interface/Header.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/OverDriveModel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -10,7 +10,7 @@
 #include "balance/ElementHelper.h"
 #include "interface/ElementDropdown.h"
 #include "interface/Header.h"
-#include "interface/Nudge.h"
+#include "widgets/Nudge.h"
 #include "interface/UnlockNotice.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
@@ -32,7 +32,7 @@
 #include "progression/GeneralUpgradeController.h"
 #include "progression/OverDriveController.h"
 #include "progression/ProgressionLayouts.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 

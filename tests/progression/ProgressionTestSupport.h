@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "balance/ExternalMultipliers.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/SaveTestSupport.h"
 #include "platform/services/Random.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game::testing {
 

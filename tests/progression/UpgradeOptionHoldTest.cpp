@@ -7,7 +7,7 @@
 
 #include "balance/MaterialCalculations.h"
 #include "interface/InterfaceSceneFixture.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

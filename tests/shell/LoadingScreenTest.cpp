@@ -16,7 +16,7 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Preferences.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/LoadingScreen.h"
 #include "shell/GameScene.h"
 #include "platform/services/Advertising.h"

@@ -18,7 +18,7 @@
 #include "platform/services/Random.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace game::testing {

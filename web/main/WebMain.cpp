@@ -45,7 +45,7 @@
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
 #include "platform/web/WebPlatform.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "shell/LoadingScreen.h"
 

@@ -1,7 +1,7 @@
-#include "interface/PanelParent.h"
+#include "widgets/PanelParent.h"
 
 #include "platform/engine/ObjectPool.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 

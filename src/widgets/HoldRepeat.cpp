@@ -1,4 +1,4 @@
-#include "interface/HoldRepeat.h"
+#include "widgets/HoldRepeat.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "interface/BoilerPlateTextController.h"
+#include "widgets/BoilerPlateTextController.h"
 
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"

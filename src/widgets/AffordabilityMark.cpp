@@ -1,6 +1,6 @@
-#include "interface/AffordabilityMark.h"
+#include "widgets/AffordabilityMark.h"
 
-#include "interface/InterfaceStyle.h"
+#include "widgets/InterfaceStyle.h"
 #include "persistence/ComfortSettings.h"
 #include "platform/ui/Image.h"
 

@@ -1,4 +1,4 @@
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +13,7 @@
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/storage/Preferences.h"
 #include "playfield/Spinning.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

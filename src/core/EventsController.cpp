@@ -1,4 +1,4 @@
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

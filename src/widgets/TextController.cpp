@@ -1,4 +1,4 @@
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,8 +16,7 @@
 #include "persistence/AdDataModel.h"
 #include "persistence/SaveGameController.h"
 #include "playfield/MaterialController.h"
-#include "progression/GeneralUpgradeController.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 
@@ -191,23 +190,6 @@ const std::string& TextController::GetAppVersion(std::string_view version) {
 
 // ---- Offline earnings ----
 
-const std::string& TextController::GetOfflineEarningsTotal() {
-    return One(offlineEarningsTotal, GeneralUpgradeController::GetOfflineCashEarnings());
-}
-
-const std::string& TextController::GetOfflineGemEarningsTotal() {
-    return One(offlineGemEarningsTotal, GeneralUpgradeController::GetOfflineGems());
-}
-
-const std::string& TextController::GetOfflineMaterialEarningsTotal() {
-    return Compose(offlineMaterials, Number(GeneralUpgradeController::GetOfflineMaterialsEarnings()),
-                   ElementHelper::String(MaterialCalculations::ElementType()));
-}
-
-const std::string& TextController::GetOfflineTimetotal() {
-    return GetOfflineTimetotal(GeneralUpgradeController::GetOfflineTime().count());
-}
-
 const std::string& TextController::GetOfflineEarningsTotal(double cash) {
     return One(offlineEarningsTotal, cash);
 }
@@ -296,23 +278,12 @@ const std::string& TextController::GetOfflineGems() {
                IncreaseOfflineGemsCalculations::EffectNextLevel());
 }
 
-namespace {
-
-const std::string& FurnanceText(std::string_view format, const FurnanceUpgradeSource& furnance) {
-    const float current = furnance.generalUpgradeAppliedValue ? furnance.generalUpgradeAppliedValue() : 0.0f;
-    const float next =
-        furnance.generalUpgradeAppliedValueNextLevel ? furnance.generalUpgradeAppliedValueNextLevel() : 0.0f;
-    return Two(format, current, next);
+const std::string& TextController::GetIncreaseMaterialFurnaceValue(float current, float next) {
+    return Two(increaseMaterialFurnaceValue, current, next);
 }
 
-}  // namespace
-
-const std::string& TextController::GetIncreaseMaterialFurnaceValue() {
-    return FurnanceText(increaseMaterialFurnaceValue, GeneralUpgradeController::MaterialFurnanceUpgrade());
-}
-
-const std::string& TextController::GetIncreaseGrinderFurnaceValue() {
-    return FurnanceText(increaseGrinderFurnaceValue, GeneralUpgradeController::GrinderFurnanceUpgrade());
+const std::string& TextController::GetIncreaseGrinderFurnaceValue(float current, float next) {
+    return Two(increaseGrinderFurnaceValue, current, next);
 }
 
 }  // namespace game

@@ -86,6 +86,8 @@ public:
     static const std::string& GetAppVersion(std::string_view version);  // the version as given
 
     // ---- Offline earnings ----
+    // These four read the offline side (GeneralUpgradeController's offline hooks), so they are
+    // defined with it, in progression/ProgressionTexts.cpp: the kit stays below progression.
     static const std::string& GetOfflineEarningsTotal();
     static const std::string& GetOfflineGemEarningsTotal();
     static const std::string& GetOfflineMaterialEarningsTotal();  // count and selected material's name
@@ -113,8 +115,13 @@ public:
     static const std::string& GetIncreaseGemSpawnChance();
     static const std::string& GetIncreaseBombSpawnChance();
     static const std::string& GetOfflineGems();
+    // The furnace upgrades' bonus shares now and one level higher, read from their sources in
+    // GeneralUpgradeController (defined in progression/ProgressionTexts.cpp), and the same texts
+    // for given shares.
     static const std::string& GetIncreaseMaterialFurnaceValue();
     static const std::string& GetIncreaseGrinderFurnaceValue();
+    static const std::string& GetIncreaseMaterialFurnaceValue(float current, float next);
+    static const std::string& GetIncreaseGrinderFurnaceValue(float current, float next);
 
     // Time forms of the timers, appended to `out`. Seconds are rounded to the nearest
     // millisecond, then fractions of a second are dropped; a negative time shows its magnitude.

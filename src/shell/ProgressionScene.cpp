@@ -1,12 +1,12 @@
-#include "progression/ProgressionScene.h"
+#include "shell/ProgressionScene.h"
 
-#include "interface/AdaptiveLayout.h"
+#include "widgets/AdaptiveLayout.h"
 #include "interface/Header.h"
 #include "interface/InterfaceLayout.h"
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
-#include "interface/Nudge.h"
-#include "interface/PanelParent.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/Nudge.h"
+#include "widgets/PanelParent.h"
 #include "interface/SettingsPrefab.h"
 #include "interface/StatisticsPrefab.h"
 #include "persistence/SaveGameController.h"
@@ -30,7 +30,7 @@
 #include "progression/OverDriveController.h"
 #include "progression/OverDriveCooldownDisplay.h"
 #include "progression/ProgressionLayouts.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game {
 namespace {

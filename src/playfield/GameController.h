@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
-#include "shell/AverageEarnings.h"
+#include "core/AverageEarnings.h"
 
 namespace pw {
 class Transform;

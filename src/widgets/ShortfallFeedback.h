@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "interface/Nudge.h"
+#include "widgets/Nudge.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"

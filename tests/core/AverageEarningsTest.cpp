@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/AverageEarnings.h"
+#include "core/AverageEarnings.h"
 
 namespace game {
 namespace {

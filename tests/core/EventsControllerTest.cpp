@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/AllocationCounter.h"
-#include "shell/EventsController.h"
+#include "core/EventsController.h"
 
 namespace game {
 namespace {

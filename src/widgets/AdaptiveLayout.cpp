@@ -1,4 +1,4 @@
-#include "interface/AdaptiveLayout.h"
+#include "widgets/AdaptiveLayout.h"
 
 #include <algorithm>
 

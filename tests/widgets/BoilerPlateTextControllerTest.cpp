@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "interface/BoilerPlateTextController.h"
+#include "widgets/BoilerPlateTextController.h"
 #include "platform/services/Settings.h"
 
 namespace game::testing {

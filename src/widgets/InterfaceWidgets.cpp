@@ -1,9 +1,9 @@
-#include "interface/InterfaceWidgets.h"
+#include "widgets/InterfaceWidgets.h"
 
-#include "interface/AffordabilityMark.h"
+#include "widgets/AffordabilityMark.h"
 
-#include "interface/InterfaceStyle.h"
-#include "interface/ShortfallFeedback.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "balance/ElementHelper.h"
-#include "interface/TextController.h"
+#include "widgets/TextController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/ProgressionTestSupport.h"
 #include "support/AllocationCounter.h"

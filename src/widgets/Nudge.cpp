@@ -1,4 +1,4 @@
-#include "interface/Nudge.h"
+#include "widgets/Nudge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "interface/ShortfallFeedback.h"
+#include "widgets/ShortfallFeedback.h"
 
-#include "interface/InterfaceStyle.h"
-#include "interface/InterfaceWidgets.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"

@@ -19,7 +19,7 @@
 #include "interface/AndroidBackButtonExitPrompt.h"
 #include "platform/engine/GameObject.h"
 #include "playfield/Spinning.h"
-#include "shell/GameController.h"
+#include "playfield/GameController.h"
 
 namespace game::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/AverageEarnings.h"
+#include "core/AverageEarnings.h"
 
 namespace game {
 
