@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/_TutorialController.h"
+#include "interface/TutorialController.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -148,7 +148,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_EQ(Gems(), 0.0);
     Tap("TutorialNextButton");
     EXPECT_EQ(SlideShown(), "TutorialFinishedSlide");
-    EXPECT_EQ(Gems(), _TutorialController::kFirstTourGems);
+    EXPECT_EQ(Gems(), TutorialController::kFirstTourGems);
     EXPECT_FALSE(Model().FirstTimeRun);
     EXPECT_FALSE(Model().MainTutorialDone);
     Tap("TutorialNextButton");
@@ -164,7 +164,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
 
     // Replayed (the settings' reset): the overdrive is cooling down, so both of its slides pass at
     // once, and the furnace slide ends the tour without the closing slide or a second reward.
-    _TutorialController::Instance->RestartTutorial();
+    TutorialController::Instance->RestartTutorial();
     Restart();
     ASSERT_TRUE(Visible("TutorialPrompt"));
     Tap("TutorialYesButton");
@@ -178,7 +178,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_EQ(SlideShown(), "");
     EXPECT_TRUE(Model().MainTutorialDone);
     EXPECT_EQ(MainButtonsShown(), kMainButtons);
-    EXPECT_EQ(Gems(), _TutorialController::kFirstTourGems);
+    EXPECT_EQ(Gems(), TutorialController::kFirstTourGems);
 }
 
 // A shortcut key presses the button it stands for, so the tour sees it as a tap, and does
@@ -217,7 +217,7 @@ TEST_F(TutorialTest, DecliningOrStoppingEndsTheTourWithEveryButtonBackAndNoGems)
     // Stopped on a slide that waits for a tap on a main button, then on one of a panel's close.
     for (const char* stopOn : {"ClickOnMaterialsSlide", "CloseMaterialsSlide"}) {
         SCOPED_TRACE(stopOn);
-        _TutorialController::Instance->RestartTutorial();
+        TutorialController::Instance->RestartTutorial();
         Restart();
         pw::Button* material = ButtonOf("MaterialButton");
         const size_t listeners = material->onClick.listenerCount();
@@ -230,7 +230,7 @@ TEST_F(TutorialTest, DecliningOrStoppingEndsTheTourWithEveryButtonBackAndNoGems)
         Tap("StopTutorialButton");
         EXPECT_EQ(SlideShown(), "");
         EXPECT_TRUE(Model().MainTutorialDone);
-        EXPECT_FALSE(_TutorialController::Instance->isTutorialActive);
+        EXPECT_FALSE(TutorialController::Instance->isTutorialActive);
         EXPECT_EQ(MainButtonsShown(), kMainButtons);
         EXPECT_EQ(material->onClick.listenerCount(), listeners);
         EXPECT_FLOAT_EQ(material->transform().localScale().x, 1.f);

@@ -21,9 +21,9 @@ class BaseTutorialPanel;
 class StartTutorial;
 struct TutorialModel;
 
-class _TutorialController : public pw::Component {
+class TutorialController : public pw::Component {
 public:
-    static inline _TutorialController* Instance = nullptr;
+    static inline TutorialController* Instance = nullptr;
     static constexpr double kFirstTourGems = 500.0;
 
     // ---- wired where the scene is laid out (a main button without a panel stays nullptr) ----
