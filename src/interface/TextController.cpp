@@ -307,12 +307,12 @@ const std::string& FurnanceText(std::string_view format, const FurnanceUpgradeSo
 
 }  // namespace
 
-const std::string& TextController::GetIncreaseMaterialFurnaceValue() {
-    return FurnanceText(increaseMaterialFurnaceValue, GeneralUpgradeController::MaterialFurnanceUpgrade());
+const std::string& TextController::GetIncreaseMaterialFurnanceValue() {
+    return FurnanceText(increaseMaterialFurnanceValue, GeneralUpgradeController::MaterialFurnanceUpgrade());
 }
 
-const std::string& TextController::GetIncreaseGrinderFurnaceValue() {
-    return FurnanceText(increaseGrinderFurnaceValue, GeneralUpgradeController::GrinderFurnanceUpgrade());
+const std::string& TextController::GetIncreaseGrinderFurnanceValue() {
+    return FurnanceText(increaseGrinderFurnanceValue, GeneralUpgradeController::GrinderFurnanceUpgrade());
 }
 
 }  // namespace game
