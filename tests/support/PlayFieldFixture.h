@@ -37,11 +37,8 @@ protected:
         ExternalMultipliers::ResetAll();
         pw::Time::Reset();
         pw::Random::Seed(kSeed);
-        engine_.scenes().RegisterScene(GameController::GameScene, [this](pw::Scene& scene) {
-            auto* controller = scene.CreateGameObject("GameController")->AddComponent<GameController>();
-            refs = BuildPlayField(scene);
-            AttachPlayField(*controller, refs);
-        });
+        engine_.scenes().RegisterScene(GameController::GameScene,
+                                       [this](pw::Scene& scene) { refs = BuildGameField(scene).field; });
         engine_.scenes().LoadScene(GameController::GameScene);
         ASSERT_NE(MaterialController::Instance, nullptr);
         ASSERT_NE(SaveGameController::GetSaveFile(), nullptr);
