@@ -22,6 +22,7 @@
 #include "shell/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
+#include "support/SceneInput.h"
 
 namespace game::testing {
 namespace {
@@ -60,9 +61,7 @@ protected:
         Run(0.5f);  // past the panels' transitions
     }
     void Escape() {
-        pw::KeyEvent e;
-        e.key = pw::Key::Escape;
-        engine.DispatchKey(e);
+        pwtest::KeyDown(engine, pw::Key::Escape);
         Run(0.5f);
     }
     // The one slide on screen, or "" when none is.
@@ -81,10 +80,7 @@ protected:
             if (Visible(b)) shown.push_back(b);
         return shown;
     }
-    pw::Button* ButtonOf(const std::string& name) {
-        pw::GameObject* go = pw::ui::FindWidget(Scene(), name).object;
-        return go ? go->GetComponent<pw::Button>() : nullptr;
-    }
+    pw::Button* ButtonOf(const std::string& name) { return pwtest::FindComponent<pw::Button>(Scene(), name); }
     const TutorialModel& Model() { return *SaveGameController::GetTutorialModel(); }
     double Gems() { return SaveGameController::GetCurrentGems(); }
 };
@@ -122,9 +118,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_TRUE(MainButtonsShown().empty());
     // The screens' keys wait for their buttons too: the tour has not reached them yet.
     for (char32_t key : {U'1', U'3', U'4', U's'}) {
-        pw::KeyEvent e;
-        e.character = key;
-        engine.DispatchKey(e);
+        pwtest::PressCharacter(engine, key);
         Run(0.5f);
     }
     for (const char* screen : {"UpgradeMaterialsPrefab", "GeneralUpgradesPrefab", "Furnance", "SettingsPrefab"})
@@ -185,11 +179,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
 // nothing while that button (or, for the statistics, the settings button, their way in) is hidden.
 TEST_F(TutorialTest, ShortcutKeysPressTheButtonsTheTourWaitsForAndOnlyWhenShown) {
     auto key = [this](char32_t c) {
-        pw::KeyEvent e;
-        e.character = c;
-        engine.DispatchKey(e);
-        e.down = false;
-        engine.DispatchKey(e);
+        pwtest::PressCharacter(engine, c);
         Run(0.5f);
     };
     StartGameScene();

@@ -27,6 +27,7 @@
 #include "platform/ui/FindWidget.h"
 #include "progression/ProgressionTestSupport.h"
 #include "shell/GameController.h"
+#include "support/SceneInput.h"
 
 namespace game::testing {
 
@@ -97,16 +98,13 @@ protected:
         return taken;
     }
     void Key(pw::Key key) {
-        pw::KeyEvent e;
-        e.key = key;
-        engine.DispatchKey(e);
+        pwtest::KeyDown(engine, key);
         Frames(1);
     }
-    pw::GameObject* Find(std::string_view name) { return pw::ui::FindWidget(*scene, name).object; }
+    pw::GameObject* Find(std::string_view name) { return pwtest::FindObject(*scene, name); }
     template <class T>
     T* FindComponent(std::string_view name) {
-        pw::GameObject* go = Find(name);
-        return go ? go->GetComponent<T>() : nullptr;
+        return pwtest::FindComponent<T>(*scene, name);
     }
 
     pw::Engine engine;
