@@ -85,7 +85,6 @@ protected:
         engine.scenes().UnloadAll();
         pw::ui::AttachRenderDevice(nullptr);
         devices.clear();
-        SettingsPrefab::Hooks() = {};
         GameSceneTest::TearDown();
     }
 

@@ -51,7 +51,6 @@ protected:
 
     void SetUp() override {
         NewGameTest::SetUp();
-        ResetServices();
         pw::LocalNotifications::SetLauncher(launcher);
         pw::LocalNotifications::SetHandOverEnabled(true);
         pw::UrlOpener::SetDryRun(true);
@@ -68,20 +67,10 @@ protected:
 
     void TearDown() override {
         engine.scenes().UnloadAll();
-        ResetServices();
         pw::LocalNotifications::SetHandOverEnabled(false);
         pw::LocalNotifications::SetLauncher(nullptr);
         pw::UrlOpener::SetDryRun(false);
         NewGameTest::TearDown();
-    }
-
-    static void ResetServices() {
-        GameController::Hooks() = {};
-        Header::Hooks() = {};
-        SettingsPrefab::Hooks() = {};
-        pw::Advertising::ResetForTests();
-        pw::LocalNotifications::ResetForTests();
-        pw::Preferences::ResetForTests();
     }
 
     // The game scene starts (again): the game controller loads the save from disk.

@@ -50,7 +50,6 @@ protected:
     void TearDown() override {
         engine.scenes().UnloadAll();
         OfflineEarnings::Uninstall();
-        pw::Clock::ResetForTests();
         NewGameTest::TearDown();
     }
     static void ComeBackAfter(DateTime left, double seconds) { pw::Clock::Freeze(Plus(left, seconds)); }

@@ -34,8 +34,6 @@ protected:
 
     void SetUp() override {
         SaveFolderTest::SetUp();
-        ExternalMultipliers::ResetAll();
-        pw::Time::Reset();
         pw::Random::Seed(kSeed);
         engine_.scenes().RegisterScene(GameController::GameScene,
                                        [this](pw::Scene& scene) { refs = BuildGameField(scene).field; });
@@ -55,7 +53,6 @@ protected:
 
     void TearDown() override {
         engine_.scenes().UnloadAll();
-        ExternalMultipliers::ResetAll();
         SaveFolderTest::TearDown();
     }
 
