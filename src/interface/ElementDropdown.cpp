@@ -93,7 +93,7 @@ std::string ElementDropdown::OwnedNote(UnlockRole role, ElementType element) {
 ElementType ElementDropdown::GetSelectedElement() const {
     const int index = dropdown ? dropdown->value() : -1;
     // The dropdown's options are built from `elements`, one for one.
-    assert((index < 0 || static_cast<std::size_t>(index) < elements.size()) && "dropdown value past the elements");
+    assert((index < 0 || static_cast<std::size_t>(index) < elements.size()) && "a value past the elements");
     if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) return ElementType::Graphite;
     return elements[static_cast<std::size_t>(index)];
 }

@@ -15,7 +15,8 @@ struct RgbaImage {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     const std::uint8_t* at(int x, int y) const {
-        return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+        const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        return &rgba[(row + static_cast<std::size_t>(x)) * 4];
     }
 };
 
