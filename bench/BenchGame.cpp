@@ -78,10 +78,9 @@ void WriteLateGame() {
 }
 
 void BuildFieldScene(pw::Scene& s) {
-    auto* controller = s.CreateGameObject("GameController")->AddComponent<game::GameController>();
+    game::GameController* controller = game::BuildGameField(s).controller;
     controller->saveCooldown = 1e9f;
     controller->currentSaveCooldown = 1e9f;
-    game::AttachPlayField(*controller, game::BuildPlayField(s));
 }
 
 void HoldAutosave() {

@@ -12,7 +12,9 @@ namespace bench {
 std::atomic<std::uint64_t> gAllocations{0};
 }
 
-// The C library's own allocator, under the names it exports for programs that wrap it.
+// The C library's own allocator, under the names it exports for programs that wrap it (reserved
+// names, being the library's own).
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -20,6 +22,7 @@ void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* p);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 void Count() {

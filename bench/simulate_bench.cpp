@@ -37,7 +37,7 @@ fs::path BenchDir(const char* name) {
 
 // A data folder with a late-game save.
 fs::path LateGameSave() {
-    const fs::path dir = BenchDir("late-save");
+    fs::path dir = BenchDir("late-save");
     fs::remove_all(dir);
     fs::create_directories(dir);
     pw::Paths::SetDataDir(dir);

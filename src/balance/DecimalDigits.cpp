@@ -1,6 +1,7 @@
 #include "balance/DecimalDigits.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@ namespace game {
 
 DecimalDigits DecimalDigits::FromDouble(double value, int significantDigits) {
     DecimalDigits result;
+    assert(significantDigits >= 1 && significantDigits <= kMaxDigits && "a double has 1 to 17 digits");
     significantDigits = std::clamp(significantDigits, 1, kMaxDigits);
     result.negative_ = std::signbit(value);
     const double magnitude = std::fabs(value);

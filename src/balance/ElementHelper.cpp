@@ -10,7 +10,7 @@ struct ElementRow {
     ElementType element;
     std::string_view displayName;
     std::string_view color;  // "#RRGGBB"
-    double furnaceValue;     // 0.15 + 0.1 per step of the unlock order, written out per row
+    double furnanceValue;     // 0.15 + 0.1 per step of the unlock order, written out per row
 };
 
 // The element catalogue, one row per element in unlock order. Designers edit names, colours and
@@ -111,7 +111,7 @@ std::string_view ElementHelper::GetElementColorText(ElementType element) {
 
 double ElementHelper::GetFuranceValue(ElementType element) {
     const ElementRow* row = FindRow(element);
-    return row ? row->furnaceValue : 0.0;
+    return row ? row->furnanceValue : 0.0;
 }
 
 const std::vector<ElementType>& ElementHelper::GetElementsInOrder() {

@@ -7,7 +7,8 @@
 namespace game {
 
 // The game-wide upgrades bought for gems or cash. Values 0, 3 and 4 have no formulas and no saved level;
-// the buying operations refuse them. `DescreaseOverDriveCooldown` is spelled this way on purpose.
+// the buying operations refuse them. `DescreaseOverDriveCooldown` is spelled this way on purpose, and the
+// two furnace upgrades spell "Furnance" as their saved levels (`IncreaseMaterialFurnanceValueLevel`) do.
 enum class GeneralUpgradeType : std::int32_t {
     IncreaseOfflineCash = 0,
     IncreaseBombChance = 1,
@@ -17,13 +18,14 @@ enum class GeneralUpgradeType : std::int32_t {
     IncreaseTeethDamage = 5,
     IncreaseMaterialValue = 6,
     IncreaseTeethDamageGemCost = 7,
-    IncreaseMaterialFurnaceValue = 8,
-    IncreaseGrinderFurnaceValue = 9,
+    IncreaseMaterialFurnanceValue = 8,
+    IncreaseGrinderFurnanceValue = 9,
     IncreaseOfflineGems = 10,
 };
 
 inline constexpr std::int32_t kGeneralUpgradeTypeCount = 11;
 
+// The names reports print (the simulator's purchase lines); they keep the spelling reports already hold.
 inline constexpr std::array<std::string_view, kGeneralUpgradeTypeCount> kGeneralUpgradeTypeNames = {
     "IncreaseOfflineCash",         "IncreaseBombChance",          "IncreaseGemChance",
     "DescreaseOverDriveCooldown",  "IncreaseOverDriveDamageMult", "IncreaseTeethDamage",

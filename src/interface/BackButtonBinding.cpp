@@ -25,7 +25,7 @@ void BackButtonBinding::Toggle() {
 
 bool BackButtonBinding::HandleKey(const pw::KeyEvent& e) {
     switch (e.key) {
-        case pw::Key::Back:
+        case pw::Key::Back:  // NOLINT(bugprone-branch-clone): kept apart, Escape's case says why it toggles
             if (e.down) Toggle();
             return true;
         case pw::Key::Escape:

@@ -1,6 +1,7 @@
 #include "interface/ElementDropdown.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 #include "balance/BaseCalculations.h"
@@ -91,6 +92,8 @@ std::string ElementDropdown::OwnedNote(UnlockRole role, ElementType element) {
 
 ElementType ElementDropdown::GetSelectedElement() const {
     const int index = dropdown ? dropdown->value() : -1;
+    // The dropdown's options are built from `elements`, one for one.
+    assert((index < 0 || static_cast<std::size_t>(index) < elements.size()) && "a value past the elements");
     if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) return ElementType::Graphite;
     return elements[static_cast<std::size_t>(index)];
 }

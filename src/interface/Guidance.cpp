@@ -75,8 +75,8 @@ bool GeneralScreenHasAffordable() {
     if (!SaveGameController::GetSaveFile()) return false;
     using T = GeneralUpgradeType;
     for (T t : {T::IncreaseBombChance, T::IncreaseGemChance, T::IncreaseTeethDamage, T::IncreaseMaterialValue,
-                T::IncreaseTeethDamageGemCost, T::IncreaseOfflineGems, T::IncreaseMaterialFurnaceValue,
-                T::IncreaseGrinderFurnaceValue})
+                T::IncreaseTeethDamageGemCost, T::IncreaseOfflineGems, T::IncreaseMaterialFurnanceValue,
+                T::IncreaseGrinderFurnanceValue})
         if (GeneralUpgradeController::HasMoreLevels(t, 0.f) &&
             GeneralUpgradeController::CanAffordGeneralUpgrade(t))
             return true;

@@ -1,6 +1,8 @@
 #include "interface/HelpOverlay.h"
 
+#include <cassert>
 #include <string>
+#include <vector>
 
 #include "interface/Hotkeys.h"
 #include "widgets/InterfaceStyle.h"
@@ -34,7 +36,10 @@ bool HelpOverlay::IsOpen() const {
 void HelpOverlay::Open(const HotkeyTable& table) {
     if (!window) return;
     shown_ = 0;
-    for (const Hotkey* h : table.Listed()) {
+    const std::vector<const Hotkey*> listed = table.Listed();
+    // The help is built with a row for every shortcut; one more would silently go unlisted.
+    assert(listed.size() <= rows.size() && "the help overlay has a row for every listed shortcut");
+    for (const Hotkey* h : listed) {
         if (shown_ >= static_cast<int>(rows.size())) break;
         std::string keys = h->fixedKeys;
         for (const KeyChord& k : h->keys) keys += (keys.empty() ? "" : "  /  ") + k.Name();

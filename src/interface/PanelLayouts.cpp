@@ -402,9 +402,9 @@ void BuildGeneralUpgrades(pw::GameObject& root) {
         GeneralRow(content, T::IncreaseTeethDamageGemCost, "GemTeethDamageOption", "BuyGemTeethDamageButton",
                    true),
         GeneralRow(content, T::IncreaseOfflineGems, "OfflineGemsOption", "BuyOfflineGemsButton", true),
-        GeneralRow(content, T::IncreaseMaterialFurnaceValue, "MaterialFurnaceOption",
+        GeneralRow(content, T::IncreaseMaterialFurnanceValue, "MaterialFurnaceOption",
                    "BuyMaterialFurnaceButton", true),
-        GeneralRow(content, T::IncreaseGrinderFurnaceValue, "GrinderFurnaceOption", "BuyGrinderFurnaceButton",
+        GeneralRow(content, T::IncreaseGrinderFurnanceValue, "GrinderFurnaceOption", "BuyGrinderFurnaceButton",
                    true),
     };
 }

@@ -15,7 +15,7 @@
 #include "widgets/InterfaceWidgets.h"
 #include "interface/TutorialPrompts.h"
 #include "interface/TutorialSlides.h"
-#include "interface/_TutorialController.h"
+#include "interface/TutorialController.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/GameObject.h"
@@ -129,7 +129,7 @@ pw::GameObject* MainButton(pw::Component* button, const void* panelTemplate) {
     return panelTemplate ? ObjectOf(button) : nullptr;
 }
 
-void BuildPrompt(pw::RectTransform& layer, _TutorialController& driver) {
+void BuildPrompt(pw::RectTransform& layer, TutorialController& driver) {
     pw::RectTransform* rt = pw::ui::CreateRect(layer, "TutorialPrompt");
     rt->Stretch();
     auto* window = rt->gameObject().AddComponent<pw::WindowToggle>();
@@ -162,14 +162,14 @@ void BuildPrompt(pw::RectTransform& layer, _TutorialController& driver) {
 
 }  // namespace
 
-_TutorialController* BuildTutorial(pw::Scene& /*scene*/, const InterfaceRefs& ui) {
+TutorialController* BuildTutorial(pw::Scene& /*scene*/, const InterfaceRefs& ui) {
     if (!ui.safeArea) return nullptr;
     pw::RectTransform* safe = ui.safeArea->gameObject().GetComponent<pw::RectTransform>();
     if (!safe) return nullptr;
     pw::RectTransform* layer = pw::ui::CreateRect(*safe, "Tutorial");
     layer->Stretch();
     layer->gameObject().SetActive(false);  // wired before its Awake runs
-    auto* driver = layer->gameObject().AddComponent<_TutorialController>();
+    auto* driver = layer->gameObject().AddComponent<TutorialController>();
 
     Header* header = ui.header;
     Footer* footer = ui.footer;

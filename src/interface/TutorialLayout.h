@@ -8,9 +8,9 @@ class Scene;
 namespace game {
 
 struct InterfaceRefs;
-class _TutorialController;
+class TutorialController;
 
 // After BuildInterface (and everything else that adds to the header and the footer).
-_TutorialController* BuildTutorial(pw::Scene& scene, const InterfaceRefs& ui);
+TutorialController* BuildTutorial(pw::Scene& scene, const InterfaceRefs& ui);
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "notices/ConsentController.h"
 
 #include "interface/SettingsPrefab.h"
-#include "interface/_TutorialController.h"
+#include "interface/TutorialController.h"
 #include "notices/ConsentPrefab.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -62,7 +62,7 @@ void ConsentController::Awake() {
     SettingsPrefab::Hooks().showConsent = [] {
         if (Instance) Instance->ShowConsent();
     };
-    _TutorialController::Hooks().consentPending = [] {
+    TutorialController::Hooks().consentPending = [] {
         if (!Instance) return false;
         const ConsentModel* consent = SaveGameController::GetConsentModel();
         return consent == nullptr || !consent->ConsentFinished;
@@ -79,7 +79,7 @@ void ConsentController::OnDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
     SettingsPrefab::Hooks().showConsent = nullptr;
-    _TutorialController::Hooks().consentPending = nullptr;
+    TutorialController::Hooks().consentPending = nullptr;
 }
 
 }  // namespace game

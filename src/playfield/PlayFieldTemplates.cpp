@@ -1,6 +1,7 @@
 #include "playfield/PlayFieldTemplates.h"
 
 #include <array>
+#include <cassert>
 #include <string>
 
 #include "balance/BaseCalculations.h"
@@ -132,6 +133,7 @@ const pw::PoolTemplate& MakeBlock(MaterialSize size) {
         }
         return t;
     }();
+    assert(IsValidMaterialSize(size) && "a block template exists for each material size");
     const int i = IsValidMaterialSize(size) ? static_cast<int>(size) : 0;
     return blocks[static_cast<size_t>(i)];
 }
@@ -208,6 +210,7 @@ const pw::PoolTemplate& PlayFieldTemplates::Gem(MaterialSize size) {
         return t;
     }();
     int i = static_cast<int>(size);
+    assert(i >= 0 && i <= 3 && "gem pieces come in the sizes SizeSmallest to Size3");
     if (i < 0) i = 0;
     if (i > 3) i = 3;
     return gems[static_cast<size_t>(i)];

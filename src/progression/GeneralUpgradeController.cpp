@@ -31,8 +31,8 @@ Currency CurrencyOf(Type t) {
         case Type::IncreaseBombChance:
         case Type::IncreaseGemChance:
         case Type::IncreaseTeethDamageGemCost:
-        case Type::IncreaseMaterialFurnaceValue:
-        case Type::IncreaseGrinderFurnaceValue:
+        case Type::IncreaseMaterialFurnanceValue:
+        case Type::IncreaseGrinderFurnanceValue:
         case Type::IncreaseOfflineGems:
             return Currency::Gems;
         default:
@@ -42,8 +42,8 @@ Currency CurrencyOf(Type t) {
 
 // The furnace source of types 8 and 9; nullptr for every other type.
 FurnanceUpgradeSource* FurnanceOf(Type t) {
-    if (t == Type::IncreaseMaterialFurnaceValue) return &GeneralUpgradeController::MaterialFurnanceUpgrade();
-    if (t == Type::IncreaseGrinderFurnaceValue) return &GeneralUpgradeController::GrinderFurnanceUpgrade();
+    if (t == Type::IncreaseMaterialFurnanceValue) return &GeneralUpgradeController::MaterialFurnanceUpgrade();
+    if (t == Type::IncreaseGrinderFurnanceValue) return &GeneralUpgradeController::GrinderFurnanceUpgrade();
     return nullptr;
 }
 
@@ -69,9 +69,9 @@ float* LevelField(Type t) {
             return &m->IncreaseMaterialValueLevel;
         case Type::IncreaseTeethDamageGemCost:
             return &m->IncreaseGemTeethDamageLevel;
-        case Type::IncreaseMaterialFurnaceValue:
+        case Type::IncreaseMaterialFurnanceValue:
             return &m->IncreaseMaterialFurnanceValueLevel;
-        case Type::IncreaseGrinderFurnaceValue:
+        case Type::IncreaseGrinderFurnanceValue:
             return &m->IncreaseGrinderFurnanceValueLevel;
         case Type::IncreaseOfflineGems:
             return &m->OfflineGemsLevel;
@@ -100,8 +100,8 @@ double MaxLevel(Type t) {
             return IncreaseGemTeethDamageCalculations::MaxLevel;
         case Type::IncreaseOfflineGems:
             return IncreaseOfflineGemsCalculations::MaxLevel;
-        case Type::IncreaseMaterialFurnaceValue:
-        case Type::IncreaseGrinderFurnaceValue:
+        case Type::IncreaseMaterialFurnanceValue:
+        case Type::IncreaseGrinderFurnanceValue:
             return FurnanceOf(t)->generalUpgradeMaxLevel();
         default:
             return 0.0;
@@ -123,8 +123,8 @@ double NextLevelCost(Type t) {
             return IncreaseGemTeethDamageCalculations::GemCost();
         case Type::IncreaseOfflineGems:
             return IncreaseOfflineGemsCalculations::GemCost();
-        case Type::IncreaseMaterialFurnaceValue:
-        case Type::IncreaseGrinderFurnaceValue:
+        case Type::IncreaseMaterialFurnanceValue:
+        case Type::IncreaseGrinderFurnanceValue:
             return FurnanceOf(t)->getCostForCurrentPlusLevel(0.0f);
         default:
             return 0.0;
@@ -224,8 +224,8 @@ double GeneralUpgradeController::GetCostForCurrentPlusLevel(GeneralUpgradeType t
             return IncreaseGemTeethDamageCalculations::GetCostForCurrentPlusLevel(level);
         case Type::IncreaseOfflineGems:
             return IncreaseOfflineGemsCalculations::GetCostForCurrentPlusLevel(level);
-        case Type::IncreaseMaterialFurnaceValue:
-        case Type::IncreaseGrinderFurnaceValue:
+        case Type::IncreaseMaterialFurnanceValue:
+        case Type::IncreaseGrinderFurnanceValue:
             return FurnanceOf(t)->getCostForCurrentPlusLevel(level);
         default:
             return 0.0;

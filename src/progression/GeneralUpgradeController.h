@@ -15,7 +15,7 @@ struct PoolTemplate;
 
 namespace game {
 
-// One furnace's side of its general upgrade (IncreaseMaterialFurnaceValue, IncreaseGrinderFurnaceValue):
+// One furnace's side of its general upgrade (IncreaseMaterialFurnanceValue, IncreaseGrinderFurnanceValue):
 // the furnace subsystem installs it when it comes up. The saved level itself is raised here. While
 // the source is incomplete the upgrade is not for sale: never affordable, no more levels, price 0.
 struct FurnanceUpgradeSource {

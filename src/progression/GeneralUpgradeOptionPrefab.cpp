@@ -23,7 +23,7 @@ namespace {
 float FurnanceLevel(GeneralUpgradeType t) {
     const GeneralUpgradeModel* m = SaveGameController::GetGeneralUpgradeModel();
     if (!m) return 0.f;
-    return t == GeneralUpgradeType::IncreaseMaterialFurnaceValue ? m->IncreaseMaterialFurnanceValueLevel
+    return t == GeneralUpgradeType::IncreaseMaterialFurnanceValue ? m->IncreaseMaterialFurnanceValueLevel
                                                                  : m->IncreaseGrinderFurnanceValueLevel;
 }
 
@@ -83,11 +83,11 @@ void GeneralUpgradeOptionPrefab::Setup() {
                       IncreaseGemTeethDamageCalculations::Level());
             SetPriceGems(IncreaseGemTeethDamageCalculations::GemCost(), false);
             break;
-        case GeneralUpgradeType::IncreaseMaterialFurnaceValue:
-        case GeneralUpgradeType::IncreaseGrinderFurnaceValue: {
-            const bool material = t == GeneralUpgradeType::IncreaseMaterialFurnaceValue;
-            describe(material ? TextController::GetIncreaseMaterialFurnaceValue()
-                              : TextController::GetIncreaseGrinderFurnaceValue());
+        case GeneralUpgradeType::IncreaseMaterialFurnanceValue:
+        case GeneralUpgradeType::IncreaseGrinderFurnanceValue: {
+            const bool material = t == GeneralUpgradeType::IncreaseMaterialFurnanceValue;
+            describe(material ? TextController::GetIncreaseMaterialFurnanceValue()
+                              : TextController::GetIncreaseGrinderFurnanceValue());
             FurnanceUpgradeSource& source = material ? GeneralUpgradeController::MaterialFurnanceUpgrade()
                                                      : GeneralUpgradeController::GrinderFurnanceUpgrade();
             if (source.ForSale()) SetSlider(source.generalUpgradeMaxLevel(), FurnanceLevel(t));

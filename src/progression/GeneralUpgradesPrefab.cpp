@@ -18,9 +18,9 @@ void GeneralUpgradesPrefab::Close() {
 void GeneralUpgradesPrefab::OnEnable() {
     for (GeneralUpgradeOptionPrefab* row : rows) {
         const GeneralUpgradeType t = row->generalUpgradeType;
-        if (t == GeneralUpgradeType::IncreaseMaterialFurnaceValue)
+        if (t == GeneralUpgradeType::IncreaseMaterialFurnanceValue)
             row->gameObject().SetActive(GeneralUpgradeController::MaterialFurnanceUpgrade().ForSale());
-        else if (t == GeneralUpgradeType::IncreaseGrinderFurnaceValue)
+        else if (t == GeneralUpgradeType::IncreaseGrinderFurnanceValue)
             row->gameObject().SetActive(GeneralUpgradeController::GrinderFurnanceUpgrade().ForSale());
     }
     if (closeButton) closeButton->onClick.AddListener([this] { Close(); });

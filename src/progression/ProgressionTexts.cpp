@@ -32,18 +32,18 @@ float Share(const std::function<float()>& source) {
 
 }  // namespace
 
-const std::string& TextController::GetIncreaseMaterialFurnaceValue() {
+const std::string& TextController::GetIncreaseMaterialFurnanceValue() {
     const FurnanceUpgradeSource& furnance = GeneralUpgradeController::MaterialFurnanceUpgrade();
     const float current = Share(furnance.generalUpgradeAppliedValue);
     const float next = Share(furnance.generalUpgradeAppliedValueNextLevel);
-    return GetIncreaseMaterialFurnaceValue(current, next);
+    return GetIncreaseMaterialFurnanceValue(current, next);
 }
 
-const std::string& TextController::GetIncreaseGrinderFurnaceValue() {
+const std::string& TextController::GetIncreaseGrinderFurnanceValue() {
     const FurnanceUpgradeSource& furnance = GeneralUpgradeController::GrinderFurnanceUpgrade();
     const float current = Share(furnance.generalUpgradeAppliedValue);
     const float next = Share(furnance.generalUpgradeAppliedValueNextLevel);
-    return GetIncreaseGrinderFurnaceValue(current, next);
+    return GetIncreaseGrinderFurnanceValue(current, next);
 }
 
 }  // namespace game

@@ -27,23 +27,25 @@
 
 namespace game {
 
-void AttachPlayField(GameController& controller, const PlayFieldRefs& field) {
-    controller.motor1 = field.motor1;
-    controller.motor2 = field.motor2;
-    controller.spinLeftCog = field.spinLeftCog;
-    controller.spinRightCog = field.spinRightCog;
-    controller.backgroundCogLeft = field.backgroundCogLeft;
-    controller.backgroundCogRight = field.backgroundCogRight;
-    controller.gemExplosionArea = field.gemExplosionArea;
+GameFieldParts BuildGameField(pw::Scene& scene) {
+    GameFieldParts parts;
+    // First, so that the save is loaded before any other object of the scene reads it.
+    parts.controller = scene.CreateGameObject("GameController")->AddComponent<GameController>();
+    parts.field = BuildPlayField(scene);
+    GameController& controller = *parts.controller;
+    controller.motor1 = parts.field.motor1;
+    controller.motor2 = parts.field.motor2;
+    controller.spinLeftCog = parts.field.spinLeftCog;
+    controller.spinRightCog = parts.field.spinRightCog;
+    controller.backgroundCogLeft = parts.field.backgroundCogLeft;
+    controller.backgroundCogRight = parts.field.backgroundCogRight;
+    controller.gemExplosionArea = parts.field.gemExplosionArea;
+    return parts;
 }
 
 void BuildGameScene(pw::Scene& scene) {
-    // First, so that the save is loaded before any other object of the scene reads it.
-    pw::GameObject* root = scene.CreateGameObject("GameController");
-    auto* controller = root->AddComponent<GameController>();
+    GameController* controller = BuildGameField(scene).controller;
     controller->soundAudioMixer = &pw::AudioSystem::Mixer();
-
-    AttachPlayField(*controller, BuildPlayField(scene));
 
     const InterfaceRefs ui = BuildInterface(scene);
     controller->safeArea = ui.safeArea;

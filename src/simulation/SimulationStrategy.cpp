@@ -77,9 +77,9 @@ float* GeneralLevel(SaveFileModel& r, GeneralUpgradeType t) {
             return &g.IncreaseMaterialValueLevel;
         case GeneralUpgradeType::IncreaseTeethDamageGemCost:
             return &g.IncreaseGemTeethDamageLevel;
-        case GeneralUpgradeType::IncreaseMaterialFurnaceValue:
+        case GeneralUpgradeType::IncreaseMaterialFurnanceValue:
             return &g.IncreaseMaterialFurnanceValueLevel;
-        case GeneralUpgradeType::IncreaseGrinderFurnaceValue:
+        case GeneralUpgradeType::IncreaseGrinderFurnanceValue:
             return &g.IncreaseGrinderFurnanceValueLevel;
         case GeneralUpgradeType::IncreaseOfflineGems:
             return &g.OfflineGemsLevel;

@@ -278,12 +278,12 @@ const std::string& TextController::GetOfflineGems() {
                IncreaseOfflineGemsCalculations::EffectNextLevel());
 }
 
-const std::string& TextController::GetIncreaseMaterialFurnaceValue(float current, float next) {
-    return Two(increaseMaterialFurnaceValue, current, next);
+const std::string& TextController::GetIncreaseMaterialFurnanceValue(float current, float next) {
+    return Two(increaseMaterialFurnanceValue, current, next);
 }
 
-const std::string& TextController::GetIncreaseGrinderFurnaceValue(float current, float next) {
-    return Two(increaseGrinderFurnaceValue, current, next);
+const std::string& TextController::GetIncreaseGrinderFurnanceValue(float current, float next) {
+    return Two(increaseGrinderFurnanceValue, current, next);
 }
 
 }  // namespace game

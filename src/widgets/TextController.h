@@ -62,9 +62,9 @@ public:
     static constexpr std::string_view teethDamage = "Increase teeth damage \n {0}% -> {1}%";
     static constexpr std::string_view increaseGemSpawnChance = "Increase gem spawn chance \n {0}% -> {1}%";
     static constexpr std::string_view increaseBombSpawnChance = "Increase bomb spawn chance \n {0}% -> {1}%";
-    static constexpr std::string_view increaseMaterialFurnaceValue =
+    static constexpr std::string_view increaseMaterialFurnanceValue =
         "Increase material furnace value \n + {0}% -> {1}%";
-    static constexpr std::string_view increaseGrinderFurnaceValue =
+    static constexpr std::string_view increaseGrinderFurnanceValue =
         "Increase grinder furnace value \n + {0}% -> {1}%";
 
     static TextSources& Sources();
@@ -118,10 +118,10 @@ public:
     // The furnace upgrades' bonus shares now and one level higher, read from their sources in
     // GeneralUpgradeController (defined in progression/ProgressionTexts.cpp), and the same texts
     // for given shares.
-    static const std::string& GetIncreaseMaterialFurnaceValue();
-    static const std::string& GetIncreaseGrinderFurnaceValue();
-    static const std::string& GetIncreaseMaterialFurnaceValue(float current, float next);
-    static const std::string& GetIncreaseGrinderFurnaceValue(float current, float next);
+    static const std::string& GetIncreaseMaterialFurnanceValue();
+    static const std::string& GetIncreaseGrinderFurnanceValue();
+    static const std::string& GetIncreaseMaterialFurnanceValue(float current, float next);
+    static const std::string& GetIncreaseGrinderFurnanceValue(float current, float next);
 
     // Time forms of the timers, appended to `out`. Seconds are rounded to the nearest
     // millisecond, then fractions of a second are dropped; a negative time shows its magnitude.

@@ -34,12 +34,7 @@ protected:
     }
     // A press and release of a shortcut key, then a frame.
     bool Press(char32_t c, bool ctrl = false) {
-        pw::KeyEvent e;
-        e.character = c;
-        e.ctrl = ctrl;
-        const bool taken = engine.DispatchKey(e);
-        e.down = false;
-        engine.DispatchKey(e);
+        const bool taken = pwtest::PressCharacter(engine, c, ctrl);
         Frames(1);
         return taken;
     }

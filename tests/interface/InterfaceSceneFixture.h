@@ -13,6 +13,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/FindWidget.h"
 #include "progression/ProgressionTestSupport.h"
+#include "support/SceneInput.h"
 
 namespace game::testing {
 
@@ -53,16 +54,11 @@ protected:
         e.screen = {270.f, 480.f};
         engine.DispatchPointer(e);
     }
-    void Key(pw::Key key) {
-        pw::KeyEvent e;
-        e.key = key;
-        engine.DispatchKey(e);
-    }
-    pw::GameObject* Find(std::string_view name) { return pw::ui::FindWidget(*scene, name).object; }
+    void Key(pw::Key key) { pwtest::KeyDown(engine, key); }
+    pw::GameObject* Find(std::string_view name) { return pwtest::FindObject(*scene, name); }
     template <class T>
     T* FindComponent(std::string_view name) {
-        pw::GameObject* go = Find(name);
-        return go ? go->GetComponent<T>() : nullptr;
+        return pwtest::FindComponent<T>(*scene, name);
     }
 
     pw::Engine engine;

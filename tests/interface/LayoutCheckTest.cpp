@@ -36,6 +36,7 @@
 #include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
+#include "support/SceneInput.h"
 
 namespace game::testing {
 namespace {
@@ -84,7 +85,6 @@ protected:
         engine.scenes().UnloadAll();
         pw::ui::AttachRenderDevice(nullptr);
         devices.clear();
-        SettingsPrefab::Hooks() = {};
         GameSceneTest::TearDown();
     }
 
@@ -191,9 +191,7 @@ TEST_F(LayoutCheckTest, EveryScreenHoldsAtEverySizeWithTheWidestNumbers) {
         MaterialController::SetElement(ElementType::Graphite);
         CloseAll();
         // The exit prompt of the back button.
-        pw::KeyEvent escape;
-        escape.key = pw::Key::Escape;
-        engine.DispatchKey(escape);
+        pwtest::KeyDown(engine, pw::Key::Escape);
         Run(0.5f);
         if (!AndroidBackButtonExitPrompt::IsOpen) faults.push_back("exit prompt " + size + ": did not open");
         for (std::string& f : Check("exit prompt " + size)) faults.push_back(std::move(f));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/_TutorialController.h"
+#include "interface/TutorialController.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -22,6 +22,7 @@
 #include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
+#include "support/SceneInput.h"
 
 namespace game::testing {
 namespace {
@@ -60,9 +61,7 @@ protected:
         Run(0.5f);  // past the panels' transitions
     }
     void Escape() {
-        pw::KeyEvent e;
-        e.key = pw::Key::Escape;
-        engine.DispatchKey(e);
+        pwtest::KeyDown(engine, pw::Key::Escape);
         Run(0.5f);
     }
     // The one slide on screen, or "" when none is.
@@ -81,10 +80,7 @@ protected:
             if (Visible(b)) shown.push_back(b);
         return shown;
     }
-    pw::Button* ButtonOf(const std::string& name) {
-        pw::GameObject* go = pw::ui::FindWidget(Scene(), name).object;
-        return go ? go->GetComponent<pw::Button>() : nullptr;
-    }
+    pw::Button* ButtonOf(const std::string& name) { return pwtest::FindComponent<pw::Button>(Scene(), name); }
     const TutorialModel& Model() { return *SaveGameController::GetTutorialModel(); }
     double Gems() { return SaveGameController::GetCurrentGems(); }
 };
@@ -122,9 +118,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_TRUE(MainButtonsShown().empty());
     // The screens' keys wait for their buttons too: the tour has not reached them yet.
     for (char32_t key : {U'1', U'3', U'4', U's'}) {
-        pw::KeyEvent e;
-        e.character = key;
-        engine.DispatchKey(e);
+        pwtest::PressCharacter(engine, key);
         Run(0.5f);
     }
     for (const char* screen : {"UpgradeMaterialsPrefab", "GeneralUpgradesPrefab", "Furnance", "SettingsPrefab"})
@@ -148,7 +142,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_EQ(Gems(), 0.0);
     Tap("TutorialNextButton");
     EXPECT_EQ(SlideShown(), "TutorialFinishedSlide");
-    EXPECT_EQ(Gems(), _TutorialController::kFirstTourGems);
+    EXPECT_EQ(Gems(), TutorialController::kFirstTourGems);
     EXPECT_FALSE(Model().FirstTimeRun);
     EXPECT_FALSE(Model().MainTutorialDone);
     Tap("TutorialNextButton");
@@ -164,7 +158,7 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
 
     // Replayed (the settings' reset): the overdrive is cooling down, so both of its slides pass at
     // once, and the furnace slide ends the tour without the closing slide or a second reward.
-    _TutorialController::Instance->RestartTutorial();
+    TutorialController::Instance->RestartTutorial();
     Restart();
     ASSERT_TRUE(Visible("TutorialPrompt"));
     Tap("TutorialYesButton");
@@ -178,18 +172,14 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
     EXPECT_EQ(SlideShown(), "");
     EXPECT_TRUE(Model().MainTutorialDone);
     EXPECT_EQ(MainButtonsShown(), kMainButtons);
-    EXPECT_EQ(Gems(), _TutorialController::kFirstTourGems);
+    EXPECT_EQ(Gems(), TutorialController::kFirstTourGems);
 }
 
 // A shortcut key presses the button it stands for, so the tour sees it as a tap, and does
 // nothing while that button (or, for the statistics, the settings button, their way in) is hidden.
 TEST_F(TutorialTest, ShortcutKeysPressTheButtonsTheTourWaitsForAndOnlyWhenShown) {
     auto key = [this](char32_t c) {
-        pw::KeyEvent e;
-        e.character = c;
-        engine.DispatchKey(e);
-        e.down = false;
-        engine.DispatchKey(e);
+        pwtest::PressCharacter(engine, c);
         Run(0.5f);
     };
     StartGameScene();
@@ -217,7 +207,7 @@ TEST_F(TutorialTest, DecliningOrStoppingEndsTheTourWithEveryButtonBackAndNoGems)
     // Stopped on a slide that waits for a tap on a main button, then on one of a panel's close.
     for (const char* stopOn : {"ClickOnMaterialsSlide", "CloseMaterialsSlide"}) {
         SCOPED_TRACE(stopOn);
-        _TutorialController::Instance->RestartTutorial();
+        TutorialController::Instance->RestartTutorial();
         Restart();
         pw::Button* material = ButtonOf("MaterialButton");
         const size_t listeners = material->onClick.listenerCount();
@@ -230,7 +220,7 @@ TEST_F(TutorialTest, DecliningOrStoppingEndsTheTourWithEveryButtonBackAndNoGems)
         Tap("StopTutorialButton");
         EXPECT_EQ(SlideShown(), "");
         EXPECT_TRUE(Model().MainTutorialDone);
-        EXPECT_FALSE(_TutorialController::Instance->isTutorialActive);
+        EXPECT_FALSE(TutorialController::Instance->isTutorialActive);
         EXPECT_EQ(MainButtonsShown(), kMainButtons);
         EXPECT_EQ(material->onClick.listenerCount(), listeners);
         EXPECT_FLOAT_EQ(material->transform().localScale().x, 1.f);

@@ -27,6 +27,7 @@
 #include "platform/ui/FindWidget.h"
 #include "progression/ProgressionTestSupport.h"
 #include "playfield/GameController.h"
+#include "support/SceneInput.h"
 
 namespace game::testing {
 
@@ -50,7 +51,6 @@ protected:
 
     void SetUp() override {
         NewGameTest::SetUp();
-        ResetServices();
         pw::LocalNotifications::SetLauncher(launcher);
         pw::LocalNotifications::SetHandOverEnabled(true);
         pw::UrlOpener::SetDryRun(true);
@@ -67,20 +67,10 @@ protected:
 
     void TearDown() override {
         engine.scenes().UnloadAll();
-        ResetServices();
         pw::LocalNotifications::SetHandOverEnabled(false);
         pw::LocalNotifications::SetLauncher(nullptr);
         pw::UrlOpener::SetDryRun(false);
         NewGameTest::TearDown();
-    }
-
-    static void ResetServices() {
-        GameController::Hooks() = {};
-        Header::Hooks() = {};
-        SettingsPrefab::Hooks() = {};
-        pw::Advertising::ResetForTests();
-        pw::LocalNotifications::ResetForTests();
-        pw::Preferences::ResetForTests();
     }
 
     // The game scene starts (again): the game controller loads the save from disk.
@@ -97,16 +87,13 @@ protected:
         return taken;
     }
     void Key(pw::Key key) {
-        pw::KeyEvent e;
-        e.key = key;
-        engine.DispatchKey(e);
+        pwtest::KeyDown(engine, key);
         Frames(1);
     }
-    pw::GameObject* Find(std::string_view name) { return pw::ui::FindWidget(*scene, name).object; }
+    pw::GameObject* Find(std::string_view name) { return pwtest::FindObject(*scene, name); }
     template <class T>
     T* FindComponent(std::string_view name) {
-        pw::GameObject* go = Find(name);
-        return go ? go->GetComponent<T>() : nullptr;
+        return pwtest::FindComponent<T>(*scene, name);
     }
 
     pw::Engine engine;

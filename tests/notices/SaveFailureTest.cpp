@@ -28,7 +28,6 @@ class SaveFailureTest : public SaveFolderTest {
 protected:
     void SetUp() override {
         SaveFolderTest::SetUp();
-        GameController::Hooks() = {};
         SaveGameController::Hooks().reportMostTimePlayed = [this](float) { ++saves; };
         engine.scenes().RegisterScene("S", [this](pw::Scene& s) {
             controller = s.CreateGameObject("GameController")->AddComponent<GameController>();
@@ -42,8 +41,6 @@ protected:
     }
     void TearDown() override {
         engine.scenes().UnloadAll();
-        GameController::Hooks() = {};
-        SaveGameController::Hooks() = {};
         SaveFolderTest::TearDown();
     }
     bool WarningShown() const { return banner->strip->activeSelf(); }

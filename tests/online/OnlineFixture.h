@@ -23,6 +23,7 @@
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
 #include "core/EventsController.h"
+#include "support/GameProcessState.h"
 
 namespace game::testing {
 
@@ -38,12 +39,10 @@ protected:
                ("pw-online-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(dir_);
         pw::Paths::SetDataDir(dir_);
-        pw::Preferences::ResetForTests();
         pw::Settings settings = pw::Settings::BuildDefaults();
         settings.savePassword = std::string(pw::Settings::kSavePasswordLength, 'k');
         pw::Settings::SetCurrent(settings);
-        EventsController::RemoveAllListeners();
-        SaveGameController::ResetForTests();
+        ResetGameProcessState();
         SaveGameController::Setup();
         SaveGameController::LoadLocalGame();
         Client().Configure(Config());
@@ -56,9 +55,7 @@ protected:
         Client().CancelAll();
         ResetOnline();
         PlayFabLogin::SetDeviceIdSource(nullptr);
-        EventsController::RemoveAllListeners();
-        SaveGameController::ResetForTests();
-        pw::Preferences::ResetForTests();
+        ResetGameProcessState();
         pw::Paths::ResetForTests();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);

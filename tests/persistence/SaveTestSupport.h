@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixture of the persistence tests: a fresh data folder and a random save password per
-// test, and a controller and event hub with nothing left over from the previous test.
+// test, and nothing of the game's process-wide state left over from the previous test
+// (ResetGameProcessState: the save controller, the event hub, the hooks, the services).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
 #include "core/EventsController.h"
+#include "support/GameProcessState.h"
 
 namespace game::testing {
 
@@ -41,13 +43,11 @@ protected:
         pw::Settings settings = pw::Settings::BuildDefaults();
         settings.savePassword = RandomSavePassword();
         pw::Settings::SetCurrent(settings);
-        SaveGameController::ResetForTests();
-        EventsController::RemoveAllListeners();
+        ResetGameProcessState();
     }
 
     void TearDown() override {
-        SaveGameController::ResetForTests();
-        EventsController::RemoveAllListeners();
+        ResetGameProcessState();
         pw::Paths::ResetForTests();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);

@@ -28,18 +28,11 @@ class GameControllerTest : public SaveFolderTest {
 protected:
     void SetUp() override {
         SaveFolderTest::SetUp();
-        GameController::Hooks() = {};
         journal.clear();
         GameController::Hooks().runAllAchievementChecks = [this] { journal.push_back("checks"); };
         GameController::Hooks().setupNotification = [this] { journal.push_back("notify"); };
         GameController::Hooks().showOfflinePrefab = [this] { journal.push_back("offline"); };
         SaveGameController::Hooks().reportMostTimePlayed = [this](float) { journal.push_back("save"); };
-    }
-    void TearDown() override {
-        GameController::Hooks() = {};
-        SaveGameController::Hooks() = {};
-        pw::Time::setTimeScale(1.f);
-        SaveFolderTest::TearDown();
     }
     // A scene holding only the controller, as the game builds it: the controller first.
     void StartScene(std::function<void(pw::Scene&, GameController&)> more = {}) {

@@ -27,13 +27,7 @@ namespace {
 
 class AchievementTest : public NewGameTest {
 protected:
-    void SetUp() override {
-        NewGameTest::SetUp();
-        pw::GameService::ResetForTests();
-    }
     void TearDown() override {
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
         GrinderFurnanceController::Effect = 0;
         NewGameTest::TearDown();
     }
@@ -163,13 +157,6 @@ protected:
         });
         engine.scenes().LoadScene("Progression");
         Frames(2);
-    }
-    void TearDown() override {
-        InterfaceSceneTest::TearDown();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        GameController::Hooks() = {};
-        SaveGameController::Hooks() = {};
     }
 };
 

@@ -54,19 +54,11 @@ class EconomyOverTimeModel : public SaveFolderTest {
 protected:
     void SetUp() override {
         SaveFolderTest::SetUp();
-        ExternalMultipliers::ResetAll();
-        GameController::Hooks() = {};
-        GeneralUpgradeController::OfflineHooks() = {};
-        pw::Time::Reset();
         engine.scenes().RegisterScene("Economy", [this](pw::Scene& s) { Build(s); });
     }
     void TearDown() override {
         engine.scenes().UnloadAll();
         OfflineEarnings::Uninstall();
-        GameController::Hooks() = {};
-        ExternalMultipliers::ResetAll();
-        pw::Clock::ResetForTests();
-        pw::Time::setTimeScale(1.f);
         SaveFolderTest::TearDown();
     }
 

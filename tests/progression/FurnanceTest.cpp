@@ -100,8 +100,8 @@ TEST_F(FurnanceTest, TheGeneralUpgradeRaisesWhatEachFeedingAdds) {
 
     // Buying a level through the general upgrades prices it at 50 + 50 x level and recomputes the total.
     SetWallet(0, 5050);
-    EXPECT_EQ(GeneralUpgradeController::GetCostForCurrentPlusLevel(GeneralUpgradeType::IncreaseGrinderFurnaceValue, 0), 5050);
-    ASSERT_TRUE(GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseGrinderFurnaceValue));
+    EXPECT_EQ(GeneralUpgradeController::GetCostForCurrentPlusLevel(GeneralUpgradeType::IncreaseGrinderFurnanceValue, 0), 5050);
+    ASSERT_TRUE(GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseGrinderFurnanceValue));
     EXPECT_EQ(SaveGameController::GetCurrentGems(), 0);
     EXPECT_DOUBLE_EQ(Grinder::Effect, value * (1.0 + static_cast<double>(101 * 0.01f)));
 }
@@ -251,7 +251,7 @@ TEST_F(FurnanceScreenTest, TheTotalShownFollowsAGeneralUpgradeBoughtAfterAFeedin
     SaveGameController::AdjustElementCollected(e, 100);
     ASSERT_TRUE(Material::RedeemMaterial(e));
     SetWallet(0, 50);
-    ASSERT_TRUE(GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseMaterialFurnaceValue));
+    ASSERT_TRUE(GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseMaterialFurnanceValue));
     ASSERT_TRUE(Tap("FurnanceButton"));
     pw::GameObject* tab = Find("MaterialFurnanceTab");
     ASSERT_NE(tab, nullptr);

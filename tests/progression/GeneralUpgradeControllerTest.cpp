@@ -36,9 +36,9 @@ float& LevelOf(Type t) {
             return m.IncreaseMaterialValueLevel;
         case Type::IncreaseTeethDamageGemCost:
             return m.IncreaseGemTeethDamageLevel;
-        case Type::IncreaseMaterialFurnaceValue:
+        case Type::IncreaseMaterialFurnanceValue:
             return m.IncreaseMaterialFurnanceValueLevel;
-        case Type::IncreaseGrinderFurnaceValue:
+        case Type::IncreaseGrinderFurnanceValue:
             return m.IncreaseGrinderFurnanceValueLevel;
         default:
             return m.OfflineGemsLevel;
@@ -116,7 +116,7 @@ TEST_F(GeneralUpgradeTest, TypesWithoutCalculationsAreNeverSold) {
     for (const Type t : {Type::IncreaseOfflineCash, Type::DescreaseOverDriveCooldown,
                          Type::IncreaseOverDriveDamageMult, static_cast<Type>(11), static_cast<Type>(-1),
                          // The furnace upgrades while no furnace is wired.
-                         Type::IncreaseMaterialFurnaceValue, Type::IncreaseGrinderFurnaceValue}) {
+                         Type::IncreaseMaterialFurnanceValue, Type::IncreaseGrinderFurnanceValue}) {
         SCOPED_TRACE(static_cast<int>(t));
         EXPECT_FALSE(GUC::CanAffordGeneralUpgrade(t));
         EXPECT_FALSE(GUC::HasMoreLevels(t, 0));
@@ -179,10 +179,10 @@ TEST_F(GeneralUpgradeTest, FurnanceUpgradesUseTheWiredFurnace) {
     FurnanceUpgradeSource& source = GUC::GrinderFurnanceUpgrade();
     source.generalUpgradeMaxLevel = [&] { return max; };
     source.getCostForCurrentPlusLevel = [](float k) {
-        return 50.0 + 50.0 * (LevelOf(Type::IncreaseGrinderFurnaceValue) + k);
+        return 50.0 + 50.0 * (LevelOf(Type::IncreaseGrinderFurnanceValue) + k);
     };
     source.calculateEffect = [&] { ++recomputed; };
-    const Type t = Type::IncreaseGrinderFurnaceValue;
+    const Type t = Type::IncreaseGrinderFurnanceValue;
 
     SetWallet(0, 49);
     EXPECT_FALSE(GUC::UpgradeGeneralOption(t));
@@ -202,7 +202,7 @@ TEST_F(GeneralUpgradeTest, FurnanceUpgradesUseTheWiredFurnace) {
     EXPECT_EQ(SaveGameController::GetCurrentGems(), 0);
     EXPECT_EQ(recomputed, 2);
     // The other furnace is still not wired.
-    EXPECT_FALSE(GUC::UpgradeGeneralOption(Type::IncreaseMaterialFurnaceValue));
+    EXPECT_FALSE(GUC::UpgradeGeneralOption(Type::IncreaseMaterialFurnanceValue));
 }
 
 // ---- Rolls ----

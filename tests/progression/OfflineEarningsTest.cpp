@@ -50,7 +50,6 @@ protected:
     void TearDown() override {
         engine.scenes().UnloadAll();
         OfflineEarnings::Uninstall();
-        pw::Clock::ResetForTests();
         NewGameTest::TearDown();
     }
     static void ComeBackAfter(DateTime left, double seconds) { pw::Clock::Freeze(Plus(left, seconds)); }
@@ -131,7 +130,7 @@ TEST_F(OfflineEarningsTest, ThePanelShowsWhatWasPaidAfterTwoMinutesAway) {
     EXPECT_FALSE(panel->cappedNote->activeSelf());
     EXPECT_TRUE(panel->gemRow->activeSelf());
     EXPECT_EQ(panel->totalGemEarnings->text(), "+ <sprite=1>250");
-    EXPECT_EQ(panel->totalMaterialEarnings->text().rfind("+", 0), 0u);
+    EXPECT_EQ(panel->totalMaterialEarnings->text().rfind('+', 0), 0u);
     EXPECT_NE(panel->totalMaterialEarnings->text().find("Graphite"), std::string::npos);
 }
 

@@ -35,6 +35,7 @@
 #include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
+#include "support/SceneInput.h"
 
 namespace game::testing {
 namespace {
@@ -107,17 +108,8 @@ TEST_F(ProgressionSceneTest, TheOverdriveKeyWhileItCannotStartShowsWhy) {
     if (HasFatalFailure()) return;
     OverDriveController* od = OverDriveController::Instance;
     ASSERT_NE(od, nullptr);
-    auto pressO = [this] {
-        pw::KeyEvent e;
-        e.character = U'o';
-        EXPECT_TRUE(engine.DispatchKey(e));
-        e.down = false;
-        engine.DispatchKey(e);
-    };
-    auto nudgeOf = [this](const char* name) {
-        pw::GameObject* shown = pw::ui::FindWidget(Scene(), name).object;
-        return shown ? shown->GetComponent<Nudge>() : nullptr;
-    };
+    auto pressO = [this] { EXPECT_TRUE(pwtest::PressCharacter(engine, U'o')); };
+    auto nudgeOf = [this](const char* name) { return pwtest::FindComponent<Nudge>(Scene(), name); };
     Nudge* cooldown = nudgeOf("OverDriveCooldownPill");
     ASSERT_NE(cooldown, nullptr);
     auto* pill = cooldown->gameObject().GetComponent<pw::RectTransform>();

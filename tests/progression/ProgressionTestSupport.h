@@ -57,8 +57,7 @@ protected:
     static constexpr std::uint64_t kSeed = 20240501;
 
     void SetUp() override {
-        SaveFolderTest::SetUp();
-        ResetWiring();
+        SaveFolderTest::SetUp();  // multipliers at 1, no hooks
         pw::Random::Seed(kSeed);
         SaveGameController::Setup();
         SaveGameController::LoadLocalGame();
@@ -66,19 +65,6 @@ protected:
         events.Subscribe();
     }
 
-    void TearDown() override {
-        ResetWiring();
-        SaveFolderTest::TearDown();
-    }
-
-    static void ResetWiring() {
-        ExternalMultipliers::ResetAll();
-        GrinderController::Hooks() = {};
-        GeneralUpgradeController::MaterialFurnanceUpgrade() = {};
-        GeneralUpgradeController::GrinderFurnanceUpgrade() = {};
-        GeneralUpgradeController::OfflineHooks() = {};
-        TextController::Sources() = {};
-    }
 
     static SaveFileModel& Record() { return *SaveGameController::GetSaveFile(); }
 

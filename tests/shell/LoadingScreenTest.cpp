@@ -37,9 +37,6 @@ protected:
         settings.httpConnectTimeoutSeconds = 2;  // the connect time-out of these tests
         settings.httpTimeoutSeconds = 10;        // a whole request's, which start-up does not wait for
         pw::Settings::SetCurrent(settings);
-        pw::Preferences::ResetForTests();
-        pw::Time::Reset();
-        LoadingScreen::Hooks() = {};
         LoadingScreen::Hooks().initialiseAdvertising = [this] { ++adsInitialised; };
         LoadingScreen::Hooks().revokeAllConsents = [this] { ++consentsRevoked; };
         engine.scenes().RegisterScene(LoadingScreen::LoadingScene, BuildLoadingScene);
@@ -48,8 +45,6 @@ protected:
     }
     void TearDown() override {
         engine.scenes().UnloadAll();
-        LoadingScreen::Hooks() = {};
-        pw::Preferences::ResetForTests();
         SaveFolderTest::TearDown();
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game scene as the game registers it, in a headless engine on a data folder of its own. What
 // a run of the game scene leaves in the process (the multipliers, the game service, the
-// preferences, the game clock, the controllers' hooks) is reset before and after every test.
+// preferences, the game clock, the controllers' hooks) is reset before and after every test
+// (SaveFolderTest's ResetGameProcessState).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,21 +30,11 @@ protected:
 
     void SetUp() override {
         SaveFolderTest::SetUp();
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        pw::Time::Reset();
         pw::Random::Seed(seed_);
         RegisterGameScenes(engine.scenes());
     }
     void TearDown() override {
         engine.scenes().UnloadAll();
-        ExternalMultipliers::ResetAll();
-        pw::GameService::ResetForTests();
-        pw::Preferences::ResetForTests();
-        pw::Clock::ResetForTests();
-        GameController::Hooks() = {};
-        SaveGameController::Hooks() = {};
         SaveFolderTest::TearDown();
     }
 

@@ -34,14 +34,9 @@ protected:
 
     void SetUp() override {
         SaveFolderTest::SetUp();
-        ExternalMultipliers::ResetAll();
-        pw::Time::Reset();
         pw::Random::Seed(kSeed);
-        engine_.scenes().RegisterScene(GameController::GameScene, [this](pw::Scene& scene) {
-            auto* controller = scene.CreateGameObject("GameController")->AddComponent<GameController>();
-            refs = BuildPlayField(scene);
-            AttachPlayField(*controller, refs);
-        });
+        engine_.scenes().RegisterScene(GameController::GameScene,
+                                       [this](pw::Scene& scene) { refs = BuildGameField(scene).field; });
         engine_.scenes().LoadScene(GameController::GameScene);
         ASSERT_NE(MaterialController::Instance, nullptr);
         ASSERT_NE(SaveGameController::GetSaveFile(), nullptr);
@@ -58,7 +53,6 @@ protected:
 
     void TearDown() override {
         engine_.scenes().UnloadAll();
-        ExternalMultipliers::ResetAll();
         SaveFolderTest::TearDown();
     }
 

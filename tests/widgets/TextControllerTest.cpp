@@ -66,7 +66,7 @@ TEST_F(NewGameTest, TwoNumberFormatsKeepBothNumbers) {
          []() -> const std::string& { return TC::GetOfflineGems(); }},
         // No furnace wired yet.
         {"Increase material furnace value \n + 0% -> 0%",
-         []() -> const std::string& { return TC::GetIncreaseMaterialFurnaceValue(); }},
+         []() -> const std::string& { return TC::GetIncreaseMaterialFurnanceValue(); }},
     });
 
     SaveGameController::GetGeneralUpgradeModel()->IncreaseBombChanceLevel = 250;
@@ -80,7 +80,7 @@ TEST_F(NewGameTest, TwoNumberFormatsKeepBothNumbers) {
         {"Increase gems \n <sprite=1> 100 -> <sprite=1> 150 per hour",
          []() -> const std::string& { return TC::GetOfflineGems(); }},
         {"Increase grinder furnace value \n + 0.5% -> 0.51%",
-         []() -> const std::string& { return TC::GetIncreaseGrinderFurnaceValue(); }},
+         []() -> const std::string& { return TC::GetIncreaseGrinderFurnanceValue(); }},
     });
 }
 

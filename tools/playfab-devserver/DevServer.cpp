@@ -720,7 +720,7 @@ DevServer::Answer DevServer::LoginWithEmailAddress(const json& body) {
     st.Bind(1, *email);
     // One answer for an unknown address and a wrong password, so the call cannot be used to
     // find out which addresses have accounts.
-    const Answer refused = Answer::Fail(400, "InvalidEmailOrPassword", 1142, "Invalid email address or password");
+    Answer refused = Answer::Fail(400, "InvalidEmailOrPassword", 1142, "Invalid email address or password");
     if (!st.Step()) return refused;
     const std::string playfabId = st.Text(0);
     const std::string expected = st.Blob(2);

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <stdexcept>
 
@@ -79,6 +80,8 @@ void Engine::SendApplicationQuit() {
 }
 
 void Engine::AddInputHandler(InputHandler* handler, int priority) {
+    // Every dispatch calls each handler listed; a null one would be called too.
+    assert(handler && "AddInputHandler needs a handler");
     RemoveInputHandler(handler);
     handlers_.push_back({handler, priority});
     std::stable_sort(handlers_.begin(), handlers_.end(),

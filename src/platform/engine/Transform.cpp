@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -55,7 +56,9 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
-    if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+    // A cycle is refused (the hierarchy stays a tree); no caller means to ask for one.
+    assert(!(newParent && newParent->IsChildOf(this)) && "SetParent would make a cycle");
+    if (newParent && newParent->IsChildOf(this)) return;
     const bool wasActive = gameObject_->activeInHierarchy();
     const Vec2 worldPos = position();
     const float worldRot = rotation();

@@ -80,7 +80,7 @@ std::string InstallId() {
     if (existing.size() >= 32) return existing;
     unsigned char random[16];
     if (RAND_bytes(random, sizeof random) != 1) return {};
-    const std::string fresh = ToHex(random, sizeof random);
+    std::string fresh = ToHex(random, sizeof random);
     std::string error;
     if (!AtomicFile::Write(file, fresh + "\n", {}, &error)) {
         Log::Warning("cannot store the installation id: " + error);

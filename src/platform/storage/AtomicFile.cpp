@@ -88,7 +88,7 @@ std::optional<std::filesystem::path> ClaimTempName(const std::filesystem::path& 
 std::optional<std::filesystem::path> WriteTempSynced(const std::filesystem::path& path, std::string_view bytes,
                                                      std::string* error) {
     int fd = -1;
-    const auto temp = ClaimTempName(
+    auto temp = ClaimTempName(
         path,
         [&fd](const std::filesystem::path& candidate) {
             fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

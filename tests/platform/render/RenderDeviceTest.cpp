@@ -1,11 +1,9 @@
 // The headless device: shapes and text land where they should, screenshots round-trip
 // through PNG, the text cache serves repeated labels, and the canvas maps into windows.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,27 +12,12 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/RenderDevice.h"
+#include "support/PngImage.h"
 
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-// Read with libpng directly, independent of the writer under test.
-bool ReadPng(const std::string& path, Image& out) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGBA;
-    out.w = static_cast<int>(img.width);
-    out.h = static_cast<int>(img.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(img));
-    return png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
+using Image = pwtest::RgbaImage;
+using pwtest::ReadPng;
 
 ::testing::AssertionResult Near(const std::uint8_t* px, pw::Color c, int tolerance = 6) {
     const int want[3] = {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),

@@ -1,16 +1,15 @@
 // Line charts: tick positions and texts on both scales, and charts written offscreen to a
 // PNG that is wider and taller than the canvas, drawn in tiles that must meet without seams.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/ui/LineChart.h"
+#include "support/PngImage.h"
 
 namespace {
 
@@ -98,23 +97,8 @@ TEST(LineChartTicks, TickTextsAreShortAndInTheAxisUnit) {
     for (const Case& c : cases) EXPECT_EQ(pw::FormatChartValue(c.value, c.format, c.span), c.want) << c.value;
 }
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-bool ReadPng(const std::string& path, Image& out) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGBA;
-    out.w = static_cast<int>(img.width);
-    out.h = static_cast<int>(img.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(img));
-    return png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
+using Image = pwtest::RgbaImage;
+using pwtest::ReadPng;
 
 bool IsRed(const std::uint8_t* px) {
     return px[0] > 200 && px[1] < 80 && px[2] < 80;

@@ -28,9 +28,9 @@ struct TutorialHooks {
     std::function<bool()> consentPending;
 };
 
-class _TutorialController : public pw::Component {
+class TutorialController : public pw::Component {
 public:
-    static inline _TutorialController* Instance = nullptr;
+    static inline TutorialController* Instance = nullptr;
     static constexpr double kFirstTourGems = 500.0;
     static TutorialHooks& Hooks();
 

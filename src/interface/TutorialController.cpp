@@ -1,4 +1,4 @@
-#include "interface/_TutorialController.h"
+#include "interface/TutorialController.h"
 
 #include "interface/TutorialPrompts.h"
 #include "interface/TutorialSlides.h"
@@ -10,27 +10,27 @@
 
 namespace game {
 
-TutorialHooks& _TutorialController::Hooks() {
+TutorialHooks& TutorialController::Hooks() {
     static TutorialHooks hooks;
     return hooks;
 }
 
-std::function<void()> _TutorialController::NextSlide(std::string slideName) {
+std::function<void()> TutorialController::NextSlide(std::string slideName) {
     return [name = std::move(slideName)] { EventsController::FireNextSlide(name); };
 }
 
-void _TutorialController::Awake() {
+void TutorialController::Awake() {
     Instance = this;
 }
 
-void _TutorialController::Start() {
+void TutorialController::Start() {
     tutorialModel = SaveGameController::GetTutorialModel();
     if (startTutorial) startTutorial->gameObject().SetActive(false);
     HideSlides();
     if (!tutorialModel->MainTutorialDone) {
         offerPending_ = true;
         Update();
-        EventsController::SubscribeNextSlide(this, &_TutorialController::ShowSlide);
+        EventsController::SubscribeNextSlide(this, &TutorialController::ShowSlide);
         subscribed_ = true;
     } else {
         gameObject().SetActive(false);
@@ -38,7 +38,7 @@ void _TutorialController::Start() {
     }
 }
 
-void _TutorialController::Update() {
+void TutorialController::Update() {
     if (!offerPending_) return;
     const auto& consentPending = Hooks().consentPending;
     if (consentPending && consentPending()) return;
@@ -46,13 +46,13 @@ void _TutorialController::Update() {
     if (startTutorial) startTutorial->gameObject().SetActive(true);
 }
 
-void _TutorialController::OnDestroy() {
-    if (subscribed_) EventsController::UnsubscribeNextSlide(this, &_TutorialController::ShowSlide);
+void TutorialController::OnDestroy() {
+    if (subscribed_) EventsController::UnsubscribeNextSlide(this, &TutorialController::ShowSlide);
     subscribed_ = false;
     if (Instance == this) Instance = nullptr;
 }
 
-void _TutorialController::HideSlides() {
+void TutorialController::HideSlides() {
     for (BaseTutorialPanel* slide :
          {clickOnOverDriveButton, waitForOverdriveDone, clickOnMaterialsButton, exploreMaterialsUpgrade,
           waitForCloseMaterialsPrefab, clickOnGrinderUpgradesButton, exploreGrindersUpgrade,
@@ -60,13 +60,13 @@ void _TutorialController::HideSlides() {
         if (slide) slide->gameObject().SetActive(false);
 }
 
-void _TutorialController::ShowMainButtons(bool visible) {
+void TutorialController::ShowMainButtons(bool visible) {
     for (pw::GameObject* button :
          {grinderButton, generalUpgradesButton, materialButton, furnaceButton, ads, setttings})
         if (button) button->SetActive(visible);
 }
 
-void _TutorialController::Show(BaseTutorialPanel* slide, const char* next) {
+void TutorialController::Show(BaseTutorialPanel* slide, const char* next) {
     if (!slide) {
         // A slide the layout left out advances at once.
         EventsController::FireNextSlide(next);
@@ -78,7 +78,7 @@ void _TutorialController::Show(BaseTutorialPanel* slide, const char* next) {
     slide->ShowSlide(NextSlide(next));
 }
 
-void _TutorialController::ShowSlide(const std::string& slideName) {
+void TutorialController::ShowSlide(const std::string& slideName) {
     // Taken afresh: a cloud save loaded under the running scene replaces the record.
     tutorialModel = SaveGameController::GetTutorialModel();
     auto show = [](pw::GameObject* button) {
@@ -135,7 +135,7 @@ void _TutorialController::ShowSlide(const std::string& slideName) {
     }
 }
 
-void _TutorialController::FinishTutorial() {
+void TutorialController::FinishTutorial() {
     ShowMainButtons(true);
     isTutorialActive = false;
     tutorialModel = SaveGameController::GetTutorialModel();
@@ -143,7 +143,7 @@ void _TutorialController::FinishTutorial() {
     gameObject().SetActive(false);
 }
 
-void _TutorialController::RestartTutorial() {
+void TutorialController::RestartTutorial() {
     if (TutorialModel* model = SaveGameController::GetTutorialModel()) model->MainTutorialDone = false;
 }
 
