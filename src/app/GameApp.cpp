@@ -241,7 +241,7 @@ int Play(const Options& options, std::vector<ScriptCommand> script, pw::RenderDe
     renderer.AddOverlay(&status, 10);
 
     std::string error;
-    if (!session.Start({options.scene, true, true}, &error)) {
+    if (!session.Start({options.scene, true}, &error)) {
         std::cerr << "pebblewick: " << error << "\n";
         return 2;
     }

@@ -40,7 +40,6 @@ bool GameSession::Start(const Options& options, std::string* error) {
     }
     started_ = true;
     online_ = options.online;
-    savePreferences_ = options.savePreferences;
     // The loading scene connects to the backend; a scene started directly connects at once.
     if (online_) OnlineServices::Start(start != LoadingScreen::LoadingScene);
     engine_.AddInputHandler(&taps_, pw::PhysicsTapRouter::kPriority);
@@ -64,7 +63,7 @@ void GameSession::Stop() {
     Quit();
     stopped_ = true;
     if (online_) OnlineServices::Stop();
-    if (savePreferences_) pw::Preferences::Save();
+    pw::Preferences::Save();
     engine_.RemoveInputHandler(&taps_);
 }
 

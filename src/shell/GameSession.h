@@ -20,9 +20,6 @@ public:
         // Whether the online side runs (the desktop and the browser). The simulator plays
         // offline: no backend call may change its figures.
         bool online = true;
-        // Whether leaving saves the device's preferences (window size, comfort settings, sign-in
-        // memory). The simulator's runs leave them alone.
-        bool savePreferences = true;
     };
 
     GameSession();
@@ -66,7 +63,6 @@ private:
     pw::PhysicsTapRouter taps_;
     bool started_ = false;
     bool online_ = false;
-    bool savePreferences_ = false;
     bool quit_ = false;
     bool stopped_ = false;
 };

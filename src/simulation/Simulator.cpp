@@ -720,10 +720,10 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     } unfreezeAtEnd;
     setClock(0.0);
     {
-        // Offline, and the device's preferences left alone: nothing outside the run changes it.
+        // Offline: no backend call may change the run.
         game::GameSession session;
         pw::Engine& engine = session.engine();
-        if (!session.Start({game::GameController::GameScene, false, false}, &result.error)) return result;
+        if (!session.Start({game::GameController::GameScene, false}, &result.error)) return result;
         if (!SaveGameController::GetSaveFile()) {
             result.error = "the game scene did not load a save";
             return result;

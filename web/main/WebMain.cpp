@@ -97,7 +97,7 @@ public:
         renderer_->AddOverlay(&status_, 10);
         // In full screen the picture's bars continue its edge, as the page does around it.
         device_.SetLetterboxColor(pw::Color::Hex(0x13192A));
-        if (!session_->Start({options_.scene, true, true}, &error)) {
+        if (!session_->Start({options_.scene, true}, &error)) {
             std::cerr << "pebblewick: " << error << "\n";
             return false;
         }
