@@ -25,16 +25,20 @@ set(PW_FOLDER_ORDER
 # (a struct of std::function the higher floor wires) cannot answer; an entry whose include is
 # gone is reported by the check and by the graph, and goes.
 set(PW_FOLDER_EXCEPTIONS
-  # The formulas read the live save through SaveGameController's statics (the game's names for
-  # the formulas take no arguments), and three formula headers name the records they read. They
-  # go when the formulas take their inputs as arguments; the record types then sit below them.
-  "balance/BaseCalculations.cpp|persistence/SaveGameController.h|the formulas read the live save"
-  "balance/GeneralUpgradeFormulas.h|persistence/SaveGameController.h|the formulas read the live save"
-  "balance/GeneralUpgradeFormulas.h|persistence/GeneralUpgradeModel.h|the formulas read the upgrade record"
-  "balance/GrinderCalculations.cpp|persistence/SaveGameController.h|the formulas read the live save"
-  "balance/GrinderCalculations.h|persistence/GrinderSaveData.h|the formulas read the grinder record"
-  "balance/MaterialCalculations.cpp|persistence/SaveGameController.h|the formulas read the live save"
-  "balance/MaterialCalculations.h|persistence/MaterialSaveData.h|the formulas read the material record"
+  # The pure formulas take the save's plain records (levels, the grinder and material records)
+  # as arguments, and the records name the elements of balance: the record headers hold data
+  # only. The game's names for the formulas take no arguments and stay as thin facades that pass
+  # the live record; they read it from SaveGameController (the material formulas still read it
+  # inside).
+  "balance/GeneralUpgradeTable.h|persistence/GeneralUpgradeModel.h|the upgrade table names the saved level fields"
+  "balance/GrinderCalculations.h|persistence/GeneralUpgradeModel.h|the grinder formulas take the upgrade levels"
+  "balance/GrinderCalculations.h|persistence/GrinderSaveData.h|the grinder formulas take the grinder record"
+  "balance/MaterialCalculations.h|persistence/MaterialSaveData.h|the material formulas take the material record"
+  "balance/BaseCalculations.cpp|persistence/SaveFileModel.h|the element availability takes the save record"
+  "balance/BaseCalculations.cpp|persistence/SaveGameController.h|the facade passes the live record"
+  "balance/GeneralUpgradeFacade.cpp|persistence/SaveGameController.h|the facades pass the live record"
+  "balance/GrinderCalculations.cpp|persistence/SaveGameController.h|the facade passes the live record"
+  "balance/MaterialCalculations.cpp|persistence/SaveGameController.h|the material formulas read the live save"
   # Number texts follow the player's scientific-notation setting, kept in the save.
   "balance/NumberCache.cpp|persistence/SaveGameController.h|the notation setting lives in the save"
   # The field rolls for a bomb and a gem with GeneralUpgradeController::RollForBomb/RollForGem,
@@ -44,10 +48,8 @@ set(PW_FOLDER_EXCEPTIONS
   # The overdrive installs the header's overdrive hooks (start, time left, run time) while it
   # exists and clears them when it goes, as the game's overdrive owns its button.
   "progression/OverDriveController.cpp|interface/Header.h|the overdrive owns the header's overdrive hooks"
-  # Scenes that are the game scene with one screen opened over it (the statistics preview, the
-  # account scene) build the whole game scene; their registration belongs with the scene
-  # assembly and the one game session that registers every scene.
-  "interface/StatisticsPrefab.cpp|shell/GameScene.h|the statistics preview scene builds the game scene"
+  # The account scene is the game scene with the account screen opened over it: it builds the
+  # whole game scene (the statistics preview, which does the same, lives in app/).
   "online/OnlineLayouts.cpp|shell/GameScene.h|the account scene builds the game scene"
   # The online side starts before the first scene and wires the loading scene's hooks (the log
   # receiver, the start-up connection), which it clears when it stops.

@@ -8,15 +8,12 @@
 #include <optional>
 #include <random>
 
-#include "app/SandboxScene.h"
+#include "app/AppScenes.h"
 #include "app/StatusLine.h"
-#include "online/OnlineLayouts.h"
-#include "online/OnlineServices.h"
 #include "app/ScriptPlayer.h"
 #include "app/Signals.h"
 #include "app/WindowSize.h"
 #include "persistence/ComfortSettings.h"
-#include "interface/StatisticsPrefab.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/SaveTransfer.h"
@@ -24,7 +21,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
-#include "platform/physics/PhysicsTapRouter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/RenderDevice.h"
@@ -41,9 +37,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
-#include "playfield/GameController.h"
-#include "shell/GameScene.h"
-#include "shell/LoadingScreen.h"
+#include "shell/GameSession.h"
 
 namespace app {
 namespace {
@@ -147,10 +141,9 @@ void RememberWindow(const pw::RenderDevice& device) {
     if (device.GetRestoredWindowSize(w, h)) RememberWindowSize({w, h});
 }
 
-}  // namespace
-
-int RunGame(const Options& options) {
-    InstallSignalHandlers();
+// Folders, settings and the commands that work on the save without playing (--print-save,
+// --export-save, --import-save), and the data folder's lock. An exit code when the run ends here.
+std::optional<int> PrepareSave(const Options& options, pw::DataDirLock& lock) {
     if (!options.dataDir.empty()) pw::Paths::SetDataDir(options.dataDir);
     if (!options.configDir.empty()) pw::Paths::SetConfigDir(options.configDir);
     // Printing the save only reads: no folder, no key file is made for it.
@@ -160,35 +153,28 @@ int RunGame(const Options& options) {
     if (!options.exportSave.empty()) return ExportSave(options.exportSave);
 
     // From here on the save is written: one game at a time per data folder.
-    pw::DataDirLock lock;
-    {
-        std::string why;
-        switch (lock.Acquire(pw::Paths::DataDir(), &why)) {
-            case pw::DataDirLock::Outcome::Held:
-                break;
-            case pw::DataDirLock::Outcome::HeldElsewhere:
-                std::cerr << "pebblewick: " << why << "\n";
-                if (!options.headless && options.importSave.empty())
-                    pw::ShowErrorDialog("Pebblewick is already running",
-                                        "Pebblewick is already running with this save. Close the other window first.");
-                return 1;
-            case pw::DataDirLock::Outcome::Unavailable:
-                pw::Log::Warning(why + "; a second game on this data folder would not be stopped");
-                break;
-        }
+    std::string why;
+    switch (lock.Acquire(pw::Paths::DataDir(), &why)) {
+        case pw::DataDirLock::Outcome::Held:
+            break;
+        case pw::DataDirLock::Outcome::HeldElsewhere:
+            std::cerr << "pebblewick: " << why << "\n";
+            if (!options.headless && options.importSave.empty())
+                pw::ShowErrorDialog("Pebblewick is already running",
+                                    "Pebblewick is already running with this save. Close the other window first.");
+            return 1;
+        case pw::DataDirLock::Outcome::Unavailable:
+            pw::Log::Warning(why + "; a second game on this data folder would not be stopped");
+            break;
     }
     if (!options.importSave.empty()) return ImportSave(options.importSave);
+    return std::nullopt;
+}
 
-    std::vector<ScriptCommand> script;
-    if (!options.script.empty()) {
-        std::string error;
-        if (!LoadScript(options.script, script, error)) {
-            std::cerr << "pebblewick: " << options.script << ": " << error << "\n";
-            return 2;
-        }
-    }
-    // Headless runs make no sound; the dummy driver keeps the audio library quiet. Nor do they reach
-    // the desktop: links are only recorded and reminders never handed to the session.
+// What the run does beside the game: headless runs make no sound (the dummy driver keeps the
+// audio library quiet) and do not reach the desktop (links are only recorded, reminders never
+// handed to the session); the comfort settings; the random seed.
+void ConfigureRun(const Options& options) {
     if (options.headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         pw::UrlOpener::SetDryRun(true);
@@ -199,8 +185,9 @@ int RunGame(const Options& options) {
     pw::LocalNotifications::SetHandOverEnabled(!options.headless && reminders == "systemd");
     game::ComfortSettings::ApplyAll();
     pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
+}
 
-    pw::RenderDevice device;
+bool OpenDevice(const Options& options, pw::RenderDevice& device) {
     pw::RenderDevice::Options deviceOptions;
     deviceOptions.headless = options.headless;
     const WindowSize size = options.sizeGiven || options.headless ? WindowSize{options.width, options.height}
@@ -211,116 +198,128 @@ int RunGame(const Options& options) {
     deviceOptions.fontPath = pw::Settings::Current().fontPath;
     deviceOptions.fontBoldPath = pw::Settings::Current().fontBoldPath;
     std::string error;
-    if (!device.Open(deviceOptions, &error)) {
-        std::cerr << "pebblewick: cannot open the " << (options.headless ? "offscreen surface" : "window") << ": "
-                  << error << (options.headless ? "" : "\n(try --headless)") << "\n";
-        return 1;
+    if (device.Open(deviceOptions, &error)) return true;
+    std::cerr << "pebblewick: cannot open the " << (options.headless ? "offscreen surface" : "window") << ": "
+              << error << (options.headless ? "" : "\n(try --headless)") << "\n";
+    return false;
+}
+
+// Frames to run: --frames, else --seconds of game time, else until the player quits.
+std::optional<long long> FrameLimit(const Options& options) {
+    std::optional<long long> frameLimit = options.frames;
+    if (!frameLimit && options.seconds)
+        frameLimit = std::max<long long>(1, std::llround(*options.seconds / kHeadlessFrame));
+    if (options.headless && !frameLimit && options.script.empty()) frameLimit = 600;  // never spin forever
+    return frameLimit;
+}
+
+// The window's events of this frame, handed to the engine. False when the player closed it.
+bool PumpWindow(pw::RenderDevice& device, pw::Engine& engine) {
+    pw::AppEvents events;
+    device.PumpEvents(engine, events);
+    if (events.resized) RememberWindow(device);
+    if (events.focusLost) engine.SendApplicationFocus(false);
+    if (events.paused) engine.SendApplicationPause(true);
+    if (events.resumed) engine.SendApplicationPause(false);
+    if (events.focusGained) engine.SendApplicationFocus(true);
+    if (events.quit) return false;
+    device.ApplyApplicationSettings();
+    return true;
+}
+
+// The game on the opened device until the player quits, a stop signal, the script's end or
+// the frame limit; then it leaves the way a player does. Returns the exit code.
+int Play(const Options& options, std::vector<ScriptCommand> script, pw::RenderDevice& device) {
+    game::GameSession session;
+    pw::Engine& engine = session.engine();
+    RegisterAppScenes(session);
+    pw::SceneRenderer renderer(device);
+    InterfaceOverlay overlay;
+    renderer.AddOverlay(&overlay, 0);
+    StatusLine status;
+    status.AddSource(BackendStatusText);
+    renderer.AddOverlay(&status, 10);
+
+    std::string error;
+    if (!session.Start({options.scene, true}, &error)) {
+        std::cerr << "pebblewick: " << error << "\n";
+        return 2;
     }
+    ScriptPlayer player(std::move(script),
+                        {[](pw::Vec2 world) {
+                             pw::Camera* cam = pw::Camera::main();
+                             return cam ? cam->WorldToCanvas(world) : world;
+                         },
+                         [&engine](const std::string& name) -> std::optional<pw::Vec2> {
+                             pw::Scene* scene = engine.activeScene();
+                             if (!scene) return std::nullopt;
+                             auto info = pw::ui::FindWidget(*scene, name);
+                             if (!info) return std::nullopt;
+                             return info.canvasCenter;
+                         }});
+
+    const std::optional<long long> frameLimit = FrameLimit(options);
+    int exitCode = 0;
+    pw::FramePacer pacer;
+    double realDelta = kHeadlessFrame;
+    double realElapsed = 0.0;
+    long long frame = 0;
+    for (bool quit = false; !quit;) {
+        if (const int signal = StopSignal()) {
+            pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " + std::to_string(frame) +
+                          " frames");
+            break;
+        }
+        const float dt = options.headless ? kHeadlessFrame : static_cast<float>(realDelta);
+        if (!options.headless && !PumpWindow(device, engine)) break;
+        ScriptPlayer::Requests requests = player.BeforeFrame(engine, dt);
+        if (!requests.error.empty()) {
+            std::cerr << "pebblewick: " << options.script << ": " << requests.error << "\n";
+            exitCode = 2;
+            break;
+        }
+        for (const std::string& line : requests.printed) std::cout << line << std::endl;
+        ++frame;
+        const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
+                          (!options.headless && options.seconds && realElapsed >= *options.seconds);
+        const bool draw = !options.headless || !requests.screenshots.empty() || (last && !options.screenshot.empty());
+        session.Frame(dt, draw ? &renderer : nullptr);
+        for (const std::string& path : requests.screenshots)
+            if (!SaveShot(device, path)) exitCode = 1;
+        if (last || pw::Application::quitRequested()) quit = true;
+        if (!options.headless) {
+            pacer.Configure(pw::Application::targetFrameRate(), device.displayRefreshRate(), false);
+            realDelta = pacer.WaitForNextFrame();
+            realElapsed += realDelta;
+        }
+    }
+    if (!options.screenshot.empty() && !SaveShot(device, options.screenshot)) exitCode = 1;
+    if (!options.headless) RememberWindow(device);
+    session.Stop();  // the quit notification saves the game; then the online side and the preferences
+    return exitCode;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    InstallSignalHandlers();
+    pw::DataDirLock lock;
+    if (const std::optional<int> done = PrepareSave(options, lock)) return *done;
+
+    std::vector<ScriptCommand> script;
+    if (!options.script.empty()) {
+        std::string error;
+        if (!LoadScript(options.script, script, error)) {
+            std::cerr << "pebblewick: " << options.script << ": " << error << "\n";
+            return 2;
+        }
+    }
+    ConfigureRun(options);
+    pw::RenderDevice device;
+    if (!OpenDevice(options, device)) return 1;
     pw::AudioSystem::Init();
     pw::ui::AttachRenderDevice(&device);
-
-    int exitCode = 0;
-    {
-        pw::Engine engine;
-        game::RegisterGameScenes(engine.scenes());
-        engine.scenes().RegisterScene(kSandboxScene, BuildSandboxScene);
-        game::RegisterOnlineScenes(engine.scenes());
-        engine.scenes().RegisterScene(game::kStatisticsPreviewScene, game::BuildStatisticsPreviewScene);
-
-        pw::SceneRenderer renderer(device);
-        InterfaceOverlay overlay;
-        renderer.AddOverlay(&overlay, 0);
-        StatusLine status;
-        status.AddSource(BackendStatusText);
-        renderer.AddOverlay(&status, 10);
-        pw::PhysicsTapRouter taps([](pw::Vec2 canvas) {
-            pw::Camera* cam = pw::Camera::main();
-            return cam ? cam->CanvasToWorld(canvas) : canvas;
-        });
-        engine.AddInputHandler(&taps, pw::PhysicsTapRouter::kPriority);
-
-        const std::string start = options.scene.empty() ? game::LoadingScreen::LoadingScene : options.scene;
-        // The loading scene connects to the backend; a scene started directly connects at once.
-        game::OnlineServices::Start(start != game::LoadingScreen::LoadingScene);
-        if (!engine.scenes().IsRegistered(start)) {
-            std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
-            exitCode = 2;
-        } else {
-            engine.scenes().LoadScene(start);
-        }
-
-        ScriptPlayer player(std::move(script),
-                            {[](pw::Vec2 world) {
-                                 pw::Camera* cam = pw::Camera::main();
-                                 return cam ? cam->WorldToCanvas(world) : world;
-                             },
-                             [&engine](const std::string& name) -> std::optional<pw::Vec2> {
-                                 pw::Scene* scene = engine.activeScene();
-                                 if (!scene) return std::nullopt;
-                                 auto info = pw::ui::FindWidget(*scene, name);
-                                 if (!info) return std::nullopt;
-                                 return info.canvasCenter;
-                             }});
-
-        // Frames to run: --frames, else --seconds of game time, else until the player quits.
-        std::optional<long long> frameLimit = options.frames;
-        if (!frameLimit && options.seconds)
-            frameLimit = std::max<long long>(1, std::llround(*options.seconds / kHeadlessFrame));
-        if (options.headless && !frameLimit && options.script.empty()) frameLimit = 600;  // never spin forever
-
-        pw::FramePacer pacer;
-        double realDelta = kHeadlessFrame;
-        double realElapsed = 0.0;
-        long long frame = 0;
-        bool quit = exitCode != 0;
-        while (!quit) {
-            if (const int signal = StopSignal()) {
-                pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " +
-                              std::to_string(frame) + " frames");
-                break;
-            }
-            const float dt = options.headless ? kHeadlessFrame : static_cast<float>(realDelta);
-            if (!options.headless) {
-                pw::AppEvents events;
-                device.PumpEvents(engine, events);
-                if (events.resized) RememberWindow(device);
-                if (events.focusLost) engine.SendApplicationFocus(false);
-                if (events.paused) engine.SendApplicationPause(true);
-                if (events.resumed) engine.SendApplicationPause(false);
-                if (events.focusGained) engine.SendApplicationFocus(true);
-                if (events.quit) break;
-                device.ApplyApplicationSettings();
-            }
-            ScriptPlayer::Requests requests = player.BeforeFrame(engine, dt);
-            if (!requests.error.empty()) {
-                std::cerr << "pebblewick: " << options.script << ": " << requests.error << "\n";
-                exitCode = 2;
-                break;
-            }
-            for (const std::string& line : requests.printed) std::cout << line << std::endl;
-            game::OnlineServices::Frame(dt);
-            ++frame;
-            const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
-                              (!options.headless && options.seconds && realElapsed >= *options.seconds);
-            const bool draw = !options.headless || !requests.screenshots.empty() || (last && !options.screenshot.empty());
-            engine.Frame(dt, draw ? &renderer : nullptr);
-            for (const std::string& path : requests.screenshots)
-                if (!SaveShot(device, path)) exitCode = 1;
-            if (last || pw::Application::quitRequested()) quit = true;
-            if (!options.headless) {
-                pacer.Configure(pw::Application::targetFrameRate(), device.displayRefreshRate(), false);
-                realDelta = pacer.WaitForNextFrame();
-                realElapsed += realDelta;
-            }
-        }
-        if (!options.screenshot.empty() && !SaveShot(device, options.screenshot)) exitCode = 1;
-        if (!options.headless) RememberWindow(device);
-        // Leave the way a player does: the quit notification saves the game.
-        engine.SendApplicationQuit();
-        game::OnlineServices::Stop();
-        pw::Preferences::Save();
-        engine.RemoveInputHandler(&taps);
-    }
+    const int exitCode = Play(options, std::move(script), device);
     pw::ui::AttachRenderDevice(nullptr);
     pw::AudioSystem::Shutdown();
     device.Close();

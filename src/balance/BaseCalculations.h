@@ -9,6 +9,8 @@
 
 namespace game {
 
+struct SaveFileModel;
+
 // Game-wide constants (object tags, advert bonus amounts, hold-to-repeat intervals) and which elements
 // the player can choose from.
 class BaseCalculations {
@@ -37,13 +39,18 @@ public:
     static constexpr float LongPressCooldown = 0.1f;
     static constexpr float GeneralLongPressCooldown = 0.1f;
 
-    // True when the player owns `type` as grinder teeth or as a material. False when either save entry is
-    // missing (or no record is loaded).
+    // True when the player owns `type` as grinder teeth or as a material in `record`. False when either
+    // save entry is missing (or `record` is nullptr).
+    static bool IsElementAvailable(const SaveFileModel* record, ElementType type);
+    // The same in the live record.
     static bool IsElementAvailable(ElementType type);
 
     // Clears `elementTypes` and fills it with the elements in unlock order up to and including the first
-    // one the player does not own: the owned prefix plus the next one to buy. All 54 when every element
-    // is owned. Returns the same list.
+    // one the player does not own in `record`: the owned prefix plus the next one to buy. All 54 when
+    // every element is owned. Returns the same list.
+    static std::vector<ElementType>& GetAvailableElements(const SaveFileModel* record,
+                                                          std::vector<ElementType>& elementTypes);
+    // The same in the live record.
     static std::vector<ElementType>& GetAvailableElements(std::vector<ElementType>& elementTypes);
 };
 

@@ -2,8 +2,7 @@
 
 #include "balance/ExternalMultipliers.h"
 #include "balance/GrinderData.h"
-#include "balance/IncreaseGemTeethDamageCalculations.h"
-#include "balance/IncreaseTeethDamageCalculations.h"
+#include "balance/GeneralUpgradeTable.h"
 #include "persistence/SaveGameController.h"
 
 namespace game {
@@ -41,8 +40,61 @@ const GrinderModel& GrinderCalculations::LocalGrinderModel() {
     return Model();
 }
 
+GrinderInputs GrinderCalculations::Live() {
+    return {Model(), Levels(), SaveGameController::GetGeneralUpgradeModel()};
+}
+
+// ---- Pure formulas ----
+
+double GrinderCalculations::CostPerLevel(const GrinderInputs& in) {
+    return kUpgradePriceFactor * in.model.UnlockCost;
+}
+std::int32_t GrinderCalculations::CurrentToothCount(const GrinderInputs& in) {
+    return in.levels.CurrentTeethCountLevel + kTeethPerLevel;
+}
+float GrinderCalculations::SpinSpeed(const GrinderInputs& in) {
+    return kBaseSpinSpeed + in.levels.SpinLevel * in.model.SpinSpeedPerLevel;
+}
+double GrinderCalculations::SpinSpeedCost(const GrinderInputs& in) {
+    return NextLevelPrice(CostPerLevel(in), static_cast<double>(in.levels.SpinLevel));
+}
+
+double GrinderCalculations::ToothDamagePerLevel(const GrinderInputs& in) {
+    using GeneralUpgradeTable::AppliedEffect;
+    using GeneralUpgradeTable::Get;
+    using GeneralUpgradeTable::Level;
+    const GeneralUpgradeRow& teeth = Get(GeneralUpgradeType::IncreaseTeethDamage);
+    const GeneralUpgradeRow& gemTeeth = Get(GeneralUpgradeType::IncreaseTeethDamageGemCost);
+    return in.model.DamagePerLevel * ExternalMultipliers::AdDamageMultiplier() *
+           ExternalMultipliers::OverDriveDamageMultiplier() * AppliedEffect(teeth, Level(teeth, in.upgrades)) *
+           AppliedEffect(gemTeeth, Level(gemTeeth, in.upgrades)) * ExternalMultipliers::GrinderFurnanceAppliedEffect();
+}
+
+double GrinderCalculations::ToothDamage(const GrinderInputs& in) {
+    const double perLevel = ToothDamagePerLevel(in);
+    return perLevel + perLevel * static_cast<double>(in.levels.CurrentTeethDamageLevel);
+}
+
+std::optional<double> GrinderCalculations::ToothDamageOf(const GrinderInputs& in, game::ElementType element,
+                                                         float level) {
+    const GrinderModel* model = GrinderData::GetMaterialData(element);
+    const double perLevel = in.model.DamagePerLevel;
+    if (!model || perLevel <= 0.0) return std::nullopt;
+    return (static_cast<double>(level) + 1.0) * ToothDamagePerLevel(in) * model->DamagePerLevel / perLevel;
+}
+
+double GrinderCalculations::TeethCost(const GrinderInputs& in) {
+    return NextLevelPrice(CostPerLevel(in), static_cast<double>(in.levels.CurrentTeethCountLevel));
+}
+
+double GrinderCalculations::DamageCost(const GrinderInputs& in) {
+    return NextLevelPrice(CostPerLevel(in), static_cast<double>(in.levels.CurrentTeethDamageLevel));
+}
+
+// ---- The live record ----
+
 double GrinderCalculations::CostPerLevel() {
-    return kUpgradePriceFactor * Model().UnlockCost;
+    return CostPerLevel(Live());
 }
 
 std::int32_t GrinderCalculations::CurrentToothCountLevel() {
@@ -55,7 +107,7 @@ std::int32_t GrinderCalculations::TeethPerLevel() {
     return kTeethPerLevel;
 }
 std::int32_t GrinderCalculations::CurrentToothCount() {
-    return CurrentToothCountLevel() + kTeethPerLevel;
+    return CurrentToothCount(Live());
 }
 
 float GrinderCalculations::SpinLevel() {
@@ -68,10 +120,10 @@ float GrinderCalculations::SpinPerLevel() {
     return Model().SpinSpeedPerLevel;
 }
 float GrinderCalculations::SpinSpeed() {
-    return kBaseSpinSpeed + SpinLevel() * Model().SpinSpeedPerLevel;
+    return SpinSpeed(Live());
 }
 double GrinderCalculations::SpinSpeedCost() {
-    return NextLevelPrice(CostPerLevel(), static_cast<double>(SpinLevel()));
+    return SpinSpeedCost(Live());
 }
 
 bool GrinderCalculations::GrinderCompletionRewardGiven() {
@@ -89,31 +141,23 @@ float GrinderCalculations::MaxToothDamageLevel() {
 }
 
 double GrinderCalculations::ToothDamagePerLevel() {
-    return Model().DamagePerLevel * ExternalMultipliers::AdDamageMultiplier() *
-           ExternalMultipliers::OverDriveDamageMultiplier() *
-           IncreaseTeethDamageCalculations::AppliedEffect() *
-           IncreaseGemTeethDamageCalculations::AppliedEffect() *
-           ExternalMultipliers::GrinderFurnanceAppliedEffect();
+    return ToothDamagePerLevel(Live());
 }
 
 double GrinderCalculations::ToothDamage() {
-    const double perLevel = ToothDamagePerLevel();
-    return perLevel + perLevel * static_cast<double>(CurrentToothDamageLevel());
+    return ToothDamage(Live());
 }
 
 std::optional<double> GrinderCalculations::ToothDamageOf(game::ElementType element, float level) {
-    const GrinderModel* model = GrinderData::GetMaterialData(element);
-    const double perLevel = Model().DamagePerLevel;
-    if (!model || perLevel <= 0.0) return std::nullopt;
-    return (static_cast<double>(level) + 1.0) * ToothDamagePerLevel() * model->DamagePerLevel / perLevel;
+    return ToothDamageOf(Live(), element, level);
 }
 
 double GrinderCalculations::TeethCost() {
-    return NextLevelPrice(CostPerLevel(), static_cast<double>(CurrentToothCountLevel()));
+    return TeethCost(Live());
 }
 
 double GrinderCalculations::DamageCost() {
-    return NextLevelPrice(CostPerLevel(), static_cast<double>(CurrentToothDamageLevel()));
+    return DamageCost(Live());
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "balance/ElementType.h"
 #include "balance/GrinderModel.h"
+#include "persistence/GeneralUpgradeModel.h"
 #include "persistence/GrinderSaveData.h"
 
 namespace game {
@@ -17,9 +18,35 @@ namespace game {
 //
 // A missing save entry reads as all levels 0; an element without a table row falls back to the first
 // element's row.
+//
+// The formulas are pure functions of a GrinderInputs (the teeth element's table row, its saved levels
+// and the general upgrade levels) and of the ExternalMultipliers sources; the operations without
+// arguments are facades that pass Live(), the selected teeth element of the live record.
+struct GrinderInputs {
+    const GrinderModel& model;
+    const GrinderSaveData& levels;
+    const GeneralUpgradeModel* upgrades;  // nullptr: every general upgrade at level 0
+};
+
 class GrinderCalculations {
 public:
     GrinderCalculations() = delete;
+
+    // The selected teeth element's row and levels and the general upgrades of the live record.
+    static GrinderInputs Live();
+
+    // ---- Pure formulas ----
+    static double CostPerLevel(const GrinderInputs& in);  // 0.3 * UnlockCost
+    static std::int32_t CurrentToothCount(const GrinderInputs& in);
+    static float SpinSpeed(const GrinderInputs& in);
+    static double SpinSpeedCost(const GrinderInputs& in);
+    static double ToothDamagePerLevel(const GrinderInputs& in);
+    static double ToothDamage(const GrinderInputs& in);
+    static std::optional<double> ToothDamageOf(const GrinderInputs& in, game::ElementType element, float level);
+    static double TeethCost(const GrinderInputs& in);
+    static double DamageCost(const GrinderInputs& in);
+
+    // ---- The live record ----
 
     static constexpr float kBaseSpinSpeed = 50.0f;  // degrees per second at spin level 0
     static constexpr double kUpgradePriceFactor = 0.3;

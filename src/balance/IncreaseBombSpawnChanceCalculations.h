@@ -2,24 +2,21 @@
 
 #include <cstdint>
 
+#include "balance/GeneralUpgradeFacade.h"
+
 namespace game {
 
 // Chance in percent that a spawn brings a bomb instead of a block: 1 % at level 0, 6 % at the top.
-class IncreaseBombSpawnChanceCalculations {
+// Effect = 1 + 0.01 * L; gems for the next level: 20 * (L + 1).
+class IncreaseBombSpawnChanceCalculations : public GeneralUpgradeFacade<GeneralUpgradeType::IncreaseBombChance> {
 public:
     IncreaseBombSpawnChanceCalculations() = delete;
 
-    static constexpr std::int32_t MaxLevel = 500;
-    static constexpr float PerLevelPercent = 0.01f;
-    static constexpr float GemCostPerLevel = 20.0f;
+    static constexpr std::int32_t MaxLevel = static_cast<std::int32_t>(row.maxLevel);
+    static constexpr float PerLevelPercent = row.effectStep;
+    static constexpr float GemCostPerLevel = static_cast<float>(row.costPerLevel);
 
-    // Saved level L (GeneralUpgradeModel.IncreaseBombChanceLevel); 0 when no record is loaded.
-    static float Level();
-    static double Effect();           // 1 + 0.01 * L, percent
-    static double EffectNextLevel();  // the same one level higher
-    static double GemCost();          // gems for the next level: 20 * (L + 1)
-    // Gems for the level n steps above the next one (n = 0: the next level).
-    static double GetCostForCurrentPlusLevel(float n);
+    static double GemCost() { return GetCostForCurrentPlusLevel(0.0f); }
 };
 
 }  // namespace game

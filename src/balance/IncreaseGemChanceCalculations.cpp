@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "balance/GeneralUpgradeFormulas.h"
-
 namespace game {
 namespace {
 
@@ -85,27 +83,6 @@ static_assert(RowsInEnumerationOrder(), "gem value rows must be listed in enumer
 constexpr float kDefaultGemValue = 0.1f;
 
 }  // namespace
-
-float IncreaseGemChanceCalculations::Level() {
-    const GeneralUpgradeModel* levels = GeneralUpgradeFormulas::Levels();
-    return levels ? levels->IncreaseGemChanceLevel : 0.0f;
-}
-
-double IncreaseGemChanceCalculations::Effect() {
-    return GeneralUpgradeFormulas::LinearSingle(1.0f, PerLevelPercent, Level());
-}
-
-double IncreaseGemChanceCalculations::EffectNextLevel() {
-    return GeneralUpgradeFormulas::LinearSingle(1.0f, PerLevelPercent, Level() + 1.0f);
-}
-
-double IncreaseGemChanceCalculations::GemCost() {
-    return GetCostForCurrentPlusLevel(0.0f);
-}
-
-double IncreaseGemChanceCalculations::GetCostForCurrentPlusLevel(float n) {
-    return GeneralUpgradeFormulas::LinearSingle(GemCostPerLevel, GemCostPerLevel, Level() + n);
-}
 
 float IncreaseGemChanceCalculations::GetGemValue(ElementType type) {
     if (!IsValidElementType(type)) return kDefaultGemValue;

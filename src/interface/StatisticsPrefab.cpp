@@ -28,7 +28,6 @@
 #include "platform/ui/UiFactory.h"
 #include "playfield/MaterialController.h"
 #include "progression/OfflineEarnings.h"
-#include "shell/GameScene.h"
 
 namespace game {
 namespace {
@@ -290,19 +289,6 @@ pw::GameObject* OpenStatistics() {
     if (!pw::Engine::Instance() || !pw::Engine::Instance()->activeScene()) return nullptr;
     return SpawnPanel(&StatisticsTemplate(),
                       StatisticsRecorder::Instance ? StatisticsRecorder::Instance->panelParent : nullptr);
-}
-
-namespace {
-// Opens the screen once the scene's interface is up.
-class OpenStatisticsOnStart : public pw::Component {
-public:
-    void Start() override { OpenStatistics(); }
-};
-}  // namespace
-
-void BuildStatisticsPreviewScene(pw::Scene& scene) {
-    BuildGameScene(scene);
-    scene.CreateGameObject("OpenStatisticsOnStart")->AddComponent<OpenStatisticsOnStart>();
 }
 
 void ToggleStatistics() {

@@ -73,11 +73,6 @@ pw::GameObject* OpenStatistics();
 // Closes the screen when it is open, opens it otherwise.
 void ToggleStatistics();
 
-// "GameScene" with the statistics screen open from the first frame: a scene for screenshots
-// and scripts (pebblewick --scene Statistics) until a key and the settings panel open it.
-void BuildStatisticsPreviewScene(pw::Scene& scene);
-inline constexpr const char* kStatisticsPreviewScene = "Statistics";
-
 // Cash a second: the field's average over the last minute, and what time away pays (the
 // offline earnings of an hour away, a second).
 double OnlineIncome();

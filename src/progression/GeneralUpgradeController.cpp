@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "balance/GeneralUpgradeTable.h"
 #include "balance/IncreaseBombSpawnChanceCalculations.h"
 #include "balance/IncreaseGemChanceCalculations.h"
-#include "balance/IncreaseGemTeethDamageCalculations.h"
-#include "balance/IncreaseMaterialValueCalculations.h"
-#include "balance/IncreaseOfflineGemsCalculations.h"
-#include "balance/IncreaseTeethDamageCalculations.h"
 #include "persistence/GeneralUpgradeModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"
@@ -21,114 +18,46 @@ namespace {
 
 using Type = GeneralUpgradeType;
 
-enum class Currency { None, Gems, Cash };
-
-Currency CurrencyOf(Type t) {
-    switch (t) {
-        case Type::IncreaseTeethDamage:
-        case Type::IncreaseMaterialValue:
-            return Currency::Cash;
-        case Type::IncreaseBombChance:
-        case Type::IncreaseGemChance:
-        case Type::IncreaseTeethDamageGemCost:
-        case Type::IncreaseMaterialFurnanceValue:
-        case Type::IncreaseGrinderFurnanceValue:
-        case Type::IncreaseOfflineGems:
-            return Currency::Gems;
-        default:
-            return Currency::None;
-    }
-}
-
-// The furnace source of types 8 and 9; nullptr for every other type.
-FurnanceUpgradeSource* FurnanceOf(Type t) {
-    if (t == Type::IncreaseMaterialFurnanceValue) return &GeneralUpgradeController::MaterialFurnanceUpgrade();
-    if (t == Type::IncreaseGrinderFurnanceValue) return &GeneralUpgradeController::GrinderFurnanceUpgrade();
-    return nullptr;
-}
-
-// True when the type can be bought at all: it has calculations and, for a furnace, its source is in.
-bool ForSale(Type t) {
-    if (!HasGeneralUpgradeCalculations(t)) return false;
-    const FurnanceUpgradeSource* furnance = FurnanceOf(t);
-    return furnance == nullptr || furnance->ForSale();
-}
-
-// The saved level field of the type in the live record; nullptr when there is none.
-float* LevelField(Type t) {
-    GeneralUpgradeModel* m = SaveGameController::GetGeneralUpgradeModel();
-    if (m == nullptr) return nullptr;
-    switch (t) {
-        case Type::IncreaseBombChance:
-            return &m->IncreaseBombChanceLevel;
-        case Type::IncreaseGemChance:
-            return &m->IncreaseGemChanceLevel;
-        case Type::IncreaseTeethDamage:
-            return &m->IncreaseTeethDamageLevel;
-        case Type::IncreaseMaterialValue:
-            return &m->IncreaseMaterialValueLevel;
-        case Type::IncreaseTeethDamageGemCost:
-            return &m->IncreaseGemTeethDamageLevel;
-        case Type::IncreaseMaterialFurnanceValue:
-            return &m->IncreaseMaterialFurnanceValueLevel;
-        case Type::IncreaseGrinderFurnanceValue:
-            return &m->IncreaseGrinderFurnanceValueLevel;
-        case Type::IncreaseOfflineGems:
-            return &m->OfflineGemsLevel;
+// The furnace source of a furnace row; nullptr for every other row.
+FurnanceUpgradeSource* FurnanceOf(const GeneralUpgradeRow& row) {
+    switch (row.furnance) {
+        case UpgradeFurnance::Material:
+            return &GeneralUpgradeController::MaterialFurnanceUpgrade();
+        case UpgradeFurnance::Grinder:
+            return &GeneralUpgradeController::GrinderFurnanceUpgrade();
         default:
             return nullptr;
     }
 }
 
-float Level(Type t) {
-    const float* level = LevelField(t);
-    return level != nullptr ? *level : 0.0f;
+// The row of a type that can be bought at all: it has a row and, for a furnace, its source is in.
+const GeneralUpgradeRow* RowForSale(Type t) {
+    const GeneralUpgradeRow* row = GeneralUpgradeTable::Find(t);
+    if (row == nullptr) return nullptr;
+    const FurnanceUpgradeSource* furnance = FurnanceOf(*row);
+    return furnance == nullptr || furnance->ForSale() ? row : nullptr;
 }
 
-// Highest level of the type (a level equal to it cannot be exceeded); 0 when not for sale.
-double MaxLevel(Type t) {
-    switch (t) {
-        case Type::IncreaseBombChance:
-            return IncreaseBombSpawnChanceCalculations::MaxLevel;
-        case Type::IncreaseGemChance:
-            return IncreaseGemChanceCalculations::MaxLevel;
-        case Type::IncreaseTeethDamage:
-            return IncreaseTeethDamageCalculations::MaxLevel;
-        case Type::IncreaseMaterialValue:
-            return IncreaseMaterialValueCalculations::MaxLevel;
-        case Type::IncreaseTeethDamageGemCost:
-            return IncreaseGemTeethDamageCalculations::MaxLevel;
-        case Type::IncreaseOfflineGems:
-            return IncreaseOfflineGemsCalculations::MaxLevel;
-        case Type::IncreaseMaterialFurnanceValue:
-        case Type::IncreaseGrinderFurnanceValue:
-            return FurnanceOf(t)->generalUpgradeMaxLevel();
-        default:
-            return 0.0;
-    }
+// The row's saved level field in the live record; nullptr when no record is loaded.
+float* LevelField(const GeneralUpgradeRow& row) {
+    GeneralUpgradeModel* m = SaveGameController::GetGeneralUpgradeModel();
+    return m != nullptr ? &(m->*row.level) : nullptr;
 }
 
-// Price of the next level as each upgrade states it.
-double NextLevelCost(Type t) {
-    switch (t) {
-        case Type::IncreaseBombChance:
-            return IncreaseBombSpawnChanceCalculations::GemCost();
-        case Type::IncreaseGemChance:
-            return IncreaseGemChanceCalculations::GemCost();
-        case Type::IncreaseTeethDamage:
-            return IncreaseTeethDamageCalculations::CashCost();
-        case Type::IncreaseMaterialValue:
-            return IncreaseMaterialValueCalculations::CashCost();
-        case Type::IncreaseTeethDamageGemCost:
-            return IncreaseGemTeethDamageCalculations::GemCost();
-        case Type::IncreaseOfflineGems:
-            return IncreaseOfflineGemsCalculations::GemCost();
-        case Type::IncreaseMaterialFurnanceValue:
-        case Type::IncreaseGrinderFurnanceValue:
-            return FurnanceOf(t)->getCostForCurrentPlusLevel(0.0f);
-        default:
-            return 0.0;
-    }
+float RowLevel(const GeneralUpgradeRow& row) {
+    return GeneralUpgradeTable::Level(row, SaveGameController::GetGeneralUpgradeModel());
+}
+
+// Highest level of a row for sale (a level equal to it cannot be exceeded).
+double RowMaxLevel(const GeneralUpgradeRow& row) {
+    const FurnanceUpgradeSource* furnance = FurnanceOf(row);
+    return furnance ? static_cast<double>(furnance->generalUpgradeMaxLevel()) : row.maxLevel;
+}
+
+// Price of the level `n` steps above the next one of a row for sale.
+double RowCost(const GeneralUpgradeRow& row, float n) {
+    const FurnanceUpgradeSource* furnance = FurnanceOf(row);
+    return furnance ? furnance->getCostForCurrentPlusLevel(n) : GeneralUpgradeTable::Cost(row, RowLevel(row), n);
 }
 
 // Levels are whole numbers in floats. Past 2^24 a float can no longer hold every whole number, and
@@ -138,24 +67,18 @@ bool HoldsWholeLevel(float current, double added) {
     return static_cast<double>(static_cast<float>(target)) == target;
 }
 
-bool Affordable(Currency currency, double cost) {
-    switch (currency) {
-        case Currency::Gems:
-            return GeneralUpgradeController::CanAffordGemCost(cost);
-        case Currency::Cash:
-            return GeneralUpgradeController::CanAffordCashCost(cost);
-        default:
-            return false;
-    }
+bool Affordable(UpgradeCurrency currency, double cost) {
+    return currency == UpgradeCurrency::Cash ? GeneralUpgradeController::CanAffordCashCost(cost)
+                                             : GeneralUpgradeController::CanAffordGemCost(cost);
 }
 
-void Spend(Currency currency, double cost) {
-    if (currency == Currency::Gems) SaveGameController::AdjustCurrentGems(-cost);
-    if (currency == Currency::Cash) SaveGameController::AdjustCurrentCash(-cost);
+void Spend(UpgradeCurrency currency, double cost) {
+    if (currency == UpgradeCurrency::Gems) SaveGameController::AdjustCurrentGems(-cost);
+    if (currency == UpgradeCurrency::Cash) SaveGameController::AdjustCurrentCash(-cost);
 }
 
-void AfterPurchase(Type t) {
-    const FurnanceUpgradeSource* furnance = FurnanceOf(t);
+void AfterPurchase(const GeneralUpgradeRow& row) {
+    const FurnanceUpgradeSource* furnance = FurnanceOf(row);
     if (furnance != nullptr && furnance->calculateEffect) furnance->calculateEffect();
 }
 
@@ -179,66 +102,60 @@ bool GeneralUpgradeController::CanAffordCashCost(double cashCost) {
     return cashCost <= SaveGameController::GetCurrentCash();
 }
 
+bool GeneralUpgradeController::ForSale(GeneralUpgradeType t) {
+    return RowForSale(t) != nullptr;
+}
+
 bool GeneralUpgradeController::CanAffordGeneralUpgrade(GeneralUpgradeType t) {
-    if (!ForSale(t)) return false;
-    return Affordable(CurrencyOf(t), NextLevelCost(t));
+    const GeneralUpgradeRow* row = RowForSale(t);
+    return row != nullptr && Affordable(row->currency, RowCost(*row, 0.0f));
 }
 
 bool GeneralUpgradeController::HasMoreLevels(GeneralUpgradeType t, float plusLevel) {
-    if (!ForSale(t)) return false;
-    return static_cast<double>(Level(t)) + static_cast<double>(plusLevel) < MaxLevel(t);
+    const GeneralUpgradeRow* row = RowForSale(t);
+    return row != nullptr && static_cast<double>(RowLevel(*row)) + static_cast<double>(plusLevel) < RowMaxLevel(*row);
 }
 
 double GeneralUpgradeController::LevelsLeft(GeneralUpgradeType t) {
-    if (!ForSale(t)) return 0.0;
-    return std::max(0.0, MaxLevel(t) - static_cast<double>(Level(t)));
+    const GeneralUpgradeRow* row = RowForSale(t);
+    return row != nullptr ? std::max(0.0, RowMaxLevel(*row) - static_cast<double>(RowLevel(*row))) : 0.0;
+}
+
+double GeneralUpgradeController::MaxLevel(GeneralUpgradeType t) {
+    const GeneralUpgradeRow* row = RowForSale(t);
+    return row != nullptr ? RowMaxLevel(*row) : 0.0;
+}
+
+float GeneralUpgradeController::Level(GeneralUpgradeType t) {
+    const GeneralUpgradeRow* row = GeneralUpgradeTable::Find(t);
+    return row != nullptr ? RowLevel(*row) : 0.0f;
 }
 
 bool GeneralUpgradeController::PaidInCash(GeneralUpgradeType t) {
-    return CurrencyOf(t) == Currency::Cash;
+    const GeneralUpgradeRow* row = GeneralUpgradeTable::Find(t);
+    return row != nullptr && row->currency == UpgradeCurrency::Cash;
 }
 
 double GeneralUpgradeController::Funds(GeneralUpgradeType t) {
-    switch (CurrencyOf(t)) {
-        case Currency::Cash:
-            return SaveGameController::GetCurrentCash();
-        case Currency::Gems:
-            return static_cast<double>(SaveGameController::GetCurrentGems());
-        default:
-            return 0.0;
-    }
+    const GeneralUpgradeRow* row = GeneralUpgradeTable::Find(t);
+    if (row == nullptr) return 0.0;
+    return row->currency == UpgradeCurrency::Cash ? SaveGameController::GetCurrentCash()
+                                                  : static_cast<double>(SaveGameController::GetCurrentGems());
 }
 
 double GeneralUpgradeController::GetCostForCurrentPlusLevel(GeneralUpgradeType t, float level) {
-    if (!ForSale(t)) return 0.0;
-    switch (t) {
-        case Type::IncreaseBombChance:
-            return IncreaseBombSpawnChanceCalculations::GetCostForCurrentPlusLevel(level);
-        case Type::IncreaseGemChance:
-            return IncreaseGemChanceCalculations::GetCostForCurrentPlusLevel(level);
-        case Type::IncreaseTeethDamage:
-            return IncreaseTeethDamageCalculations::GetCostForCurrentPlusLevel(level);
-        case Type::IncreaseMaterialValue:
-            return IncreaseMaterialValueCalculations::GetCostForCurrentPlusLevel(level);
-        case Type::IncreaseTeethDamageGemCost:
-            return IncreaseGemTeethDamageCalculations::GetCostForCurrentPlusLevel(level);
-        case Type::IncreaseOfflineGems:
-            return IncreaseOfflineGemsCalculations::GetCostForCurrentPlusLevel(level);
-        case Type::IncreaseMaterialFurnanceValue:
-        case Type::IncreaseGrinderFurnanceValue:
-            return FurnanceOf(t)->getCostForCurrentPlusLevel(level);
-        default:
-            return 0.0;
-    }
+    const GeneralUpgradeRow* row = RowForSale(t);
+    return row != nullptr ? RowCost(*row, level) : 0.0;
 }
 
 bool GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType t) {
     if (!CanAffordGeneralUpgrade(t) || !HasMoreLevels(t, 0.0f)) return false;
-    float* level = LevelField(t);
+    const GeneralUpgradeRow& row = *GeneralUpgradeTable::Find(t);
+    float* level = LevelField(row);
     if (level == nullptr || !HoldsWholeLevel(*level, 1.0)) return false;
-    Spend(CurrencyOf(t), NextLevelCost(t));
+    Spend(row.currency, RowCost(row, 0.0f));
     *level += 1.0f;
-    AfterPurchase(t);
+    AfterPurchase(row);
     return true;
 }
 
@@ -246,19 +163,19 @@ bool GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType t, float 
     // A negative, fractional or non-finite count would leave a level that is not a whole number.
     if (!std::isfinite(level) || level < 0.0f || std::floor(level) != level) return false;
     if (!HasMoreLevels(t, level)) return false;
-    float* saved = LevelField(t);
+    const GeneralUpgradeRow& row = *GeneralUpgradeTable::Find(t);
+    float* saved = LevelField(row);
     if (saved == nullptr || !HoldsWholeLevel(*saved, static_cast<double>(level) + 1.0)) return false;
-    const Currency currency = CurrencyOf(t);
     // Prices are positive, so the sum only grows: stop as soon as it is out of reach.
     double total = 0.0;
     const auto last = static_cast<std::int64_t>(level);
     for (std::int64_t c = 0; c <= last; ++c) {
-        total += GetCostForCurrentPlusLevel(t, static_cast<float>(c));
-        if (!Affordable(currency, total)) return false;
+        total += RowCost(row, static_cast<float>(c));
+        if (!Affordable(row.currency, total)) return false;
     }
-    Spend(currency, total);
+    Spend(row.currency, total);
     *saved = *saved + level + 1.0f;
-    AfterPurchase(t);
+    AfterPurchase(row);
     return true;
 }
 

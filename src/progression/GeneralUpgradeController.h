@@ -53,7 +53,8 @@ public:
     const pw::PoolTemplate* welcomeBackPrefab = nullptr;
 
     // ---- Buying (static) ----
-    // Types without calculations (IncreaseOfflineCash, DescreaseOverDriveCooldown,
+    // Every operation reads the type's row of GeneralUpgradeTable (currency, saved level, maximum,
+    // price curve, furnace source). Types without calculations (IncreaseOfflineCash, DescreaseOverDriveCooldown,
     // IncreaseOverDriveDamageMult) and values outside the enumeration are never affordable, never have
     // more levels and cost 0.
 
@@ -65,6 +66,12 @@ public:
     static bool HasMoreLevels(GeneralUpgradeType t, float plusLevel);
     // Levels still to buy (0 when not for sale; a double's range for no practical maximum).
     static double LevelsLeft(GeneralUpgradeType t);
+    // The type has a row and, for a furnace upgrade, its source is installed.
+    static bool ForSale(GeneralUpgradeType t);
+    // The type's highest level (its table row's, a furnace's from its source); 0 when not for sale.
+    static double MaxLevel(GeneralUpgradeType t);
+    // The type's saved level in the live record; 0 without a record or a row.
+    static float Level(GeneralUpgradeType t);
     // Whether the type is priced in cash (else in gems), and what the wallet holds of that currency.
     static bool PaidInCash(GeneralUpgradeType t);
     static double Funds(GeneralUpgradeType t);

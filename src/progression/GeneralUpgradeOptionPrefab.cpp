@@ -1,13 +1,9 @@
 #include "progression/GeneralUpgradeOptionPrefab.h"
 
-#include "balance/IncreaseBombSpawnChanceCalculations.h"
-#include "balance/IncreaseGemChanceCalculations.h"
-#include "balance/IncreaseGemTeethDamageCalculations.h"
-#include "balance/IncreaseMaterialValueCalculations.h"
-#include "balance/IncreaseOfflineGemsCalculations.h"
-#include "balance/IncreaseTeethDamageCalculations.h"
+#include <array>
+#include <cstddef>
+
 #include "widgets/TextController.h"
-#include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
@@ -20,12 +16,21 @@
 namespace game {
 namespace {
 
-float FurnanceLevel(GeneralUpgradeType t) {
-    const GeneralUpgradeModel* m = SaveGameController::GetGeneralUpgradeModel();
-    if (!m) return 0.f;
-    return t == GeneralUpgradeType::IncreaseMaterialFurnanceValue ? m->IncreaseMaterialFurnanceValueLevel
-                                                                 : m->IncreaseGrinderFurnanceValueLevel;
-}
+// The effect text of each type's row, indexed by the type; nullptr for the types without calculations.
+using Description = const std::string& (*)();
+constexpr std::array<Description, kGeneralUpgradeTypeCount> kDescriptions = {
+    nullptr,                                    // IncreaseOfflineCash
+    TextController::GetIncreaseBombSpawnChance,  // IncreaseBombChance
+    TextController::GetIncreaseGemSpawnChance,   // IncreaseGemChance
+    nullptr,                                    // DescreaseOverDriveCooldown
+    nullptr,                                    // IncreaseOverDriveDamageMult
+    TextController::GetTeethDamage,              // IncreaseTeethDamage
+    TextController::GetMaterialValue,            // IncreaseMaterialValue
+    TextController::GetTeethGemDamage,           // IncreaseTeethDamageGemCost
+    TextController::GetIncreaseMaterialFurnanceValue,  // IncreaseMaterialFurnanceValue
+    TextController::GetIncreaseGrinderFurnanceValue,   // IncreaseGrinderFurnanceValue
+    TextController::GetOfflineGems,              // IncreaseOfflineGems
+};
 
 }  // namespace
 
@@ -50,58 +55,20 @@ void GeneralUpgradeOptionPrefab::SetSlider(float maxValue, float value) {
 
 void GeneralUpgradeOptionPrefab::Setup() {
     const GeneralUpgradeType t = generalUpgradeType;
-    const bool noMore = !GeneralUpgradeController::HasMoreLevels(t, 0.f);
-    auto describe = [this](const std::string& text) {
-        if (description) description->SetText(text);
-    };
-    switch (t) {
-        case GeneralUpgradeType::IncreaseBombChance:
-            describe(TextController::GetIncreaseBombSpawnChance());
-            SetSlider(static_cast<float>(IncreaseBombSpawnChanceCalculations::MaxLevel),
-                      IncreaseBombSpawnChanceCalculations::Level());
-            SetPriceGems(IncreaseBombSpawnChanceCalculations::GemCost(), noMore);
-            break;
-        case GeneralUpgradeType::IncreaseGemChance:
-            describe(TextController::GetIncreaseGemSpawnChance());
-            SetSlider(static_cast<float>(IncreaseGemChanceCalculations::MaxLevel),
-                      IncreaseGemChanceCalculations::Level());
-            SetPriceGems(IncreaseGemChanceCalculations::GemCost(), noMore);
-            break;
-        case GeneralUpgradeType::IncreaseTeethDamage:
-            describe(TextController::GetTeethDamage());
-            if (price)
-                price->SetText(TextController::GetCurrentCash(IncreaseTeethDamageCalculations::CashCost()));
-            break;
-        case GeneralUpgradeType::IncreaseMaterialValue:
-            describe(TextController::GetMaterialValue());
-            if (price)
-                price->SetText(TextController::GetCurrentCash(IncreaseMaterialValueCalculations::CashCost()));
-            break;
-        case GeneralUpgradeType::IncreaseTeethDamageGemCost:
-            describe(TextController::GetTeethGemDamage());
-            SetSlider(static_cast<float>(IncreaseGemTeethDamageCalculations::MaxLevel),
-                      IncreaseGemTeethDamageCalculations::Level());
-            SetPriceGems(IncreaseGemTeethDamageCalculations::GemCost(), false);
-            break;
-        case GeneralUpgradeType::IncreaseMaterialFurnanceValue:
-        case GeneralUpgradeType::IncreaseGrinderFurnanceValue: {
-            const bool material = t == GeneralUpgradeType::IncreaseMaterialFurnanceValue;
-            describe(material ? TextController::GetIncreaseMaterialFurnanceValue()
-                              : TextController::GetIncreaseGrinderFurnanceValue());
-            FurnanceUpgradeSource& source = material ? GeneralUpgradeController::MaterialFurnanceUpgrade()
-                                                     : GeneralUpgradeController::GrinderFurnanceUpgrade();
-            if (source.ForSale()) SetSlider(source.generalUpgradeMaxLevel(), FurnanceLevel(t));
-            SetPriceGems(GeneralUpgradeController::GetCostForCurrentPlusLevel(t, 0.f), noMore);
-            break;
+    if (HasGeneralUpgradeCalculations(t)) {  // the others have nothing to show
+        if (description) description->SetText(kDescriptions[static_cast<std::size_t>(t)]());
+        const double cost = GeneralUpgradeController::GetCostForCurrentPlusLevel(t, 0.f);
+        if (GeneralUpgradeController::PaidInCash(t)) {
+            // Without a practical maximum: no level bar, and never "Max".
+            if (price) price->SetText(TextController::GetCurrentCash(cost));
+        } else {
+            if (GeneralUpgradeController::ForSale(t))
+                SetSlider(static_cast<float>(GeneralUpgradeController::MaxLevel(t)), GeneralUpgradeController::Level(t));
+            // The gem tooth-damage row keeps its price at its top level; the per-frame update shows "Max".
+            const bool showMax = t != GeneralUpgradeType::IncreaseTeethDamageGemCost &&
+                                 !GeneralUpgradeController::HasMoreLevels(t, 0.f);
+            SetPriceGems(cost, showMax);
         }
-        case GeneralUpgradeType::IncreaseOfflineGems:
-            describe(TextController::GetOfflineGems());
-            SetSlider(static_cast<float>(IncreaseOfflineGemsCalculations::MaxLevel),
-                      IncreaseOfflineGemsCalculations::Level());
-            SetPriceGems(IncreaseOfflineGemsCalculations::GemCost(), noMore);
-            break;
-        default:
-            break;  // no calculations: nothing to show
     }
     shownBatch_ = NextBatch();
     if (!price || shownBatch_.levels <= 1 || !GeneralUpgradeController::HasMoreLevels(t, 0.f)) return;

@@ -7,6 +7,7 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
+#include "balance/GeneralUpgradeTable.h"
 #include "balance/GeneralUpgradeType.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
@@ -63,33 +64,12 @@ double LastingToothDamage() {
     return game::GrinderCalculations::ToothDamage() / overdrive;
 }
 
+// The saved level of the upgrade's table row in `r`; nullptr for a type without a row.
 float* GeneralLevel(SaveFileModel& r, GeneralUpgradeType t) {
+    const game::GeneralUpgradeRow* row = game::GeneralUpgradeTable::Find(t);
+    if (row == nullptr) return nullptr;
     if (!r.GeneralUpgradeModel) r.GeneralUpgradeModel = game::GeneralUpgradeModel{};
-    game::GeneralUpgradeModel& g = *r.GeneralUpgradeModel;
-    switch (t) {
-        case GeneralUpgradeType::IncreaseBombChance:
-            return &g.IncreaseBombChanceLevel;
-        case GeneralUpgradeType::IncreaseGemChance:
-            return &g.IncreaseGemChanceLevel;
-        case GeneralUpgradeType::IncreaseTeethDamage:
-            return &g.IncreaseTeethDamageLevel;
-        case GeneralUpgradeType::IncreaseMaterialValue:
-            return &g.IncreaseMaterialValueLevel;
-        case GeneralUpgradeType::IncreaseTeethDamageGemCost:
-            return &g.IncreaseGemTeethDamageLevel;
-        case GeneralUpgradeType::IncreaseMaterialFurnanceValue:
-            return &g.IncreaseMaterialFurnanceValueLevel;
-        case GeneralUpgradeType::IncreaseGrinderFurnanceValue:
-            return &g.IncreaseGrinderFurnanceValueLevel;
-        case GeneralUpgradeType::IncreaseOfflineGems:
-            return &g.OfflineGemsLevel;
-        default:
-            return nullptr;
-    }
-}
-
-bool PaidInCash(GeneralUpgradeType t) {
-    return t == GeneralUpgradeType::IncreaseTeethDamage || t == GeneralUpgradeType::IncreaseMaterialValue;
+    return &((*r.GeneralUpgradeModel).*(row->level));
 }
 
 // Runs an upgrade operation that returns nothing and tells whether it took the money.
@@ -207,7 +187,7 @@ void AddGeneralUpgrades(std::vector<Purchase>& out) {
         const auto t = static_cast<GeneralUpgradeType>(i);
         if (!game::HasGeneralUpgradeCalculations(t) || !GUC::HasMoreLevels(t, 0.f)) continue;
         out.push_back({"general " + std::string(game::GeneralUpgradeTypeName(t)),
-                       PaidInCash(t) ? Currency::Cash : Currency::Gems,
+                       GUC::PaidInCash(t) ? Currency::Cash : Currency::Gems,
                        GUC::GetCostForCurrentPlusLevel(t, 0.f),
                        [t](SaveFileModel& r) {
                            if (float* level = GeneralLevel(r, t)) *level += 1.f;

@@ -39,7 +39,7 @@
 #include "progression/GrinderController.h"
 #include "progression/OverDriveController.h"
 #include "playfield/GameController.h"
-#include "shell/GameScene.h"
+#include "shell/GameSession.h"
 
 namespace sim {
 namespace {
@@ -720,9 +720,10 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     } unfreezeAtEnd;
     setClock(0.0);
     {
-        pw::Engine engine;
-        game::RegisterGameScenes(engine.scenes());
-        engine.scenes().LoadScene(game::GameController::GameScene);
+        // Offline: no backend call may change the run.
+        game::GameSession session;
+        pw::Engine& engine = session.engine();
+        if (!session.Start({game::GameController::GameScene, false}, &result.error)) return result;
         if (!SaveGameController::GetSaveFile()) {
             result.error = "the game scene did not load a save";
             return result;
@@ -866,7 +867,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                         }
                     }
                     if (now >= nextRow - 1e-9) writeRow(true);
-                    engine.Frame(dt, nullptr);
+                    session.Frame(dt);
                     now += dt;
                     setClock(now);
                     physicsSeconds += dt;
@@ -1022,7 +1023,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 gemsAfterLook = SaveGameController::GetCurrentGems();
             }
             if (now >= nextRow - 1e-9) writeRow(true);
-            engine.Frame(dt, nullptr);
+            session.Frame(dt);
             now += dt;
             setClock(now);
             physicsSeconds += dt;
@@ -1032,7 +1033,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             writeRow(o.strategy != Strategy::Idle || now - sessionStart < kOnlineSeconds);
         longestWait = std::max(longestWait, now - lastPurchase);
         flush();
-        engine.SendApplicationQuit();
+        session.Stop();  // the game saves as the player leaves
         engine.scenes().UnloadAll();
         played = now;
 

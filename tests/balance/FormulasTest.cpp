@@ -1,5 +1,5 @@
-// The material, grinder and general-upgrade formulas and element availability, on a live new-game
-// record whose levels each test sets directly.
+// The material, grinder and general-upgrade formulas and element availability: the pure formulas on
+// levels and records of each test's own, and the facades on a live new-game record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
 #include "balance/GrinderCalculations.h"
+#include "balance/GeneralUpgradeTable.h"
 #include "balance/GrinderData.h"
 #include "balance/IncreaseBombSpawnChanceCalculations.h"
 #include "balance/IncreaseGemChanceCalculations.h"
@@ -21,16 +22,18 @@
 #include "balance/MaterialCalculations.h"
 #include "balance/MaterialData.h"
 #include "balance/NumberCache.h"
+#include "persistence/SaveFileModel.h"
 
 namespace game {
 namespace {
 
 using testing::BalanceSaveFixture;
 
+// The tests that read the live record (the facades, and the formulas not yet taking their inputs).
 class MaterialFormulas : public BalanceSaveFixture {};
-class GrinderFormulas : public BalanceSaveFixture {};
-class GeneralUpgradeFormulas : public BalanceSaveFixture {};
-class ElementAvailability : public BalanceSaveFixture {};
+class GrinderLiveRecord : public BalanceSaveFixture {};
+class GeneralUpgradeFacades : public BalanceSaveFixture {};
+class ElementAvailabilityLive : public BalanceSaveFixture {};
 class NumberCacheSetting : public BalanceSaveFixture {};
 
 MaterialSaveData& MaterialLevels(ElementType type) {
@@ -144,114 +147,136 @@ TEST_F(MaterialFormulas, MissingEntryOrRecordReadsAsLevelZero) {
     EXPECT_EQ(MaterialCalculations::CashValue(), 0.01 * 7);
 }
 
+// The grinder formulas on levels of the test's own: the multipliers' sources are the only other input.
+class GrinderFormulas : public ::testing::Test {
+protected:
+    void SetUp() override { ExternalMultipliers::ResetAll(); }
+    void TearDown() override { ExternalMultipliers::ResetAll(); }
+
+    GrinderInputs Of(ElementType type) const { return {*GrinderData::GetMaterialData(type), levels, &upgrades}; }
+
+    GrinderSaveData levels;
+    GeneralUpgradeModel upgrades;
+};
+
 TEST_F(GrinderFormulas, GraphiteAtLevelZero) {
-    EXPECT_EQ(GrinderCalculations::ToothDamage(), 0.019999999552965164);
-    EXPECT_EQ(GrinderCalculations::SpinSpeed(), 50.0f);
-    EXPECT_EQ(GrinderCalculations::CurrentToothCount(), 1);
+    const GrinderInputs in = Of(ElementType::Graphite);
+    EXPECT_EQ(GrinderCalculations::ToothDamage(in), 0.019999999552965164);
+    EXPECT_EQ(GrinderCalculations::SpinSpeed(in), 50.0f);
+    EXPECT_EQ(GrinderCalculations::CurrentToothCount(in), 1);
+    for (double price : {GrinderCalculations::SpinSpeedCost(in), GrinderCalculations::TeethCost(in),
+                         GrinderCalculations::DamageCost(in)}) {
+        EXPECT_DOUBLE_EQ(price, 0.03);
+    }
+    // No general upgrade record reads as every upgrade at level 0.
+    EXPECT_EQ(GrinderCalculations::ToothDamage({in.model, in.levels, nullptr}), 0.019999999552965164);
+}
+
+TEST_F(GrinderFormulas, EveryMultiplierEntersTheDamageInOrderAndIsReadAfresh) {
+    levels.CurrentTeethDamageLevel = 3;
+    const GrinderInputs in = Of(ElementType::Graphite);
+    const double plain = GrinderCalculations::ToothDamage(in);
+    const float spin = GrinderCalculations::SpinSpeed(in);
+
+    ExternalMultipliers::SetOverDriveDamageMultiplierSource([] { return 5.0; });
+    EXPECT_EQ(GrinderCalculations::ToothDamage(in), plain * 5);
+    EXPECT_EQ(GrinderCalculations::SpinSpeed(in), spin);
+    EXPECT_DOUBLE_EQ(GrinderCalculations::DamageCost(in), 0.03 * 4);
+
+    ExternalMultipliers::SetAdDamageMultiplierSource([] { return 1.5; });
+    ExternalMultipliers::SetGrinderFurnanceAppliedEffectSource([] { return 1.07; });
+    upgrades.IncreaseTeethDamageLevel = 20;
+    upgrades.IncreaseGemTeethDamageLevel = 5;
+    const double perLevel = static_cast<double>(0.02f) * 1.5 * 5.0 * 1.2 * 1.1 * 1.07;
+    EXPECT_EQ(GrinderCalculations::ToothDamagePerLevel(in), perLevel);
+    EXPECT_EQ(GrinderCalculations::ToothDamage(in), perLevel + perLevel * 3);
+
+    ExternalMultipliers::SetOverDriveDamageMultiplierSource(nullptr);  // the overdrive ends
+    EXPECT_EQ(GrinderCalculations::ToothDamagePerLevel(in),
+              static_cast<double>(0.02f) * 1.5 * 1.0 * 1.2 * 1.1 * 1.07);
+}
+
+TEST_F(GrinderFormulas, AnotherTeethElement) {
+    levels.SpinLevel = 15;
+    levels.CurrentTeethCountLevel = 7;
+    const GrinderInputs in = Of(ElementType::Molybdenum);
+    EXPECT_EQ(GrinderCalculations::SpinSpeed(in), 50.0f + 15.0f * 10.4f);
+    EXPECT_EQ(GrinderCalculations::CurrentToothCount(in), 8);
+    EXPECT_EQ(GrinderCalculations::ToothDamage(in), 4.21851e17);
+    EXPECT_DOUBLE_EQ(GrinderCalculations::TeethCost(in), 0.3 * 3.85e23 * 8);
+    EXPECT_DOUBLE_EQ(GrinderCalculations::SpinSpeedCost(in), 0.3 * 3.85e23 * 16);
+    // Another element's teeth at a level of choice: scaled by the two elements' table values.
+    const GrinderInputs graphite = Of(ElementType::Graphite);
+    EXPECT_DOUBLE_EQ(*GrinderCalculations::ToothDamageOf(graphite, ElementType::Molybdenum, 0.0f),
+                     GrinderCalculations::ToothDamagePerLevel(in));
+    EXPECT_FALSE(GrinderCalculations::ToothDamageOf(graphite, static_cast<ElementType>(99), 0.0f));
+}
+
+// The facades without arguments read the selected teeth element of the live record.
+TEST_F(GrinderLiveRecord, FollowTheSelectedTeethElement) {
     EXPECT_EQ(GrinderCalculations::MaxToothLevel(), 2);
     EXPECT_EQ(GrinderCalculations::MaxSpinLevel(), 10.0f);
     EXPECT_EQ(GrinderCalculations::MaxToothDamageLevel(), 6.0f);
     EXPECT_EQ(GrinderCalculations::GrinderCompletionReward(), 50.0f);
     EXPECT_FALSE(GrinderCalculations::GrinderCompletionRewardGiven());
-    for (double price : {GrinderCalculations::SpinSpeedCost(), GrinderCalculations::TeethCost(),
-                         GrinderCalculations::DamageCost()}) {
-        EXPECT_DOUBLE_EQ(price, 0.03);
-    }
-}
 
-TEST_F(GrinderFormulas, EveryMultiplierEntersTheDamageInOrderAndIsReadAfresh) {
-    GrinderLevels(ElementType::Graphite).CurrentTeethDamageLevel = 3;
-    const double plain = GrinderCalculations::ToothDamage();
-    const float spin = GrinderCalculations::SpinSpeed();
-
-    ExternalMultipliers::SetOverDriveDamageMultiplierSource([] { return 5.0; });
-    EXPECT_EQ(GrinderCalculations::ToothDamage(), plain * 5);
-    EXPECT_EQ(GrinderCalculations::SpinSpeed(), spin);
-    EXPECT_DOUBLE_EQ(GrinderCalculations::DamageCost(), 0.03 * 4);
-
-    ExternalMultipliers::SetAdDamageMultiplierSource([] { return 1.5; });
-    ExternalMultipliers::SetGrinderFurnanceAppliedEffectSource([] { return 1.07; });
-    Upgrades().IncreaseTeethDamageLevel = 20;
-    Upgrades().IncreaseGemTeethDamageLevel = 5;
-    const double perLevel = static_cast<double>(0.02f) * 1.5 * 5.0 * 1.2 * 1.1 * 1.07;
-    EXPECT_EQ(GrinderCalculations::ToothDamagePerLevel(), perLevel);
-    EXPECT_EQ(GrinderCalculations::ToothDamage(), perLevel + perLevel * 3);
-
-    ExternalMultipliers::SetOverDriveDamageMultiplierSource(nullptr);  // the overdrive ends
-    EXPECT_EQ(GrinderCalculations::ToothDamagePerLevel(),
-              static_cast<double>(0.02f) * 1.5 * 1.0 * 1.2 * 1.1 * 1.07);
-}
-
-TEST_F(GrinderFormulas, FollowTheSelectedTeethElement) {
     SaveGameController::SetSelectedTeethType(ElementType::Molybdenum);
     GrinderSaveData& molybdenum = GrinderLevels(ElementType::Molybdenum);
     molybdenum.SpinLevel = 15;
     molybdenum.CurrentTeethCountLevel = 7;
     molybdenum.GemCompletedRewardGiven = true;
+    Upgrades().IncreaseTeethDamageLevel = 20;
     EXPECT_EQ(GrinderCalculations::ElementType(), ElementType::Molybdenum);
     EXPECT_EQ(GrinderCalculations::GrinderSaveData(), &molybdenum);
     EXPECT_EQ(&GrinderCalculations::LocalGrinderModel(),
               GrinderData::GetMaterialData(ElementType::Molybdenum));
-    EXPECT_EQ(GrinderCalculations::SpinSpeed(), 50.0f + 15.0f * 10.4f);
-    EXPECT_EQ(GrinderCalculations::CurrentToothCount(), 8);
     EXPECT_TRUE(GrinderCalculations::GrinderCompletionRewardGiven());
-    EXPECT_EQ(GrinderCalculations::ToothDamage(), 4.21851e17);
-    EXPECT_DOUBLE_EQ(GrinderCalculations::TeethCost(), 0.3 * 3.85e23 * 8);
-    EXPECT_DOUBLE_EQ(GrinderCalculations::SpinSpeedCost(), 0.3 * 3.85e23 * 16);
+    const GrinderInputs in{*GrinderData::GetMaterialData(ElementType::Molybdenum), molybdenum, &Upgrades()};
+    EXPECT_EQ(GrinderCalculations::SpinSpeed(), GrinderCalculations::SpinSpeed(in));
+    EXPECT_EQ(GrinderCalculations::CurrentToothCount(), 8);
+    EXPECT_EQ(GrinderCalculations::ToothDamage(), GrinderCalculations::ToothDamage(in));
+    EXPECT_EQ(GrinderCalculations::TeethCost(), GrinderCalculations::TeethCost(in));
+    EXPECT_EQ(GrinderCalculations::SpinSpeedCost(), GrinderCalculations::SpinSpeedCost(in));
+    EXPECT_EQ(GrinderCalculations::DamageCost(), GrinderCalculations::DamageCost(in));
 }
 
-TEST_F(GeneralUpgradeFormulas, GemPricedUpgradesInSinglePrecision) {
+const GeneralUpgradeRow& RowOf(GeneralUpgradeType type) {
+    return GeneralUpgradeTable::Get(type);
+}
+
+TEST(GeneralUpgradeTable, GemPricedUpgradesInSinglePrecision) {
+    using T = GeneralUpgradeType;
     struct Case {
         const char* name;
-        float* level;
-        float setLevel;
-        double (*effect)();
-        double (*next)();
-        double (*cost)();
+        T type;
+        float level;
         double effectAt, nextAt, costAt;
     };
-    GeneralUpgradeModel& u = Upgrades();
     const Case cases[] = {
-        {"bomb 0", &u.IncreaseBombChanceLevel, 0, IncreaseBombSpawnChanceCalculations::Effect,
-         IncreaseBombSpawnChanceCalculations::EffectNextLevel, IncreaseBombSpawnChanceCalculations::GemCost,
-         1, static_cast<double>(1.01f), 20},
-        {"bomb 500", &u.IncreaseBombChanceLevel, 500, IncreaseBombSpawnChanceCalculations::Effect,
-         IncreaseBombSpawnChanceCalculations::EffectNextLevel, IncreaseBombSpawnChanceCalculations::GemCost,
-         6, static_cast<double>(1.0f + 0.01f * 501.0f), 10020},
-        {"gem 0", &u.IncreaseGemChanceLevel, 0, IncreaseGemChanceCalculations::Effect,
-         IncreaseGemChanceCalculations::EffectNextLevel, IncreaseGemChanceCalculations::GemCost, 1,
-         static_cast<double>(1.01f), 20},
-        {"gem 37", &u.IncreaseGemChanceLevel, 37, IncreaseGemChanceCalculations::Effect,
-         IncreaseGemChanceCalculations::EffectNextLevel, IncreaseGemChanceCalculations::GemCost,
-         static_cast<double>(1.0f + 0.01f * 37.0f), static_cast<double>(1.0f + 0.01f * 38.0f), 760},
-        {"gem teeth 0", &u.IncreaseGemTeethDamageLevel, 0, IncreaseGemTeethDamageCalculations::Effect,
-         IncreaseGemTeethDamageCalculations::EffectNextLevel, IncreaseGemTeethDamageCalculations::GemCost, 0,
-         2, 50},
-        {"gem teeth 10", &u.IncreaseGemTeethDamageLevel, 10, IncreaseGemTeethDamageCalculations::Effect,
-         IncreaseGemTeethDamageCalculations::EffectNextLevel, IncreaseGemTeethDamageCalculations::GemCost, 20,
-         22, 550},
-        {"offline 0", &u.OfflineGemsLevel, 0, IncreaseOfflineGemsCalculations::Effect,
-         IncreaseOfflineGemsCalculations::EffectNextLevel, IncreaseOfflineGemsCalculations::GemCost, 0, 50,
-         1500},
-        {"offline 50", &u.OfflineGemsLevel, 50, IncreaseOfflineGemsCalculations::Effect,
-         IncreaseOfflineGemsCalculations::EffectNextLevel, IncreaseOfflineGemsCalculations::GemCost, 2500,
-         2550, 76500},
+        {"bomb 0", T::IncreaseBombChance, 0, 1, static_cast<double>(1.01f), 20},
+        {"bomb 500", T::IncreaseBombChance, 500, 6, static_cast<double>(1.0f + 0.01f * 501.0f), 10020},
+        {"gem 0", T::IncreaseGemChance, 0, 1, static_cast<double>(1.01f), 20},
+        {"gem 37", T::IncreaseGemChance, 37, static_cast<double>(1.0f + 0.01f * 37.0f),
+         static_cast<double>(1.0f + 0.01f * 38.0f), 760},
+        {"gem teeth 0", T::IncreaseTeethDamageGemCost, 0, 0, 2, 50},
+        {"gem teeth 10", T::IncreaseTeethDamageGemCost, 10, 20, 22, 550},
+        {"offline 0", T::IncreaseOfflineGems, 0, 0, 50, 1500},
+        {"offline 50", T::IncreaseOfflineGems, 50, 2500, 2550, 76500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        *c.level = c.setLevel;
-        EXPECT_EQ(c.effect(), c.effectAt);
-        EXPECT_EQ(c.next(), c.nextAt);
-        EXPECT_EQ(c.cost(), c.costAt);
+        const GeneralUpgradeRow& row = RowOf(c.type);
+        EXPECT_EQ(row.currency, UpgradeCurrency::Gems);
+        EXPECT_EQ(GeneralUpgradeTable::Effect(row, c.level), c.effectAt);
+        EXPECT_EQ(GeneralUpgradeTable::EffectNextLevel(row, c.level), c.nextAt);
+        EXPECT_EQ(GeneralUpgradeTable::Cost(row, c.level, 0), c.costAt);
     }
-    u.IncreaseGemTeethDamageLevel = 10;
-    EXPECT_EQ(IncreaseGemTeethDamageCalculations::AppliedEffect(), 1.2);
-    EXPECT_EQ(IncreaseGemTeethDamageCalculations::GetCostForCurrentPlusLevel(2), 50.0 + 50.0 * 12);
-    u.OfflineGemsLevel = 3;
-    EXPECT_EQ(IncreaseOfflineGemsCalculations::GetCostForCurrentPlusLevel(1), 1500.0 + 1500.0 * 4);
+    EXPECT_EQ(GeneralUpgradeTable::AppliedEffect(RowOf(T::IncreaseTeethDamageGemCost), 10), 1.2);
+    EXPECT_EQ(GeneralUpgradeTable::Cost(RowOf(T::IncreaseTeethDamageGemCost), 10, 2), 50.0 + 50.0 * 12);
+    EXPECT_EQ(GeneralUpgradeTable::Cost(RowOf(T::IncreaseOfflineGems), 3, 1), 1500.0 + 1500.0 * 4);
 }
 
-TEST_F(GeneralUpgradeFormulas, CashPriceExponentSwitchesOnTheCurrentLevel) {
+TEST(GeneralUpgradeTable, CashPriceExponentSwitchesOnTheCurrentLevel) {
     struct Case {
         float level;
         float plus;
@@ -268,28 +293,37 @@ TEST_F(GeneralUpgradeFormulas, CashPriceExponentSwitchesOnTheCurrentLevel) {
         {100000, 1, 500 + std::pow(100001.0, 1.8) * 500},
         {100001, 0, 500 + std::pow(100001.0, 4.0) * 500},
     };
-    GeneralUpgradeModel& u = Upgrades();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
-        u.IncreaseTeethDamageLevel = c.level;
-        u.IncreaseMaterialValueLevel = c.level;
-        EXPECT_EQ(IncreaseTeethDamageCalculations::GetCostForCurrentPlusLevel(c.plus), c.price);
-        EXPECT_EQ(IncreaseMaterialValueCalculations::GetCostForCurrentPlusLevel(c.plus), c.price);
-        if (c.plus == 0) {
-            EXPECT_EQ(IncreaseTeethDamageCalculations::CashCost(), c.price);
-            EXPECT_EQ(IncreaseMaterialValueCalculations::CashCost(), c.price);
+    for (GeneralUpgradeType type : {GeneralUpgradeType::IncreaseTeethDamage, GeneralUpgradeType::IncreaseMaterialValue}) {
+        const GeneralUpgradeRow& row = RowOf(type);
+        EXPECT_EQ(row.currency, UpgradeCurrency::Cash);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.level);
+            EXPECT_EQ(GeneralUpgradeTable::Cost(row, c.level, c.plus), c.price);
         }
+        EXPECT_EQ(GeneralUpgradeTable::Effect(row, 0), 0);
+        EXPECT_EQ(GeneralUpgradeTable::AppliedEffect(row, 0), 1);
+        EXPECT_EQ(GeneralUpgradeTable::Effect(row, 35), 35);
+        EXPECT_EQ(GeneralUpgradeTable::EffectNextLevel(row, 35), 36);
+        EXPECT_EQ(GeneralUpgradeTable::AppliedEffect(row, 35), 1.35);
     }
-    u.IncreaseTeethDamageLevel = 0;
-    EXPECT_EQ(IncreaseTeethDamageCalculations::Effect(), 0);
-    EXPECT_EQ(IncreaseTeethDamageCalculations::AppliedEffect(), 1);
-    u.IncreaseMaterialValueLevel = 35;
-    EXPECT_EQ(IncreaseMaterialValueCalculations::Effect(), 35);
-    EXPECT_EQ(IncreaseMaterialValueCalculations::EffectNextLevel(), 36);
-    EXPECT_EQ(IncreaseMaterialValueCalculations::AppliedEffect(), 1.35);
 }
 
-TEST_F(GeneralUpgradeFormulas, GemValuePerElement) {
+TEST(GeneralUpgradeTable, RowsNameTheirSavedLevelAndFurnace) {
+    GeneralUpgradeModel levels;
+    levels.IncreaseGemTeethDamageLevel = 7;
+    levels.IncreaseGrinderFurnanceValueLevel = 3;
+    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseTeethDamageGemCost), &levels), 7.0f);
+    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue), &levels), 3.0f);
+    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseBombChance), nullptr), 0.0f);
+    EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseMaterialFurnanceValue).furnance, UpgradeFurnance::Material);
+    EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue).furnance, UpgradeFurnance::Grinder);
+    EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseOfflineGems).furnance, UpgradeFurnance::None);
+    for (GeneralUpgradeType none : {GeneralUpgradeType::IncreaseOfflineCash, GeneralUpgradeType::DescreaseOverDriveCooldown,
+                                    GeneralUpgradeType::IncreaseOverDriveDamageMult, static_cast<GeneralUpgradeType>(11)})
+        EXPECT_EQ(GeneralUpgradeTable::Find(none), nullptr);
+}
+
+TEST(GeneralUpgradeTable, GemValuePerElement) {
     struct Case {
         int value;
         float gems;
@@ -301,14 +335,47 @@ TEST_F(GeneralUpgradeFormulas, GemValuePerElement) {
     }
 }
 
-TEST_F(GeneralUpgradeFormulas, NoRecordReadsAsLevelZero) {
+// The named classes read their level from the live record.
+TEST_F(GeneralUpgradeFacades, ReadTheLiveLevels) {
+    Upgrades().IncreaseBombChanceLevel = 500;
+    Upgrades().IncreaseMaterialValueLevel = 35;
+    Upgrades().IncreaseGemTeethDamageLevel = 10;
+    Upgrades().OfflineGemsLevel = 3;
+    EXPECT_EQ(IncreaseBombSpawnChanceCalculations::Level(), 500.0f);
+    EXPECT_EQ(IncreaseBombSpawnChanceCalculations::Effect(), 6);
+    EXPECT_EQ(IncreaseBombSpawnChanceCalculations::GemCost(), 10020);
+    EXPECT_EQ(IncreaseGemChanceCalculations::GemCost(), 20);
+    EXPECT_EQ(IncreaseMaterialValueCalculations::EffectNextLevel(), 36);
+    EXPECT_EQ(IncreaseMaterialValueCalculations::AppliedEffect(), 1.35);
+    EXPECT_EQ(IncreaseMaterialValueCalculations::CashCost(), 500 + std::pow(35.0, 1.5) * 500);
+    EXPECT_EQ(IncreaseTeethDamageCalculations::CashCost(), 500);
+    EXPECT_EQ(IncreaseGemTeethDamageCalculations::AppliedEffect(), 1.2);
+    EXPECT_EQ(IncreaseOfflineGemsCalculations::GetCostForCurrentPlusLevel(1), 1500.0 + 1500.0 * 4);
+    EXPECT_EQ(IncreaseOfflineGemsCalculations::Effect(), 150);
+}
+
+TEST_F(GeneralUpgradeFacades, NoRecordReadsAsLevelZero) {
     SaveGameController::UnloadGame();
     EXPECT_EQ(IncreaseBombSpawnChanceCalculations::Level(), 0.0f);
     EXPECT_EQ(IncreaseTeethDamageCalculations::CashCost(), 500);
     EXPECT_EQ(IncreaseGemTeethDamageCalculations::AppliedEffect(), 1);
 }
 
-TEST_F(ElementAvailability, WalksTheUnlockOrderToTheFirstGap) {
+// A record as a loaded save has it: an entry for every element, only Graphite owned.
+SaveFileModel NewGameRecord() {
+    SaveFileModel record;
+    for (ElementType e : ElementHelper::GetElementsInOrder()) {
+        GrinderSaveData grinder;
+        grinder.ElementType = e;
+        MaterialSaveData material;
+        material.ElementType = e;
+        record.GrinderData.emplace(e, grinder);
+        record.MaterialData.emplace(e, material);
+    }
+    return record;
+}
+
+TEST(ElementAvailability, WalksTheUnlockOrderToTheFirstGap) {
     using E = ElementType;
     struct Case {
         const char* name;
@@ -328,27 +395,40 @@ TEST_F(ElementAvailability, WalksTheUnlockOrderToTheFirstGap) {
     std::vector<E> list{E::Trundles, E::Trundles};  // previous content is dropped
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SaveGameController::LoadLocalGame();
-        for (E e : c.materials) MaterialLevels(e).Unlocked = true;
-        for (E e : c.grinders) GrinderLevels(e).Unlocked = true;
-        EXPECT_EQ(&BaseCalculations::GetAvailableElements(list), &list);
+        SaveFileModel record = NewGameRecord();
+        for (E e : c.materials) record.MaterialData.at(e).Unlocked = true;
+        for (E e : c.grinders) record.GrinderData.at(e).Unlocked = true;
+        EXPECT_EQ(&BaseCalculations::GetAvailableElements(&record, list), &list);
         EXPECT_EQ(list, c.expected);
     }
 }
 
-TEST_F(ElementAvailability, AllOwnedGivesAllAndMissingEntriesCountAsNotOwned) {
-    for (ElementType e : ElementHelper::GetElementsInOrder()) MaterialLevels(e).Unlocked = true;
+TEST(ElementAvailability, AllOwnedGivesAllAndMissingEntriesCountAsNotOwned) {
+    SaveFileModel record = NewGameRecord();
+    for (ElementType e : ElementHelper::GetElementsInOrder()) record.MaterialData.at(e).Unlocked = true;
     std::vector<ElementType> list;
-    BaseCalculations::GetAvailableElements(list);
+    BaseCalculations::GetAvailableElements(&record, list);
     EXPECT_EQ(list, ElementHelper::GetElementsInOrder());
 
     // Owned as grinder but without a material entry: not available.
-    GrinderLevels(ElementType::Sodium).Unlocked = true;
-    Record().MaterialData.erase(ElementType::Sodium);
-    EXPECT_FALSE(BaseCalculations::IsElementAvailable(ElementType::Sodium));
-    BaseCalculations::GetAvailableElements(list);
+    record.GrinderData.at(ElementType::Sodium).Unlocked = true;
+    record.MaterialData.erase(ElementType::Sodium);
+    EXPECT_FALSE(BaseCalculations::IsElementAvailable(&record, ElementType::Sodium));
+    BaseCalculations::GetAvailableElements(&record, list);
     EXPECT_EQ(list, (std::vector<ElementType>{ElementType::Graphite, ElementType::Sodium}));
-    EXPECT_FALSE(BaseCalculations::IsElementAvailable(static_cast<ElementType>(99)));
+    EXPECT_FALSE(BaseCalculations::IsElementAvailable(&record, static_cast<ElementType>(99)));
+    EXPECT_FALSE(BaseCalculations::IsElementAvailable(nullptr, ElementType::Graphite));
+}
+
+// Without arguments: the live record.
+TEST_F(ElementAvailabilityLive, ReadsTheLiveRecord) {
+    MaterialLevels(ElementType::Sodium).Unlocked = true;
+    std::vector<ElementType> list;
+    BaseCalculations::GetAvailableElements(list);
+    EXPECT_EQ(list, (std::vector<ElementType>{ElementType::Graphite, ElementType::Sodium, ElementType::Lithium}));
+    EXPECT_TRUE(BaseCalculations::IsElementAvailable(ElementType::Sodium));
+    SaveGameController::UnloadGame();
+    EXPECT_FALSE(BaseCalculations::IsElementAvailable(ElementType::Graphite));
 }
 
 TEST_F(NumberCacheSetting, ScientificNotationSettingSwitchesTheFormAtOnce) {

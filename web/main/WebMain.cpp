@@ -18,12 +18,11 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/SandboxScene.h"
+#include "app/AppScenes.h"
 #include "app/SpendingSaver.h"
 #include "app/StatusLine.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
-#include "online/OnlineLayouts.h"
 #include "online/OnlineServices.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/StatsModel.h"
@@ -32,7 +31,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/net/PlayFabApi.h"
-#include "platform/physics/PhysicsTapRouter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneRenderer.h"
@@ -45,9 +43,7 @@
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
 #include "platform/web/WebPlatform.h"
-#include "playfield/GameController.h"
-#include "shell/GameScene.h"
-#include "shell/LoadingScreen.h"
+#include "shell/GameSession.h"
 
 namespace {
 
@@ -90,10 +86,9 @@ public:
         pw::AudioSystem::Init();
         pw::ui::AttachRenderDevice(&device_);
 
-        engine_ = std::make_unique<pw::Engine>();
-        game::RegisterGameScenes(engine_->scenes());
-        engine_->scenes().RegisterScene(app::kSandboxScene, app::BuildSandboxScene);
-        game::RegisterOnlineScenes(engine_->scenes());
+        session_ = std::make_unique<game::GameSession>();
+        engine_ = &session_->engine();
+        app::RegisterAppScenes(*session_);
         renderer_ = std::make_unique<pw::SceneRenderer>(device_);
         renderer_->AddOverlay(&overlay_, 0);
         // The save first (it concerns every visit), then the backend.
@@ -102,20 +97,10 @@ public:
         renderer_->AddOverlay(&status_, 10);
         // In full screen the picture's bars continue its edge, as the page does around it.
         device_.SetLetterboxColor(pw::Color::Hex(0x13192A));
-        taps_ = std::make_unique<pw::PhysicsTapRouter>([](pw::Vec2 canvas) {
-            pw::Camera* cam = pw::Camera::main();
-            return cam ? cam->CanvasToWorld(canvas) : canvas;
-        });
-        engine_->AddInputHandler(taps_.get(), pw::PhysicsTapRouter::kPriority);
-
-        const std::string start = options_.scene.empty() ? game::LoadingScreen::LoadingScene : options_.scene;
-        if (!engine_->scenes().IsRegistered(start)) {
-            std::cerr << "pebblewick: no scene named \"" << start << "\"\n";
+        if (!session_->Start({options_.scene, true}, &error)) {
+            std::cerr << "pebblewick: " << error << "\n";
             return false;
         }
-        // The loading scene connects to the backend; a scene started directly connects at once.
-        game::OnlineServices::Start(start != game::LoadingScreen::LoadingScene);
-        engine_->scenes().LoadScene(start);
 
         scripted_ = !script.empty();
         player_ = std::make_unique<app::ScriptPlayer>(
@@ -162,10 +147,9 @@ public:
         if (!requests.error.empty()) std::cerr << "pebblewick: script: " << requests.error << "\n";
         for (const std::string& line : requests.printed) std::cout << line << std::endl;
 
-        game::OnlineServices::Frame(dt);
         pw::web::DeliverClipboard();
         const double workStart = emscripten_get_now();
-        engine_->Frame(dt, renderer_.get());
+        session_->Frame(dt, renderer_.get());
         stats_.workMsTotal += emscripten_get_now() - workStart;
         ++stats_.frames;
 
@@ -213,8 +197,8 @@ private:
     void Depart() {
         if (stopped_) return;
         stopped_ = true;
-        // The quit notification saves the game.
-        engine_->SendApplicationQuit();
+        // The quit notification saves the game; the online side stops after the flush below.
+        session_->Quit();
         SaveNow();
         pw::web::StashForDeparture();
         flushUntil_ = emscripten_get_now() / 1000.0 + game::OnlineServices::kQuitFlushMilliseconds / 1000.0;
@@ -246,7 +230,11 @@ private:
         client.Pump();
         if (client.Pending() > 0 && now < flushUntil_) return;
         client.CancelAll();
-        game::OnlineServices::Stop();  // nothing pending: it does not wait
+        // Nothing pending: it does not wait. The preferences are saved again after the last
+        // answers (nothing reaches the storage after a hand-over).
+        session_->Stop();
+        pw::web::NoteStorageWritten();
+        pw::web::FlushStorage();
         emscripten_cancel_main_loop();
     }
 
@@ -261,9 +249,9 @@ private:
     InterfaceOverlay overlay_;
     app::StatusLine status_;
     app::SpendingSaver spendingSaver_;
-    std::unique_ptr<pw::Engine> engine_;
+    std::unique_ptr<game::GameSession> session_;
+    pw::Engine* engine_ = nullptr;  // the session's
     std::unique_ptr<pw::SceneRenderer> renderer_;
-    std::unique_ptr<pw::PhysicsTapRouter> taps_;
     std::unique_ptr<app::ScriptPlayer> player_;
     FrameStats stats_;
     double lastNow_ = 0.0;
