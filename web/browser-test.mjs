@@ -445,7 +445,8 @@ async function privateWindow(browser, url) {
     // The picture once the consent and the tour are answered: the notice waited while the
     // consent panel lay over its place, and shows again over the field (unless a heavily
     // loaded machine spent its time on the loading screen).
-    for (const until = Date.now() + 30000; Date.now() < until && !(await locate(page, "GrinderButton"));) await sleep(200);
+    for (const until = Date.now() + 30000; Date.now() < until; await sleep(200))
+      if (await locate(page, "GrinderButton") && !(await locate(page, "TutorialNoButton"))) break;
     if (notKeptNotice.test(await waitStatusLine(page, notKeptNotice, 10000)))
       await page.screenshot({ path: path.join(outDir, "web-private-notice.png") });
     const persisted = await page.evaluate(() => navigator.storage.persisted());

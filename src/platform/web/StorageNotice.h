@@ -7,7 +7,8 @@
 // persistent storage (navigator.storage.persist() answered false, or the browser has no such
 // call) may delete the save when the window closes (a private window) or when the disk runs
 // short: the player is told once a browser session (the page keeps the mark in a session
-// cookie, shared by the address's tabs and gone with the browser or the private window),
+// cookie, shared by the address's tabs and gone with the private window, or with the browser
+// unless it restores its last session, as Chromium may),
 // for kShownSeconds of the tab being on screen with nothing of the interface under the line
 // (the first start's consent panel has its button there), and never where persistence was
 // granted. No browser says whether a window is private, so the notice cannot be sharper

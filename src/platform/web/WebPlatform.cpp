@@ -118,7 +118,8 @@ std::string StorageWarning() {
 void AdvanceStorageNotice(double seconds, bool placeFree) {
     if (!gNotice.Advance(seconds, placeFree)) return;
     // Shown: not again in this browser session. A session cookie (no expiry) is shared by
-    // the address's tabs and ends with the browser, or with the private window.
+    // the address's tabs and ends with the private window, or with the browser unless it
+    // restores its last session.
     EM_ASM({
         document.cookie = "pebblewick-storage-notice=shown; SameSite=Strict";
         console.log("Told the player that this browser may not keep the save.");
