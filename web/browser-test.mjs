@@ -16,7 +16,10 @@
 // crashed): the next tab must find the purchase. A second tab is refused while the first
 // plays and takes the game over on "Play here" with nothing lost; offline, a reload starts
 // from the service worker; a desktop save on the clipboard is pasted with "Paste save"; a
-// refused IndexedDB write shows in the game. Frame times at devicePixelRatio 1, 2 and 3, the
+// refused IndexedDB write shows in the game. The desktop visits' browser grants persistent
+// storage and the phone's does not: the phone, and a private window, are told in the game
+// that the save may go, once a session; the desktop visits never. Frame times at
+// devicePixelRatio 1, 2 and 3 (with the WebGL read-backs and uploads a frame makes), the
 // download and the start with and without the network are printed.
 //
 //   node web/browser-test.mjs WEB_DIST_DIR DESKTOP_GAME DEV_SERVER OUT_DIR
@@ -172,8 +175,24 @@ function damageLevel(save) {
   return found;
 }
 
-// Frame time: the game's own work per frame and the browser's frame interval.
+// Frame time: the game's own work per frame, the browser's frame interval, and the WebGL
+// calls a frame makes that cost most on a phone (read-backs, texture uploads, buffer uploads)
+// beside its draw calls, counted over the same frames.
 async function frameTime(page, label, frames = 240) {
+  await page.evaluate(() => {
+    const counted = { readPixels: "readPixels", texImage2D: "texImage2D", texSubImage2D: "texSubImage2D",
+                      bufferData: "buffer", bufferSubData: "buffer", drawArrays: "draw", drawElements: "draw" };
+    window.pebblewickGlCalls = {};
+    window.pebblewickGlUnwrap = [];
+    for (const proto of [window.WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean).map((c) => c.prototype)) {
+      for (const [name, kind] of Object.entries(counted)) {
+        const real = proto[name];
+        if (typeof real !== "function") continue;
+        proto[name] = function (...a) { window.pebblewickGlCalls[kind] = (window.pebblewickGlCalls[kind] || 0) + 1; return real.apply(this, a); };
+        window.pebblewickGlUnwrap.push(() => { proto[name] = real; });
+      }
+    }
+  });
   await page.evaluate(() => Module._pw_web_frame_stats());
   const interval = await page.evaluate((n) => new Promise((done) => {
     const stamps = [];
@@ -181,7 +200,14 @@ async function frameTime(page, label, frames = 240) {
     requestAnimationFrame(step);
   }), frames);
   const workMs = await page.evaluate(() => Module._pw_web_frame_stats());
-  return `frame time at ${label}: ${workMs.toFixed(2)} ms of game work per frame, ${interval.toFixed(2)} ms between animation frames`;
+  const calls = await page.evaluate(() => {
+    window.pebblewickGlUnwrap.forEach((undo) => undo());
+    return window.pebblewickGlCalls;
+  });
+  const perFrame = (kind) => ((calls[kind] || 0) / frames).toFixed(1);
+  return `frame time at ${label}: ${workMs.toFixed(2)} ms of game work per frame, ${interval.toFixed(2)} ms between ` +
+    `animation frames; WebGL calls a frame: ${perFrame("readPixels")} readPixels, ${perFrame("texImage2D")} texImage2D, ` +
+    `${perFrame("texSubImage2D")} texSubImage2D, ${perFrame("buffer")} buffer uploads, ${perFrame("draw")} draws`;
 }
 
 // The page's state (window.pebblewickState) once it is one of `states`.
@@ -223,6 +249,23 @@ async function locate(page, name) {
   const packed = await page.evaluate((n) => Module.ccall("pw_web_locate", "number", ["string"], [n]), name);
   return packed < 0 ? null : [Math.floor(packed / 10000), packed % 10000];
 }
+// What the game's status line over the field says now ("" when it shows nothing).
+const statusLine = (page) => page.evaluate(() => Module.ccall("pw_web_status_line", "string", [], []));
+// The line that tells the player this browser may not keep the save, and the page's log line
+// on the frame it first shows.
+const notKeptNotice = /^This browser may delete your progress when the window closes/;
+const toldLine = "Told the player that this browser may not keep the save.";
+// The status line once it matches `pattern` (polled: it shows on a frame after the browser's
+// answer), or what it said last after `timeout` ms.
+async function waitStatusLine(page, pattern, timeout = 20000) {
+  let text = "";
+  for (const until = Date.now() + timeout; Date.now() < until; await sleep(100)) {
+    text = await statusLine(page);
+    if (pattern.test(text)) break;
+  }
+  return text;
+}
+
 // Taps the widget once it is on screen and has come to rest (panels slide in).
 async function tapWidget(page, name) {
   let at = null;
@@ -257,7 +300,13 @@ async function phone(url) {
     await first.goto(url + "?seed=" + seed + "&script=" + encodeURIComponent(
       ["wait 1", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton", "wait 2", "locate GrinderButton"].join(";")));
     if (await waitState(first, ["running", "failed"]) !== "running") throw new Error("the phone's page did not start");
+    // A phone browser that did not grant persistent storage (this profile was not): the
+    // player is told, in the game, that the save may go.
+    const phoneNotice = await waitStatusLine(first, notKeptNotice);
+    if (!notKeptNotice.test(phoneNotice)) fail("the phone does not say that the browser may not keep the save: " + JSON.stringify(phoneNotice));
     await located;
+    if (notKeptNotice.test(await waitStatusLine(first, notKeptNotice, 5000)))
+      await first.screenshot({ path: path.join(outDir, "phone-storage-notice.png") });
     // A desktop save on the clipboard, pasted with "Paste save": the phone plays on from the
     // desktop's minute.
     await first.evaluate((text) => navigator.clipboard.writeText(text), desktopSave);
@@ -328,9 +377,20 @@ async function phone(url) {
     if (await waitState(third, ["running", "failed"]) !== "running") throw new Error("the hand-over did not start the game");
     figures.push(`hand-over to the second tab: ${((Date.now() - handStart) / 1000).toFixed(2)} s`);
     if (await second.evaluate(() => window.pebblewickState) !== "left") fail("the first tab did not give the game up");
+    // Nothing lost: the tab that left saved at least what it had started with, and the new tab
+    // plays on from all of that (the files the old tab kept as it left, read from its page).
+    // How much the old tab played in between depends on the machine's load (a slow frame
+    // counts as a quarter of a second at most), so no amount is asked for.
+    const left = await readSave(second, "phone-left");
     const handed = await readSave(third, "phone-handed");
-    if (!handed || !(handed.TotalTimePlayed >= afterCrash.TotalTimePlayed + 1) || !(Number(damageLevel(handed)) >= 1))
-      fail(`the hand-over lost progress: ${afterCrash && afterCrash.TotalTimePlayed} s before, ${handed && handed.TotalTimePlayed} s after`);
+    const playedOf = (save) => save && save.TotalTimePlayed;
+    if (!left || !handed || !(left.TotalTimePlayed >= afterCrash.TotalTimePlayed) ||
+        !(handed.TotalTimePlayed >= left.TotalTimePlayed) || !(Number(damageLevel(handed)) >= 1))
+      fail(`the hand-over lost progress: ${playedOf(afterCrash)} s played when the old tab started, ` +
+           `${playedOf(left)} s in what it saved as it left, ${playedOf(handed)} s in the new tab ` +
+           `(damage level ${damageLevel(handed)})`);
+    console.log(`hand-over: ${playedOf(afterCrash)} s played when the old tab started, ${playedOf(left)} s as it left, ` +
+                `${playedOf(handed)} s in the new tab`);
 
     // Offline: the reload comes from the service worker.
     await phoneContext.setOffline(true);
@@ -350,6 +410,8 @@ async function phone(url) {
     for (const until = Date.now() + 10000; !log.some((l) => l.includes("storage refused the save")) && Date.now() < until;)
       await sleep(200);
     if (!log.some((l) => l.includes("storage refused the save"))) fail("a refused IndexedDB write is not reported");
+    const refusedLine = await waitStatusLine(third, /^This browser refused to save the game/, 5000);
+    if (!/^This browser refused to save the game/.test(refusedLine)) fail("the game does not say the write was refused: " + JSON.stringify(refusedLine));
     await sleep(1500);
     await third.screenshot({ path: path.join(outDir, "phone-storage-refused.png") });
     await third.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
@@ -362,6 +424,44 @@ async function phone(url) {
   } finally {
     fs.writeFileSync(path.join(outDir, "phone-console.txt"), log.join("\n") + "\n");
     await phoneContext.close().catch(() => {});
+  }
+}
+
+// A private window (a context of its own, kept in memory: Chromium refuses it persistent
+// storage, though it reports the same quota as a normal window): the game says at the first
+// start that the save may go with the window, and not again after a reload in the same
+// session.
+async function privateWindow(browser, url) {
+  const ctx = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+  const log = [];
+  try {
+    const page = await ctx.newPage();
+    watch(page, log);
+    await page.goto(url + "?seed=" + seed + "&script=" + encodeURIComponent(
+      ["wait 1", "tap FinishConsentButton", "wait 0.5", "tap TutorialNoButton"].join(";")));
+    if (await waitState(page, ["running", "failed"]) !== "running") throw new Error("the private window's page did not start");
+    const said = await waitStatusLine(page, notKeptNotice);
+    if (!notKeptNotice.test(said)) fail("a private window is not told that the save may go with it: " + JSON.stringify(said));
+    // The picture once the consent and the tour are answered: the notice waited while the
+    // consent panel lay over its place, and shows again over the field (unless a heavily
+    // loaded machine spent its time on the loading screen).
+    for (const until = Date.now() + 30000; Date.now() < until; await sleep(200))
+      if (await locate(page, "GrinderButton") && !(await locate(page, "TutorialNoButton"))) break;
+    if (notKeptNotice.test(await waitStatusLine(page, notKeptNotice, 10000)))
+      await page.screenshot({ path: path.join(outDir, "web-private-notice.png") });
+    const persisted = await page.evaluate(() => navigator.storage.persisted());
+    console.log(`private window: persistent storage ${persisted ? "granted" : "not granted"}, ` +
+                `the notice said ${log.filter((l) => l === toldLine).length} time(s)`);
+    // Once a session: a reload (the same session) starts without it.
+    await page.reload();
+    if (await waitState(page, ["running", "failed"]) !== "running") throw new Error("the private window's reload did not start");
+    for (const until = Date.now() + 3000; Date.now() < until; await sleep(200))
+      if (notKeptNotice.test(await statusLine(page))) { fail("the notice came again after a reload in the same session"); break; }
+    const told = log.filter((l) => l === toldLine).length;
+    if (told !== 1) fail(`the private window's notice was shown ${told} time(s) over two starts of one session`);
+  } finally {
+    fs.writeFileSync(path.join(outDir, "private-console.txt"), log.join("\n") + "\n");
+    await ctx.close();
   }
 }
 
@@ -389,6 +489,7 @@ try {
   if (process.env.PEBBLEWICK_BROWSER_PHONE_ONLY !== "1") await desktopVisits();
   browser = await chromium.launch({ executablePath: browserPath, headless: true, args });
   await phone(`http://127.0.0.1:${port}/index.html`);
+  await privateWindow(browser, `http://127.0.0.1:${port}/index.html`);
   await density2(browser, `http://127.0.0.1:${port}/index.html`);
   for (const line of figures) console.log(line);
 } catch (e) {
@@ -410,6 +511,13 @@ async function desktopVisits() {
   let page = context.pages()[0] || await context.newPage();
   const log = [];
   watch(page, log);
+  // A normal window whose browser grants persistent storage (an installed or often played
+  // game): no notice about the save, in any visit. The grant lasts as long as the DevTools
+  // session that gave it, held on a blank tab of its own that stays open beside the visits
+  // (in the background: a tab that is not in front gets no animation frames).
+  const grantCdp = await context.newCDPSession(await context.newPage());
+  await grantCdp.send("Browser.grantPermissions", { origin: `http://127.0.0.1:${port}`, permissions: ["durableStorage"] });
+  await page.bringToFront();
   const base = `http://127.0.0.1:${port}/index.html?backend=${encodeURIComponent(backend)}`;
   const waitRunning = async () => {
     await page.waitForFunction(() => window.pebblewickState === "running" || window.pebblewickState === "failed",
@@ -561,6 +669,9 @@ async function desktopVisits() {
     if (!(third.TotalTimePlayed > second.TotalTimePlayed)) fail("the second visit did not carry the play time on");
     if (!(Number(damageLevel(third)) >= 1)) fail("the damage level bought is not kept: " + damageLevel(third));
   }
+  const grants = log.filter((l) => l.startsWith("Persistent storage granted")).length;
+  if (grants !== 3) fail(`persistent storage was granted in ${grants} of the three visits`);
+  if (log.includes(toldLine)) fail("a window with persistent storage was told the save may go");
   fs.writeFileSync(path.join(outDir, "web-console.txt"), log.join("\n") + "\n");
   await context.close();
   context = null;

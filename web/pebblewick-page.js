@@ -85,16 +85,22 @@
   }
 
   // Once the game runs: asks the browser to keep the site's storage under pressure (granted
-  // or not, the browser's choice; an installed game usually gets it). A write the browser
-  // refuses is shown in the game's status line (src/platform/web/WebPlatform.cpp).
+  // or not, the browser's choice; an installed or often played game usually gets it) and
+  // tells the game the answer. Where it is not granted, or the browser cannot be asked, the
+  // save may go with the window (a private one) or when the disk runs short, and the game
+  // says so once a browser session: the session cookie below marks that it did
+  // (src/platform/web/StorageNotice.h). A write the browser refuses is shown in the game's
+  // status line too (src/platform/web/WebPlatform.cpp).
   function watchStorage() {
+    var told = /(^|;\s*)pebblewick-storage-notice=shown(;|$)/.test(document.cookie || "");
+    var answer = function (kept) {
+      console.log("Persistent storage " + (kept ? "granted" : "not granted (the browser may clear the save when the window closes or the disk runs short)"));
+      Module._pw_web_storage_kept(kept ? 1 : 0, told ? 1 : 0);
+    };
     var storage = navigator.storage;
-    if (!storage || !storage.persisted || !storage.persist) return;
+    if (!storage || !storage.persisted || !storage.persist) { answer(false); return; }
     storage.persisted().then(function (kept) { return kept || storage.persist(); })
-      .then(function (kept) {
-        console.log("Persistent storage " + (kept ? "granted" : "not granted (the browser may clear the save when the disk runs short)"));
-      })
-      .catch(function () {});
+      .then(function (kept) { answer(!!kept); }, function () { answer(false); });
   }
 
   // ---- Test options ----

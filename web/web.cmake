@@ -99,7 +99,7 @@ target_link_options(pebblewick PRIVATE
   # No eval or new Function: the page's Content-Security-Policy allows neither.
   -sDYNAMIC_EXECUTION=0
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain,ccall
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pw_web_storage_synced,_pw_web_frame_stats,_pw_web_http_done,_pw_web_storage_settled,_pw_web_hand_over,_pw_web_page_hide,_pw_web_clipboard_text,_pw_web_locate
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_pw_web_storage_synced,_pw_web_frame_stats,_pw_web_http_done,_pw_web_storage_settled,_pw_web_hand_over,_pw_web_page_hide,_pw_web_clipboard_text,_pw_web_locate,_pw_web_storage_kept,_pw_web_status_line
   "--js-library=${CMAKE_SOURCE_DIR}/web/pebblewick-library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pw_web_keep_sdl_helpers
   -lidbfs.js

@@ -40,6 +40,7 @@
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
 #include "platform/web/WebPlatform.h"
@@ -53,6 +54,17 @@ constexpr float kScriptedFrame = 1.f / 60.f;
 // A longer gap between two animation frames (a stalled tab) counts as this much play at
 // most; the game's own clock stamps account for real time away.
 constexpr double kMaxFrameSeconds = 0.25;
+
+// Whether the interface leaves the status line's place over the field's floor free (no
+// panel, dialog or button under it, app/StatusLine.cpp), sampled at its corners and middle
+// in canvas pixels: a notice that can wait does not cover them.
+bool StatusLinePlaceFree() {
+    for (pw::Canvas* canvas : pw::Canvas::All())
+        for (const float y : {712.f, 774.f})
+            for (const float x : {20.f, 270.f, 520.f})
+                if (canvas->Raycast({x, y})) return false;
+    return true;
+}
 
 class InterfaceOverlay : public pw::OverlayDrawer {
 public:
@@ -148,6 +160,7 @@ public:
         for (const std::string& line : requests.printed) std::cout << line << std::endl;
 
         pw::web::DeliverClipboard();
+        pw::web::AdvanceStorageNotice(realDelta, StatusLinePlaceFree());
         const double workStart = emscripten_get_now();
         session_->Frame(dt, renderer_.get());
         stats_.workMsTotal += emscripten_get_now() - workStart;
@@ -170,6 +183,9 @@ public:
     }
 
     const FrameStats& stats() const { return stats_; }
+
+    // What the status line over the field says now (empty: nothing).
+    std::string StatusText() { return status_.Refresh(); }
 
     // The canvas centre of the widget named `name` on screen now (the script's locate).
     std::optional<pw::Vec2> Locate(const std::string& name) {
@@ -278,6 +294,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pw_web_frame_stats() {
     const double ms = frames > 0 ? (now.workMsTotal - last.workMsTotal) / static_cast<double>(frames) : 0.0;
     last = now;
     return ms;
+}
+
+// For outside drivers (the browser test): the status line's text now, empty when it shows none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pw_web_status_line() {
+    static std::string text;
+    text = gGame ? gGame->StatusText() : std::string();
+    return text.c_str();
 }
 
 // For outside drivers (the browser test), as the script's "locate NAME": the widget's canvas

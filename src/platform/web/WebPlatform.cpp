@@ -10,6 +10,7 @@
 
 #include "platform/services/Clipboard.h"
 #include "platform/services/Log.h"
+#include "platform/web/StorageNotice.h"
 
 extern "C" {
 // web/pebblewick-library.js
@@ -23,6 +24,7 @@ bool gDirty = false;
 bool gSyncing = false;
 bool gFailed = false;
 bool gClosed = false;
+StorageNotice gNotice;
 LifeCycleHandlers gHandlers;
 
 // The clipboard read in flight and its answer, once the browser has given it.
@@ -42,6 +44,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_storage_synced(int ok) {
             "the browser's storage refused the save; progress is kept only while the page stays open");
     pw::web::gFailed = !ok;
     if (pw::web::gDirty) pw::web::FlushStorage();
+}
+
+// The page's answer on persistent storage (web/pebblewick-page.js): `kept` when the browser
+// granted it, `told` when this browser session has shown the notice already.
+extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_storage_kept(int kept, int told) {
+    pw::web::gNotice.Answer(kept != 0, told != 0);
 }
 
 // The page script's readouts for the hand-over between tabs.
@@ -104,7 +112,18 @@ void CloseStorage(bool writePending) {
 }
 
 std::string StorageWarning() {
-    return gFailed ? kStorageRefusedText : std::string();
+    return gNotice.Text(gFailed);
+}
+
+void AdvanceStorageNotice(double seconds, bool placeFree) {
+    if (!gNotice.Advance(seconds, placeFree)) return;
+    // Shown: not again in this browser session. A session cookie (no expiry) is shared by
+    // the address's tabs and ends with the private window, or with the browser unless it
+    // restores its last session.
+    EM_ASM({
+        document.cookie = "pebblewick-storage-notice=shown; SameSite=Strict";
+        console.log("Told the player that this browser may not keep the save.");
+    });
 }
 
 void ReadClipboard(std::function<void(std::string)> done) {

@@ -30,11 +30,13 @@ bool StorageSettled();
 // the changes noted so far are still written (the hand-over's save); without, they are
 // dropped.
 void CloseStorage(bool writePending);
-// What the player must know about the save in this browser, or empty: the last write to
-// IndexedDB was refused (storage full, or site data blocked meanwhile).
+// What the player must know about the save in this browser, or empty (StorageNotice): the
+// last write to IndexedDB was refused, or, for a while once a session, the browser did not
+// grant persistent storage and may delete the save.
 std::string StorageWarning();
-inline constexpr const char* kStorageRefusedText =
-    "This browser refused to save the game: progress made now lasts only while this page stays open.";
+// One frame of `seconds` on screen has passed (the storage notice's time); `placeFree` when
+// nothing of the interface lies where the status line shows (StorageNotice::Advance).
+void AdvanceStorageNotice(double seconds, bool placeFree);
 
 // The clipboard's text, read with the browser's asynchronous clipboard call (its permission
 // is asked on the first use, from the player's tap). The answer comes through
