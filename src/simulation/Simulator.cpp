@@ -65,6 +65,9 @@ constexpr double kCalibrationMove = 1.2;
 // spawn intervals), when the cash a second of its first and second halves differ by at most
 // kSteadyShare of their mean.
 constexpr double kMinWindowSeconds = 6.0;
+// The overdrive multiplies the tooth damage by five: the most its thirty seconds pay over the
+// steady income, as the formulas count it.
+constexpr double kBoostMostFactor = 5.0;
 // An overdrive measured on physics stands for the overdrives of other fields this long.
 constexpr double kBoostRecentSeconds = 86400.0;
 // The longest step of the formulas while the field pays nothing.
@@ -1034,8 +1037,13 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     const double t0 = now;
                     play(game::OverDriveController::RunTime + 1.0, &m, true);
                     const double span = now - t0;
-                    if (span > 0 && steady > 0 && m.cash > 0) {
-                        lastBoost = boosts[state()] = {std::max(1.0, m.cash / span / steady), fieldEstimate()};
+                    // Measured against a steady income of this selection only (not the first
+                    // seconds of a field still filling), and at most the damage multiple: what
+                    // the overdrive grinds beyond it is the waiting pile, which the field would
+                    // have paid anyway.
+                    if (span > 0 && steady > 0 && m.cash > 0 && cal.state == state()) {
+                        lastBoost = boosts[state()] = {std::clamp(m.cash / span / steady, 1.0, kBoostMostFactor),
+                                                       fieldEstimate()};
                         lastBoostAt = now;
                     }
                     continue;
