@@ -65,6 +65,42 @@ double measuredGemDrops = 0.0;
 // element's upgrades, which the one-step preview cannot see.
 constexpr double kUnlockMinimumGainShare = 0.25;
 
+// Reading a furnace bonus sums every element's feedings. While a preview tries levels of one
+// material or teeth nothing is fed and no furnace upgrade bought, so the bonuses are read once
+// and held for it (the same figures, without the sum at each of its thousands of estimates).
+class HeldFurnaceBonuses {
+public:
+    HeldFurnaceBonuses() {
+        if (depth++ > 0) return;
+        material = !!game::GeneralUpgradeController::MaterialFurnanceUpgrade().calculateEffect;
+        grinder = !!game::GeneralUpgradeController::GrinderFurnanceUpgrade().calculateEffect;
+        if (material) {
+            heldMaterial = game::ExternalMultipliers::MaterialFurnanceAppliedEffect();
+            game::ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource([] { return heldMaterial; });
+        }
+        if (grinder) {
+            heldGrinder = game::ExternalMultipliers::GrinderFurnanceAppliedEffect();
+            game::ExternalMultipliers::SetGrinderFurnanceAppliedEffectSource([] { return heldGrinder; });
+        }
+    }
+    ~HeldFurnaceBonuses() {
+        if (--depth > 0) return;
+        if (material)
+            game::ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource(
+                &game::MaterialFurnanceController::AppliedEffect);
+        if (grinder)
+            game::ExternalMultipliers::SetGrinderFurnanceAppliedEffectSource(
+                &game::GrinderFurnanceController::AppliedEffect);
+    }
+    HeldFurnaceBonuses(const HeldFurnaceBonuses&) = delete;
+    HeldFurnaceBonuses& operator=(const HeldFurnaceBonuses&) = delete;
+
+private:
+    static inline int depth = 0;
+    static inline bool material = false, grinder = false;
+    static inline double heldMaterial = 1.0, heldGrinder = 1.0;
+};
+
 // The tooth damage without a running overdrive: the model estimates the lasting income.
 double LastingToothDamage() {
     const double overdrive = std::max(1.0, game::ExternalMultipliers::OverDriveDamageMultiplier());
@@ -357,6 +393,7 @@ double EstimatedIncome() {
 }
 
 double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
+    const HeldFurnaceBonuses held;
     Purchase p;
     p.preview = [material, budget](SaveFileModel& r) {
         game::MaterialSaveData& m = r.MaterialData[material];
@@ -406,6 +443,7 @@ double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
 }
 
 double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
+    const HeldFurnaceBonuses held;
     Purchase p;
     p.preview = [teeth, budget](SaveFileModel& r) {
         game::GrinderSaveData& g = r.GrinderData[teeth];

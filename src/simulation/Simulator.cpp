@@ -114,6 +114,16 @@ struct MaterialPlayer {
     double incomeBefore = 0;  // cash per second measured when the selected material was chosen
     double lastMeasured = 0;
     long long switches = 0, jamCount = 0;
+    // Calibrated play: a material unlock is judged once per element, selection and instant of
+    // game time. One step of the formulas asks for it at every purchase of a look and at every
+    // price it checks; each judgement tries hundreds of levels of two materials.
+    bool judgeOncePerInstant = false;
+    struct Judged {
+        int element = -1, selected = -1;
+        double at = -1;
+        bool allowed = false;
+    };
+    mutable Judged judged;
 
     static double Budget(double income) {
         return SaveGameController::GetCurrentCash() + std::max(0.0, income) * kPlanSeconds;
@@ -132,9 +142,14 @@ struct MaterialPlayer {
             // budget left after the unlock has gone into it.
             const double budget = Budget(income);
             const int selected = static_cast<int>(SaveGameController::GetSelectedMaterialType());
+            if (judgeOncePerInstant && judged.element == p.materialElement && judged.selected == selected &&
+                judged.at == now)
+                return judged.allowed;
             const std::vector<MaterialOption> options = {Option(selected, budget),
                                                          Option(p.materialElement, budget - p.cost)};
-            return ChooseMaterial(options, 0, GrindingPower(), now) == 1;
+            const bool allowed = ChooseMaterial(options, 0, GrindingPower(), now) == 1;
+            if (judgeOncePerInstant) judged = {p.materialElement, selected, now, allowed};
+            return allowed;
         }
         // New teeth start at level 0: taken once they would earn more than the upgraded ones
         // after the budget left over has gone into their upgrades, or once the old ones have
@@ -724,6 +739,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     double physicsSeconds = 0;  // game seconds played on real physics
     double played = 0;          // game seconds simulated: less than given when stopped early
     MaterialPlayer player;
+    player.judgeOncePerInstant = o.calibrated;
 
     // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
     // countdown and the save's stamps read it, so one seed gives the same run on any day.
