@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "balance/ElementHelper.h"
@@ -480,10 +481,19 @@ double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
 double MeasureAfter(const Purchase& p, const std::function<double()>& measure) {
     SaveFileModel* live = game::SaveGameController::GetSaveFile();
     if (!live || !p.preview) return measure();
-    const SaveFileModel saved = *live;
+    // The copy of the record lives on between calls, one per depth of nesting: assigning into it
+    // reuses its map nodes, where a fresh copy allocates every entry of every map, and a step of
+    // the formulas late in the game previews thousands of purchases.
+    static std::vector<std::unique_ptr<SaveFileModel>> copies;
+    static size_t depth = 0;
+    if (copies.size() <= depth) copies.push_back(std::make_unique<SaveFileModel>());
+    SaveFileModel& saved = *copies[depth];
+    saved = *live;
+    ++depth;
     p.preview(*live);
     const double after = measure();
     *live = saved;
+    --depth;
     return after;
 }
 
