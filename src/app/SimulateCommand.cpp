@@ -342,16 +342,19 @@ const char* SimulateUsageText() {
            "  --jobs N               run N seeds (seed, seed+1, ...) side by side as processes, each\n"
            "                         into DIR/seed-N, with a summary across them in DIR/summary.txt\n"
            "  --calibrated           play real physics only for a calibration window at each new\n"
-           "                         state (a new element, a batch of purchases, every game hour with\n"
-           "                         a purchase), measure the field's cash, gems and pieces a second\n"
-           "                         there, and advance between windows by the formulas at those\n"
-           "                         rates, as offline earnings do; no overdrive. A year of game\n"
-           "                         time in minutes instead of days (cheapest and balanced only)\n"
-           "  --calibration-seconds S  measured part of each window (default 20; the field first\n"
-           "                         settles 5 s, or 20 s after a new material or teeth)\n"
-           "  --formula-after S      calibrated: the formulas take over while the next purchase is\n"
-           "                         more than S game seconds off (default 10); closer purchases\n"
-           "                         are played on physics\n";
+           "                         state of the field (a new material or teeth, purchases that\n"
+           "                         move what it passes, at least every six game hours), measure\n"
+           "                         the field's cash, gems and pieces a second there, and advance\n"
+           "                         between windows by the formulas at those rates, as offline\n"
+           "                         earnings do; a state measured once is not measured again. A\n"
+           "                         year of game time in under half an hour (cheapest and\n"
+           "                         balanced only)\n"
+           "  --calibration-seconds S  longest measured part of each window (default 12; it stops\n"
+           "                         once the income is steady; the field first settles 3 s, or\n"
+           "                         10 s after a new material or teeth)\n"
+           "  --formula-after S      calibrated: the formulas take over only while the next\n"
+           "                         purchase is more than S game seconds off (default 0); closer\n"
+           "                         purchases are played on physics\n";
 }
 
 int SimulateMain(int argc, const char* const* argv) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "balance/ElementHelper.h"
@@ -35,20 +36,28 @@ using game::SaveFileModel;
 // smallest size; every piece that reaches the collector pays the block's cash value. A tooth
 // contact takes the tooth damage x the physics step off one piece, and a piece splits on the
 // contact that takes its health below 0, so even teeth far stronger than the material need one
-// contact per piece: 121 for a whole block. Only the ratios of the model's results are used (a
-// purchase's share of the income, one material against another), so its constants shape the
-// choice between spawning and grinding upgrades rather than the figures.
+// contact per piece: 121 for a whole block.
+//
+// What the field passes is fitted to its measured sweeps (bench/field_sweep_bench.cpp: Mercury
+// on Diamonds teeth, every contact splitting a piece, 40 s to fill, 120 s counted). With one
+// tooth at the highest spin (125 deg/s) and fall speed (19.81 m/s^2) the grinders pass 70
+// pieces a second; more teeth add cutting edge as the count's 0.8th power (7 teeth: 214, 14: 239
+// against the 243 the timer offers at a 1 s spawn time); spin speed adds as its 0.44th power
+// (one tooth: 47 at 50 deg/s, 70 at 125) and fall speed as its 0.23th (one tooth: 60 at 9.81,
+// 70 at 19.81). Past ~7 teeth the field passes what the spawn timer offers (243 pieces per
+// spawn interval; 12.4 of 12.8 at 19 s, 235 of 243 at 1 s), so the two combine as a smooth
+// minimum (the inverse cube root of the sum of inverse cubes: within 4 % of every sweep point).
+// Tooth damage short of a piece's health takes more contacts per piece (ContactsToGrind),
+// which divides the grinders' share.
 constexpr double kPiecesOfAGroundBlock = 243.0;
-constexpr double kGrinders = 2.0;
-constexpr double kBlocksInContact = 4.0;  // pieces a grinder works on at once, roughly
-// The gap between the grinders lets only so many pieces through to the collector: measured
-// runs stay near 6 to 8 pieces a second whatever the material, so past that point a material
-// pays by its cash per piece, and the hardest one the teeth keep up with pays best.
-constexpr double kPiecesThroughPerSecond = 8.0;
-// ... at the base fall speed: pieces falling faster leave the gap sooner. Measured, the fall
-// speed's maximum level adds 15 to 18 % to the pieces collected, about the square root of its
-// force ratio; the model takes that root.
-constexpr double kWayOutFallSpeedExponent = 0.5;
+constexpr double kContactsOfAGroundBlock = 121.0;  // 1 + 3 + 9 + 27 + 81 pieces split
+constexpr double kOneToothPiecesPerSecond = 70.6;
+constexpr double kTeethCountExponent = 0.8;
+constexpr double kSweepSpin = 125.0;  // deg/s
+constexpr double kSpinExponent = 0.44;
+constexpr double kSweepFallSpeed = 19.81;  // m/s^2
+constexpr double kFallSpeedExponent = 0.23;
+constexpr double kSmoothMinimumPower = 3.0;
 // A gem purchase that earns gems (gem chance, passive gems) is made once it pays its price back
 // within this long: the gems it adds then buy the upgrades that add income.
 constexpr double kGemPaybackSeconds = 24 * 3600.0;
@@ -57,6 +66,42 @@ double measuredGemDrops = 0.0;
 // An unlock is worth at least this share of the current income per second: it opens a new
 // element's upgrades, which the one-step preview cannot see.
 constexpr double kUnlockMinimumGainShare = 0.25;
+
+// Reading a furnace bonus sums every element's feedings. While a preview tries levels of one
+// material or teeth nothing is fed and no furnace upgrade bought, so the bonuses are read once
+// and held for it (the same figures, without the sum at each of its thousands of estimates).
+class HeldFurnaceBonuses {
+public:
+    HeldFurnaceBonuses() {
+        if (depth++ > 0) return;
+        material = !!game::GeneralUpgradeController::MaterialFurnanceUpgrade().calculateEffect;
+        grinder = !!game::GeneralUpgradeController::GrinderFurnanceUpgrade().calculateEffect;
+        if (material) {
+            heldMaterial = game::ExternalMultipliers::MaterialFurnanceAppliedEffect();
+            game::ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource([] { return heldMaterial; });
+        }
+        if (grinder) {
+            heldGrinder = game::ExternalMultipliers::GrinderFurnanceAppliedEffect();
+            game::ExternalMultipliers::SetGrinderFurnanceAppliedEffectSource([] { return heldGrinder; });
+        }
+    }
+    ~HeldFurnaceBonuses() {
+        if (--depth > 0) return;
+        if (material)
+            game::ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource(
+                &game::MaterialFurnanceController::AppliedEffect);
+        if (grinder)
+            game::ExternalMultipliers::SetGrinderFurnanceAppliedEffectSource(
+                &game::GrinderFurnanceController::AppliedEffect);
+    }
+    HeldFurnaceBonuses(const HeldFurnaceBonuses&) = delete;
+    HeldFurnaceBonuses& operator=(const HeldFurnaceBonuses&) = delete;
+
+private:
+    static inline int depth = 0;
+    static inline bool material = false, grinder = false;
+    static inline double heldMaterial = 1.0, heldGrinder = 1.0;
+};
 
 // The tooth damage without a running overdrive: the model estimates the lasting income.
 double LastingToothDamage() {
@@ -313,24 +358,23 @@ double DamagePerContact() {
 double EstimatedIncome() {
     using M = game::MaterialCalculations;
     using G = game::GrinderCalculations;
-    const double spawnRate = 1.0 / std::max(0.05, static_cast<double>(M::SpawnSpeed()));
+    const double offered = kPiecesOfAGroundBlock / std::max(0.05, static_cast<double>(M::SpawnSpeed()));
     const double health = std::max(1e-12, M::GetMaterialHealth(M::ElementType(), game::MaterialSize::Size5));
-    const double contactsPerSecond = static_cast<double>(G::CurrentToothCount()) *
-                                     std::max(0.0, static_cast<double>(G::SpinSpeed())) / 360.0 * kGrinders *
-                                     kBlocksInContact;
-    const double grindRate = contactsPerSecond / ContactsToGrind(health, DamagePerContact());  // blocks/s
-    // Blocks reach the collector only as pieces: the field pays at the pace of the slowest of
-    // spawning, grinding and the pieces' way out (a smooth minimum of the three).
-    const double wayOut = kPiecesThroughPerSecond *
-                          std::pow(std::max(1e-6, static_cast<double>(M::Gravity()) / M::BaseGravity()),
-                                   kWayOutFallSpeedExponent);
+    const double passed =
+        kOneToothPiecesPerSecond *
+        std::pow(std::max(1.0, static_cast<double>(G::CurrentToothCount())), kTeethCountExponent) *
+        std::pow(std::max(1e-6, static_cast<double>(G::SpinSpeed())) / kSweepSpin, kSpinExponent) *
+        std::pow(std::max(1e-6, static_cast<double>(M::Gravity())) / kSweepFallSpeed, kFallSpeedExponent) *
+        kContactsOfAGroundBlock / ContactsToGrind(health, DamagePerContact());
     const double piecesPerSecond =
-        1.0 / (1.0 / std::max(1e-300, spawnRate * kPiecesOfAGroundBlock) +
-               1.0 / std::max(1e-300, grindRate * kPiecesOfAGroundBlock) + 1.0 / wayOut);
+        std::pow(std::pow(std::max(1e-300, offered), -kSmoothMinimumPower) +
+                     std::pow(std::max(1e-300, passed), -kSmoothMinimumPower),
+                 -1.0 / kSmoothMinimumPower);
     return piecesPerSecond * M::CashValue();
 }
 
 double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
+    const HeldFurnaceBonuses held;
     Purchase p;
     p.preview = [material, budget](SaveFileModel& r) {
         game::MaterialSaveData& m = r.MaterialData[material];
@@ -380,6 +424,7 @@ double EstimatedIncomeWithMaterial(game::ElementType material, double budget) {
 }
 
 double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
+    const HeldFurnaceBonuses held;
     Purchase p;
     p.preview = [teeth, budget](SaveFileModel& r) {
         game::GrinderSaveData& g = r.GrinderData[teeth];
@@ -416,10 +461,19 @@ double EstimatedIncomeWithTeeth(game::ElementType teeth, double budget) {
 double MeasureAfter(const Purchase& p, const std::function<double()>& measure) {
     SaveFileModel* live = game::SaveGameController::GetSaveFile();
     if (!live || !p.preview) return measure();
-    const SaveFileModel saved = *live;
+    // The copy of the record lives on between calls, one per depth of nesting: assigning into it
+    // reuses its map nodes, where a fresh copy allocates every entry of every map, and a step of
+    // the formulas late in the game previews thousands of purchases.
+    static std::vector<std::unique_ptr<SaveFileModel>> copies;
+    static size_t depth = 0;
+    if (copies.size() <= depth) copies.push_back(std::make_unique<SaveFileModel>());
+    SaveFileModel& saved = *copies[depth];
+    saved = *live;
+    ++depth;
     p.preview(*live);
     const double after = measure();
     *live = saved;
+    --depth;
     return after;
 }
 

@@ -75,9 +75,10 @@ std::vector<PurchaseSource>& PurchaseSources();
 // and whatever the extra sources add. Costs are those of the live record.
 std::vector<Purchase> OpenPurchases();
 
-// Estimated cash per second of the live record from the formulas: blocks spawned per second
-// times the cash of a block's pieces, where the teeth's grinding rate decides how many pieces
-// a block breaks into before it reaches the collector.
+// Estimated cash per second of the live record: the pieces a second the field passes, fitted to
+// its measured sweeps (the smaller of what the spawn timer offers and what the grinders pass,
+// growing with the teeth count, spin and fall speed, divided by the extra contacts that tooth
+// damage short of the material's health takes), times the cash value of a piece.
 double EstimatedIncome();
 // Tooth contacts that grind a block of `health5` (its Size5 health) into its 243 smallest
 // pieces when each contact takes `damagePerContact`: at least one per piece that splits (121),

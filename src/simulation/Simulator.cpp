@@ -54,15 +54,30 @@ constexpr double kLongRunSeconds = 3 * 86400.0;
 constexpr double kMaxRows = 5000.0;
 constexpr double kGemAverageSeconds = 600.0;
 // Calibrated play: physics before a window's measurement (after a new material or teeth the
-// field refills with the new blocks), the longest time between calibrations once something was
-// bought, the move of the estimated income that makes a batch of purchases a new state, and the
-// longest step of the formulas.
-constexpr double kSettleSeconds = 5.0;
-constexpr double kSettleNewFieldSeconds = 20.0;
-constexpr double kCalibrationEverySeconds = 3600.0;
+// field refills with the new blocks), the longest time between calibrations once something that
+// changes the field was bought, the move of the estimated pieces a second that makes a batch of
+// purchases a new state, and the longest step of the formulas.
+constexpr double kSettleSeconds = 3.0;
+constexpr double kSettleNewFieldSeconds = 10.0;
+constexpr double kCalibrationEverySeconds = 6 * 3600.0;
 constexpr double kCalibrationMove = 1.2;
+// A window stops early once its income is steady: after at least kMinWindowSeconds (and two
+// spawn intervals), when the cash a second of its first and second halves differ by at most
+// kSteadyShare of their mean.
+constexpr double kMinWindowSeconds = 6.0;
+// The overdrive multiplies the tooth damage by five: the most its thirty seconds pay over the
+// steady income, as the formulas count it.
+constexpr double kBoostMostFactor = 5.0;
+// An overdrive measured on physics stands for the overdrives of other fields this long.
+constexpr double kBoostRecentSeconds = 86400.0;
+// The longest step of the formulas while the field pays nothing.
+constexpr double kZeroStepSeconds = 10.0;
+constexpr double kSteadyShare = 0.08;
+// The field's state is remembered by the tooth damage in steps of this ratio (below the
+// material's Size5 health; at or above it every contact splits any piece, whatever the damage).
+constexpr double kDamageStepRatio = 1.05;
 // Early on purchases change the field by more than the model sees: a batch of purchases is
-// measured after a tenth of the game time so far (at least a minute, at most an hour).
+// measured after a tenth of the game time so far (at least a minute, at most six hours).
 constexpr double kCalibrationShareOfTime = 0.1;
 constexpr double kCalibrationMinGapSeconds = 60.0;
 constexpr double kMaxFormulaStep = 300.0;
@@ -99,6 +114,16 @@ struct MaterialPlayer {
     double incomeBefore = 0;  // cash per second measured when the selected material was chosen
     double lastMeasured = 0;
     long long switches = 0, jamCount = 0;
+    // Calibrated play: a material unlock is judged once per element, selection and instant of
+    // game time. One step of the formulas asks for it at every purchase of a look and at every
+    // price it checks; each judgement tries hundreds of levels of two materials.
+    bool judgeOncePerInstant = false;
+    struct Judged {
+        int element = -1, selected = -1;
+        double at = -1;
+        bool allowed = false;
+    };
+    mutable Judged judged;
 
     static double Budget(double income) {
         return SaveGameController::GetCurrentCash() + std::max(0.0, income) * kPlanSeconds;
@@ -117,9 +142,14 @@ struct MaterialPlayer {
             // budget left after the unlock has gone into it.
             const double budget = Budget(income);
             const int selected = static_cast<int>(SaveGameController::GetSelectedMaterialType());
+            if (judgeOncePerInstant && judged.element == p.materialElement && judged.selected == selected &&
+                judged.at == now)
+                return judged.allowed;
             const std::vector<MaterialOption> options = {Option(selected, budget),
                                                          Option(p.materialElement, budget - p.cost)};
-            return ChooseMaterial(options, 0, GrindingPower(), now) == 1;
+            const bool allowed = ChooseMaterial(options, 0, GrindingPower(), now) == 1;
+            if (judgeOncePerInstant) judged = {p.materialElement, selected, now, allowed};
+            return allowed;
         }
         // New teeth start at level 0: taken once they would earn more than the upgraded ones
         // after the budget left over has gone into their upgrades, or once the old ones have
@@ -694,6 +724,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     pw::Log::SetEchoToStderr(false);
     pw::Random::Seed(o.seed);
     pw::Time::Reset();
+    // Nothing measured yet: an earlier run in this process must not decide the first gem purchase.
+    SetMeasuredGemDrops(0.0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     pw::AudioSystem::Init();
 
@@ -703,10 +735,11 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     std::vector<Row> rows;
     UnlockTimes unlocks;
     double longestWait = 0, lastPurchase = 0;
-    long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0;
+    long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0, remembered = 0, boostsByFormula = 0;
     double physicsSeconds = 0;  // game seconds played on real physics
     double played = 0;          // game seconds simulated: less than given when stopped early
     MaterialPlayer player;
+    player.judgeOncePerInstant = o.calibrated;
 
     // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
     // countdown and the save's stamps read it, so one seed gives the same run on any day.
@@ -802,22 +835,57 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         };
         if (o.calibrated) {
             // What the field measured in the last calibration window, and the state it measured.
+            // What the field does depends on the selected material and teeth, their levels
+            // that move blocks (spawn time, fall speed, teeth count, spin), the tooth damage
+            // against the material's health and the bomb chance; cash value, the material value
+            // and the furnaces only scale what each piece pays, which the formulas carry exactly.
+            using FieldKey = std::array<double, 8>;
+            auto fieldKey = [] {
+                using M = game::MaterialCalculations;
+                using G = game::GrinderCalculations;
+                const game::SaveFileModel* r = SaveGameController::GetSaveFile();
+                const double health = M::GetMaterialHealth(r->SelectedMaterialType, game::MaterialSize::Size5);
+                const double share = health > 0 ? std::min(1.0, DamagePerContact() / health) : 1.0;
+                const game::GeneralUpgradeModel gu = r->GeneralUpgradeModel.value_or(game::GeneralUpgradeModel{});
+                return FieldKey{static_cast<double>(r->SelectedMaterialType),
+                                static_cast<double>(r->SelectedTeethType),
+                                static_cast<double>(M::CurrentSpawnTimeLevel()),
+                                static_cast<double>(M::CurrentGravityLevel()),
+                                static_cast<double>(G::CurrentToothCountLevel()),
+                                static_cast<double>(G::SpinLevel()),
+                                share > 0 ? std::round(std::log(share) / std::log(kDamageStepRatio)) : -1e9,
+                                static_cast<double>(gu.IncreaseBombChanceLevel)};
+            };
+            // The estimated pieces a second (the income model without the cash a piece pays).
+            auto fieldEstimate = [] {
+                const double value = game::MaterialCalculations::CashValue();
+                return value > 0 ? EstimatedIncome() / value : 0.0;
+            };
             struct Calibration {
                 double cash = 0, gemDrops = 0, pieces = 0;  // a second
-                double estimate = 0, gemChance = 1, at = 0;
-                // The selected material and teeth, the materials and teeth unlocked (state()).
-                std::array<int, 4> state{-1, -1, 0, 0};
+                double estimate = 0, fieldEstimate = 0, gemChance = 1;
+                double at = 0, measuredAt = 0;  // taken into use, measured (game seconds)
+                // The selected material and teeth (state()) and the field's state measured.
+                std::array<int, 2> state{-1, -1};
+                FieldKey key{};
             } cal;
+            // Every steady state measured, by its field: a state seen before (a material
+            // ground again, teeth upgraded back to the same levels, an hour of cash value
+            // purchases) is not measured again.
+            std::map<FieldKey, Calibration> measuredStates;
+            std::map<std::array<int, 2>, Calibration> lastOfSelection;
             auto state = [] {
                 const game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                return std::array<int, 4>{static_cast<int>(r->SelectedMaterialType),
-                                          static_cast<int>(r->SelectedTeethType), Unlocked(r->MaterialData),
-                                          Unlocked(r->GrinderData)};
+                return std::array<int, 2>{static_cast<int>(r->SelectedMaterialType),
+                                          static_cast<int>(r->SelectedTeethType)};
             };
-            long long since = 0;  // purchases since the last calibration
             bool stopped = false;
-            // The overdrive runs only on real physics: started in a window that does not measure
-            // (a settling time, or one played for it when it is ready), measured in none.
+            // The overdrive is started only in a stretch of physics played for it when it is
+            // ready (never in a settling time or a window), which measures how many times the
+            // steady income its thirty seconds pay. Further overdrives are paid by the formulas
+            // at that multiple: the one measured for the selected material and teeth while the
+            // estimated pieces a second are within kCalibrationMove of it, else the last one
+            // measured, for a day.
             auto overdriveRunning = [] {
                 const game::OverDriveController* od = game::OverDriveController::Instance;
                 return od && od->IsOverDriveRunning();
@@ -832,19 +900,18 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             };
             // One look at the shop; `income` is what the player takes the field to pay.
             auto look = [&](double income, double* waitCost) {
-                since += lookAtShop(
-                    income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
+                lookAtShop(income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
             };
             // Real physics for `seconds`, the player looking at the shop every decision time as
             // in full play. With `m` set, sums what the field brought: cash earned (whatever was
             // spent), gems between looks (claims and rewards left out), pieces collected, and
             // the model's estimate at each look (the state changes as the player buys).
             struct Measure {
-                double cash = 0, gems = 0, pieces = 0, estimates = 0, looks = 0;
+                double cash = 0, gems = 0, pieces = 0, estimates = 0, fieldEstimates = 0, looks = 0;
             };
-            auto play = [&](double seconds, Measure* m) {
+            auto play = [&](double seconds, Measure* m, bool overdrive = false) {
                 const double until = std::min(now + seconds, o.gameSeconds);
-                overdriveAllowed = m == nullptr;
+                overdriveAllowed = overdrive;
                 const game::MaterialController* mc = game::MaterialController::Instance;
                 const double made0 = SaveGameController::GetStatsModel()->TotalMoneyMade;
                 const std::int64_t pieces0 = mc ? mc->pieces.collected : 0;
@@ -863,6 +930,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                         if (m) {
                             m->gems += earned;
                             m->estimates += EstimatedIncome();
+                            m->fieldEstimates += fieldEstimate();
                             m->looks += 1;
                         }
                     }
@@ -880,14 +948,30 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 }
             };
             auto calibrate = [&] {
-                const std::array<int, 4> st = state();
+                const std::array<int, 2> st = state();
                 // A new material or teeth change the field: let it settle before measuring.
-                const bool fieldChanged = st[0] != cal.state[0] || st[1] != cal.state[1];
+                const bool fieldChanged = st != cal.state;
                 play(fieldChanged ? kSettleNewFieldSeconds : kSettleSeconds, nullptr);
                 while (overdriveRunning() && !stopped && now < o.gameSeconds - 1e-9) play(1.0, nullptr);
+                const FieldKey before = fieldKey();
                 Measure m;
                 const double t0 = now;
-                play(o.calibrationSeconds, &m);
+                // A second at a time, the cash earned after each, until the income is steady.
+                const double spawn = static_cast<double>(game::MaterialCalculations::SpawnSpeed());
+                const double shortest = std::min(o.calibrationSeconds, std::max(kMinWindowSeconds, 2.0 * spawn));
+                std::vector<double> earned{0.0};
+                while (!stopped && now - t0 < o.calibrationSeconds - 1e-9 && now < o.gameSeconds - 1e-9) {
+                    play(std::min(1.0, o.calibrationSeconds - (now - t0)), &m);
+                    earned.push_back(m.cash);
+                    const size_t n = earned.size() - 1, half = n / 2;
+                    // Nothing at all in the shortest window: a jammed field, measured as such.
+                    if (now - t0 >= shortest - 1e-9 && m.cash <= 0) break;
+                    if (now - t0 < shortest - 1e-9 || half == 0) continue;
+                    const double first = earned[half] / static_cast<double>(half);
+                    const double second = (earned[n] - earned[half]) / static_cast<double>(n - half);
+                    if (first > 0 && second > 0 && std::abs(first - second) <= kSteadyShare * 0.5 * (first + second))
+                        break;
+                }
                 const double span = now - t0;
                 if (span > 0) {
                     cal.cash = std::max(0.0, m.cash) / span;
@@ -895,25 +979,90 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     cal.pieces = std::max(0.0, m.pieces) / span;
                 }
                 cal.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
+                cal.fieldEstimate = m.looks > 0 ? m.fieldEstimates / m.looks : fieldEstimate();
                 cal.gemChance = game::IncreaseGemChanceCalculations::Effect();
                 cal.at = now;
                 cal.state = state();
-                since = 0;
+                cal.key = fieldKey();
                 ++calibrations;
                 SetMeasuredGemDrops(cal.gemDrops);
+                // Remembered only when the window measured one state, and something.
+                cal.measuredAt = now;
+                if (cal.key == before && cal.cash > 0) measuredStates[cal.key] = lastOfSelection[cal.state] = cal;
+            };
+            // A state measured before stands in for a new window: its rates, carried to today's
+            // cash a piece and gem chance by the formulas.
+            // Else the last measurement of the selected material and teeth, while the estimated
+            // pieces a second are within kCalibrationMove of it and it is recent enough, as
+            // purchases within one selection are carried.
+            auto recall = [&] {
+                const Calibration* found = nullptr;
+                if (const auto it = measuredStates.find(fieldKey()); it != measuredStates.end()) {
+                    found = &it->second;
+                } else if (const auto last = lastOfSelection.find(state()); last != lastOfSelection.end()) {
+                    const double moved =
+                        last->second.fieldEstimate > 0 ? fieldEstimate() / last->second.fieldEstimate : 0.0;
+                    if (moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove &&
+                        now - last->second.measuredAt < std::clamp(kCalibrationShareOfTime * now,
+                                                                   kCalibrationMinGapSeconds, kCalibrationEverySeconds))
+                        found = &last->second;
+                }
+                if (!found) return false;
+                const bool exact = found->key == fieldKey();
+                cal = *found;
+                // A measurement of this very state is as good as new; one carried over from
+                // other levels counts from when it was taken.
+                cal.at = exact ? now : found->measuredAt;
+                cal.state = state();
+                ++remembered;
+                SetMeasuredGemDrops(cal.gemDrops);
+                return true;
             };
             // The measured income carried over to the state now by the model's ratio.
             auto incomeNow = [&] {
                 const double e = EstimatedIncome();
                 return cal.estimate > 0 && e > 0 ? cal.cash * e / cal.estimate : cal.cash;
             };
+            struct Boost {
+                double factor = 1, fieldEstimate = 0;  // overdrive income over the steady income
+            } boost;
+            std::map<std::array<int, 2>, Boost> boosts;  // by selected material and teeth
+            Boost lastBoost;
+            double lastBoostAt = -HUGE_VAL;
+            double boostLeft = 0;  // seconds of an overdrive paid by the formulas still to come
             calibrate();
             while (!stopped && now < o.gameSeconds - 1e-9) {
                 if (stop && stop()) break;
                 if (overdriveReady()) {
-                    // Its thirty seconds on real physics, then a fresh measurement.
-                    play(game::OverDriveController::RunTime + 1.0, nullptr);
-                    calibrate();
+                    const auto known = boosts.find(state());
+                    const double moved = known != boosts.end() && known->second.fieldEstimate > 0
+                                             ? fieldEstimate() / known->second.fieldEstimate
+                                             : 0.0;
+                    const double steady = incomeNow();
+                    game::SaveFileModel* r = SaveGameController::GetSaveFile();
+                    const bool sameField = moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove;
+                    if ((sameField || now - lastBoostAt < kBoostRecentSeconds) && steady > 0 && r->OverDriveModel) {
+                        boost = sameField ? known->second : lastBoost;
+                        // As the game starts one: the cooldown set, the use counted.
+                        r->OverDriveModel->OverdriveCooldownTime = game::OverDriveController::CurrentCooldownSeconds;
+                        SaveGameController::GetStatsModel()->TotalOverDriveUsed += 1;
+                        boostLeft = game::OverDriveController::RunTime;
+                        ++boostsByFormula;
+                        continue;
+                    }
+                    Measure m;
+                    const double t0 = now;
+                    play(game::OverDriveController::RunTime + 1.0, &m, true);
+                    const double span = now - t0;
+                    // Measured against a steady income of this selection only (not the first
+                    // seconds of a field still filling), and at most the damage multiple: what
+                    // the overdrive grinds beyond it is the waiting pile, which the field would
+                    // have paid anyway.
+                    if (span > 0 && steady > 0 && m.cash > 0 && cal.state == state()) {
+                        lastBoost = boosts[state()] = {std::clamp(m.cash / span / steady, 1.0, kBoostMostFactor),
+                                                       fieldEstimate()};
+                        lastBoostAt = now;
+                    }
                     continue;
                 }
                 double income = incomeNow();
@@ -935,17 +1084,24 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 const double wait = std::isfinite(waitCost) && income > 0
                                         ? (waitCost - SaveGameController::GetCurrentCash()) / income
                                         : HUGE_VAL;
-                const std::array<int, 4> st = state();
-                const bool newState = st != cal.state;
-                const double moved = cal.estimate > 0 ? EstimatedIncome() / cal.estimate : 1.0;
-                // Nothing measured (a field still filling, or jammed) is played on physics too:
-                // the formulas would carry a zero on for good.
-                if (newState || !(income > 0) || wait < o.formulaFromWaitSeconds ||
-                    (since > 0 && (now - cal.at >= std::clamp(kCalibrationShareOfTime * now, kCalibrationMinGapSeconds,
-                                                              kCalibrationEverySeconds) ||
-                                   moved > kCalibrationMove ||
-                                   moved < 1.0 / kCalibrationMove))) {
+                // Nothing measured (a jammed field) is carried by the formulas for kJamSeconds, in
+                // short steps, so that the player sees it and gives the material up as it would
+                // on physics; then measured again (the jam knock may have freed the field).
+                const bool zero = !(income > 0);
+                if ((zero && now - cal.measuredAt >= kJamSeconds) || (!zero && wait < o.formulaFromWaitSeconds)) {
                     calibrate();
+                    continue;
+                }
+                // Purchases that change the field (not only what a piece pays) make a new
+                // state once the estimated pieces a second have moved by kCalibrationMove, or
+                // after a while; so does a new material or teeth.
+                const double moved = cal.fieldEstimate > 0 ? fieldEstimate() / cal.fieldEstimate : 1.0;
+                if (state() != cal.state ||
+                    (fieldKey() != cal.key &&
+                     (now - cal.at >= std::clamp(kCalibrationShareOfTime * now, kCalibrationMinGapSeconds,
+                                                 kCalibrationEverySeconds) ||
+                      moved > kCalibrationMove || moved < 1.0 / kCalibrationMove))) {
+                    if (!recall()) calibrate();
                     continue;
                 }
                 // Advance by the formulas to the next thing that can happen: the purchase saved
@@ -960,9 +1116,13 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                                               game::AdController::kClaimWindowSeconds + 0.5);
                 if (nextRow > now) step = std::min(step, nextRow - now);
                 step = std::clamp(step, o.decisionSeconds, std::max(o.decisionSeconds, kMaxFormulaStep));
+                if (boostLeft > 0) step = std::min(step, boostLeft);
+                if (zero) step = std::min(step, kZeroStepSeconds);
                 step = std::min(step, o.gameSeconds - now);
                 const double chance = game::IncreaseGemChanceCalculations::Effect();
-                SaveGameController::AddToCash(income * step);
+                const double boosted = boostLeft > 0 ? step : 0.0;
+                boostLeft = std::max(0.0, boostLeft - step);
+                SaveGameController::AddToCash(income * (step + (boost.factor - 1.0) * boosted));
                 SaveGameController::AddCurrentGems(
                     (cal.gemDrops * (cal.gemChance > 0 ? chance / cal.gemChance : 1.0) +
                      game::IncreaseOfflineGemsCalculations::Effect() / 3600.0) *
@@ -972,9 +1132,10 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 if (r->AdDataModel)
                     r->AdDataModel->BonusGemsSecondsRemaining =
                         std::max(0.f, r->AdDataModel->BonusGemsSecondsRemaining - static_cast<float>(step));
+                // The cooldown counts down only while no overdrive runs.
                 if (r->OverDriveModel)
                     r->OverDriveModel->OverdriveCooldownTime =
-                        std::max(0.f, r->OverDriveModel->OverdriveCooldownTime - static_cast<float>(step));
+                        std::max(0.f, r->OverDriveModel->OverdriveCooldownTime - static_cast<float>(step - boosted));
                 r->TotalTimePlayed += static_cast<float>(step);
                 now += step;
                 setClock(now);
@@ -1081,6 +1242,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         f.push_back({"game time simulated", played, K::Seconds});
         f.push_back({"game time on real physics", physicsSeconds, K::Seconds});
         f.push_back({"calibrations", static_cast<double>(calibrations), K::Count});
+        f.push_back({"states taken from an earlier calibration", static_cast<double>(remembered), K::Count});
+        f.push_back({"overdrives paid by the formulas", static_cast<double>(boostsByFormula), K::Count});
     }
     pw::AudioSystem::Shutdown();
     result.realSeconds = realSeconds();

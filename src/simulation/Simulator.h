@@ -39,17 +39,22 @@ struct SimulationOptions {
     // the player back after 24 hours at the latest.
     double idleHours = 8.0;
     double decisionSeconds = 1.0;  // game seconds between two looks at the shop
-    // Calibrated play: real physics only for a calibration window at each new state (a new
-    // element or selection, a batch of purchases that moves the estimated income by a third, and
-    // every game hour with a purchase in it), measuring the field's cash, gems and pieces a
-    // second; in between, time advances by the formulas at the measured rates, as offline
-    // earnings do. No overdrive is started (its 30 seconds would skew a window).
+    // Calibrated play: real physics only for a calibration window at each new state of the
+    // field (a new material or teeth selected, purchases that move the estimated pieces a second
+    // by a fifth, and at least every six game hours, a tenth of the time played early on, while
+    // purchases change the field), measuring the field's cash, gems and pieces a second; in
+    // between, time advances by the formulas at the measured rates, as offline earnings do. A
+    // state measured before is not measured again; purchases that only change what a piece pays
+    // (cash value, material value, furnaces) need no window. The overdrive's thirty seconds are
+    // played on physics once for a field and paid by the formulas at the multiple measured.
     bool calibrated = false;
-    double calibrationSeconds = 20.0;  // measured part of a window (game seconds)
-    // The formulas take over only while the next purchase is further off than this: a player
-    // buying every few seconds changes the field faster than the model follows, so that part
-    // of the game (most of the first hours) is played on physics.
-    double formulaFromWaitSeconds = 10.0;
+    // Measured part of a window at most (game seconds); it stops sooner once the income is
+    // steady.
+    double calibrationSeconds = 12.0;
+    // The formulas take over only while the next purchase is further off than this (0: always
+    // between windows); a larger figure plays the part of the game where the player buys every
+    // few seconds (most of the first hours) on physics.
+    double formulaFromWaitSeconds = 0.0;
 };
 
 // Progress while running: game seconds done of the total, real seconds taken.

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "balance/GrinderCalculations.h"
+#include "balance/GrinderData.h"
+#include "balance/MaterialData.h"
 #include "balance/MaterialCalculations.h"
 #include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
@@ -337,6 +339,43 @@ TEST_F(SimulationPurchaseTest, GemAndFurnaceUpgradesShowWhatTheyAdd) {
     game::MaterialFurnanceController::Uninstall();
 }
 
+// The income model against the field's measured sweeps (bench/field_sweep_bench.cpp: Mercury
+// on Diamonds, every contact splitting a piece, the other levels at their maximum unless named):
+// pieces a second within 6 % at every point, so a throughput upgrade's preview shows what the
+// field does with it: teeth past ~7 and fall speed and spin at many teeth add nothing once the
+// spawn timer is the limit, and the spawn time then adds in proportion.
+TEST_F(SimulationPurchaseTest, TheIncomeModelPassesWhatTheMeasuredFieldPasses) {
+    using game::ElementType;
+    game::SaveFileModel& r = *game::SaveGameController::GetSaveFile();
+    game::MaterialSaveData& m = r.MaterialData[ElementType::Mercury];
+    game::GrinderSaveData& g = r.GrinderData[ElementType::Diamonds];
+    m.Unlocked = g.Unlocked = true;
+    r.SelectedMaterialType = ElementType::Mercury;
+    r.SelectedTeethType = ElementType::Diamonds;
+    struct Point {
+        int teeth, spawn, fall, spin;  // levels; -1: the maximum
+        double piecesPerSecond;        // measured
+    };
+    const Point points[] = {
+        {0, -1, -1, -1, 70.0},  {6, -1, -1, -1, 214.0}, {13, -1, -1, -1, 239.0}, {54, -1, -1, -1, 235.0},
+        {-1, 0, -1, -1, 12.4},  {-1, 10, -1, -1, 26.7}, {-1, 16, -1, -1, 80.2},  {-1, 18, -1, -1, 234.6},
+        {-1, -1, 0, -1, 234.0}, {-1, -1, -1, 0, 234.0}, {0, -1, 0, -1, 59.8},    {0, -1, -1, 0, 47.2},
+    };
+    const game::MaterialModel& mm = *game::MaterialData::GetMaterialData(ElementType::Mercury);
+    const game::GrinderModel& gm = *game::GrinderData::GetMaterialData(ElementType::Diamonds);
+    for (const Point& p : points) {
+        g.CurrentTeethCountLevel = p.teeth < 0 ? gm.MaxTeethLevel : p.teeth;
+        g.SpinLevel = p.spin < 0 ? gm.MaxSpinLevel : static_cast<float>(p.spin);
+        g.CurrentTeethDamageLevel = 0;
+        m.SpawnTimeLevel = p.spawn < 0 ? mm.MaxSpawnTimeReductionLevel : static_cast<float>(p.spawn);
+        m.GravityLevel = p.fall < 0 ? mm.GravityMaxLevel : static_cast<float>(p.fall);
+        const double pieces = EstimatedIncome() / game::MaterialCalculations::CashValue();
+        EXPECT_NEAR(pieces / p.piecesPerSecond, 1.0, 0.06)
+            << "teeth " << p.teeth << ", spawn " << p.spawn << ", fall " << p.fall << ", spin " << p.spin << ": "
+            << pieces << " pieces/s";
+    }
+}
+
 std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -431,7 +470,10 @@ TEST_F(SimulatorRunTest, CalibratedPlayAdvancesByTheFormulasAtTheMeasuredIncome)
     EXPECT_GE(Figure(cal, "calibrations"), 2);
     EXPECT_GT(Figure(cal, "purchases"), 0);
     EXPECT_DOUBLE_EQ(Figure(cal, "game time simulated"), 300);
-    const double ratio = Figure(cal, "cash per second at the end") / Figure(full, "cash per second at the end");
+    // The cash saved up: what the field paid over the five minutes less what the same kind of
+    // player spent (the income at the end is a minute's average on full physics, and both
+    // players take up new teeth in the last minute).
+    const double ratio = Figure(cal, "cash at the end") / Figure(full, "cash at the end");
     EXPECT_GT(ratio, 0.5);
     EXPECT_LT(ratio, 2.0);
     const std::string timeline = Read(o.out / "timeline.csv");
