@@ -156,6 +156,65 @@ TEST_F(FieldLayers, LayersAreDrawnAgainOnlyWhenTheirContentChanges) {
     EXPECT_GT(int(topRight[0]), int(topRight[2]));
 }
 
+// Layers over a white floor: one clear in places, with small marks scattered in its clear
+// middle (which must be copied though far apart) and a stripe of one pixel at its side; one a
+// wash over the whole canvas at 0.9 alpha (which must stay translucent, though it covers all).
+class TranslucentLayer : public pw::Renderer2D {
+public:
+    bool wash = false;
+    void Render(pw::RenderDevice& d, const pw::Camera&) override {
+        const pw::Xform2D world = d.transform();
+        d.ResetTransform();
+        if (d.BeginLayer(layer_, wash ? 2 : 1)) {
+            if (wash) {
+                d.FillRect(pw::RectF(0.f, 0.f, 540.f, 960.f), pw::Color(0.2f, 0.3f, 0.9f, 0.9f));
+            } else {
+                d.FillRect(pw::RectF(0.f, 0.f, 540.f, 200.f), pw::Color(0.9f, 0.8f, 0.2f, 0.5f));
+                for (int i = 0; i < 6; ++i)
+                    d.FillRect(pw::RectF(20.f + 90.f * static_cast<float>(i), 300.f + 70.f * static_cast<float>(i),
+                                         3.f, 3.f),
+                               pw::Color(1.f, 0.f, 0.f, 0.6f));
+                d.FillRect(pw::RectF(539.f, 0.f, 1.f, 960.f), pw::Color(0.2f, 1.f, 0.4f, 1.f));
+            }
+            d.EndLayer(layer_);
+        }
+        d.DrawLayer(layer_);
+        d.SetTransform(world);
+    }
+
+private:
+    pw::RenderLayer layer_;
+};
+
+class WhiteFloor : public pw::Renderer2D {
+public:
+    void Render(pw::RenderDevice& d, const pw::Camera&) override {
+        const pw::Xform2D world = d.transform();
+        d.ResetTransform();
+        d.FillRect(pw::RectF(0.f, 0.f, 540.f, 960.f), pw::Color(1.f, 1.f, 1.f, 1.f));
+        d.SetTransform(world);
+    }
+};
+
+TEST(LayerPictures, TranslucentAndClearPartsShowAsDrawn) {
+    for (const bool wash : {false, true})
+        for (const int width : {540, 1080}) {
+            SpriteScene scene;
+            std::string error;
+            ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
+                                   [wash](pw::Scene& s) {
+                                       s.CreateGameObject("Floor")->AddComponent<WhiteFloor>()->sortingOrder = -1;
+                                       s.CreateGameObject("Layer")->AddComponent<TranslucentLayer>()->wash = wash;
+                                   },
+                                   error))
+                << error;
+            const std::vector<std::uint8_t> direct = scene.DirectFrame();
+            scene.Frame();
+            const Difference d = Compare(direct, scene.Frame());
+            EXPECT_LE(d.largest, 2) << width << (wash ? " wash" : " clear middle");
+        }
+}
+
 // Sprites are copied from pictures kept at evenly spaced turns: a turned one matches the
 // shapes drawn at its turn, and sprites that look alike share the pictures.
 TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {

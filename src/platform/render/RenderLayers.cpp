@@ -118,6 +118,55 @@ std::size_t RenderDevice::cacheBytes() const {
     return static_cast<std::size_t>(pixels) * 4;
 }
 
+namespace {
+// Rows of a layer's covered runs, and the shortest gap between two runs worth a copy of its own
+// (output pixels): each copy costs about as much as a few hundred pixels blended.
+constexpr int kCoverBand = 16;
+// The least alpha of a layer taken as opaque (see FinishPicture).
+constexpr unsigned kOpaqueAlpha = 240;
+constexpr int kCoverGap = 48;
+}  // namespace
+
+void RenderDevice::Impl::CoveredRuns(const std::vector<std::uint8_t>& pixels, int w, int h,
+                                     std::vector<SDL_Rect>& out) {
+    // A full-screen translucent layer (the vignette) is mostly clear in the middle: blending
+    // it costs several times a plain copy a pixel, so only the bands' covered columns are copied.
+    out.clear();
+    std::vector<std::uint8_t>& shows = coverScratch;
+    long long area = 0;
+    for (int y0 = 0; y0 < h; y0 += kCoverBand) {
+        const int bh = std::min(kCoverBand, h - y0);
+        shows.assign(static_cast<size_t>(w), 0);
+        for (int y = y0; y < y0 + bh; ++y) {
+            const std::uint8_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+            for (int x = 0; x < w; ++x) shows[static_cast<size_t>(x)] |= row[4 * x + 3];
+        }
+        int x = 0;
+        while (x < w) {
+            while (x < w && !shows[static_cast<size_t>(x)]) ++x;
+            if (x >= w) break;
+            const int start = x;
+            int end = x;  // one past the last covered column of the run
+            while (x < w) {
+                if (shows[static_cast<size_t>(x)]) {
+                    end = ++x;
+                    continue;
+                }
+                int gap = x;
+                while (gap < w && !shows[static_cast<size_t>(gap)]) ++gap;
+                if (gap >= w || gap - x >= kCoverGap) break;
+                x = gap;
+            }
+            x = std::max(x, end);
+            out.push_back(SDL_Rect{start, y0, end - start, bh});
+            area += static_cast<long long>(end - start) * bh;
+        }
+    }
+    // Nearly everything shows: one copy of the whole is cheaper.
+    if (area * 10 > static_cast<long long>(w) * h * 9) out.clear();
+    if (out.empty() && area == 0) out.push_back(SDL_Rect{0, 0, 0, 0});  // nothing shows
+}
+
 bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
     // Up to twice the output on a side: a sprite wider than the field (the collector's tray)
     // is kept too.
@@ -165,6 +214,16 @@ void RenderDevice::Impl::FinishPicture() {
     bool ok = SDL_RenderReadPixels(renderer, &area, kPixelFormat, readback.data(), w * 4) == 0;
     bool opaque = true;
     if (ok) {
+        // A layer over a background that covers it all is opaque, though the software
+        // renderer's blending rounds its alpha down by a few levels under every translucent
+        // shape drawn over it (250..254, never 255): such a picture is kept opaque as drawn (its
+        // colours are already the final ones), so it is copied, not blended, every frame.
+        unsigned least = 255;
+        if (!recordingSprite)
+            for (size_t i = 3; i < readback.size() && least >= kOpaqueAlpha; i += 4)
+                least = std::min<unsigned>(least, readback[i]);
+        if (!recordingSprite && least >= kOpaqueAlpha)
+            for (size_t i = 3; i < readback.size(); i += 4) readback[i] = 255;
         // Premultiplied to straight alpha.
         for (size_t i = 0; i < readback.size(); i += 4) {
             const unsigned a = readback[i + 3];
@@ -186,6 +245,8 @@ void RenderDevice::Impl::FinishPicture() {
             slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, readback.data(), w * 4) == 0;
     }
+    slot.covered.clear();
+    if (ok && !opaque && !recordingSprite) CoveredRuns(readback, w, h, slot.covered);
     if (ok) {
         slot.w = w;
         slot.h = h;
@@ -256,9 +317,17 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
     const LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(layer.slot_)];
     if (!slot.valid || !slot.texture || slot.generation != d.outputGeneration) return;
     d.Flush();
-    const SDL_Rect dst{static_cast<int>(d.targetOffset.x), static_cast<int>(d.targetOffset.y), slot.w,
-                       slot.h};
-    SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+    const int ox = static_cast<int>(d.targetOffset.x), oy = static_cast<int>(d.targetOffset.y);
+    if (slot.covered.empty()) {
+        const SDL_Rect dst{ox, oy, slot.w, slot.h};
+        SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+        return;
+    }
+    for (const SDL_Rect& src : slot.covered) {
+        if (src.w <= 0) continue;
+        const SDL_Rect dst{ox + src.x, oy + src.y, src.w, src.h};
+        SDL_RenderCopy(d.renderer, slot.texture, &src, &dst);
+    }
 }
 
 namespace {
