@@ -218,38 +218,45 @@ TEST(LayerPictures, TranslucentAndClearPartsShowAsDrawn) {
 // Sprites are copied from pictures kept at evenly spaced turns: a turned one matches the
 // shapes drawn at its turn, and sprites that look alike share the pictures.
 TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
-    SpriteScene scene;
-    pw::RenderDevice& device = scene.device;
-    std::string error;
-    pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) {
-        for (int i = 0; i < 2; ++i) {
-            pw::GameObject* go = s.CreateGameObject("Bar");
-            go->transform().setPosition(
-                {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
-            bars[i] = go->AddComponent<pw::SpriteRenderer>();
-            bars[i]->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
-            bars[i]->color = pw::Color::Hex(0xE05A47);
-            bars[i]->outlineWidth = 0.08f;
-            bars[i]->gloss = 0.6f;
-            bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
-        }
-    }, error)) << error;
-    bars[0]->transform().setRotation(37.f);
-    bars[1]->transform().setRotation(37.f);
-    const std::uint64_t before = device.cacheRenderCount();
-    const std::vector<std::uint8_t> stamped = scene.Frame();
-    EXPECT_EQ(device.cacheRenderCount(), before + 2);  // one body and one shadow for both bars
-    scene.Frame();
-    EXPECT_EQ(device.cacheRenderCount(), before + 2);
-    const std::vector<std::uint8_t> direct = scene.DirectFrame();
-    // The kept turn is within half a step (under a pixel at the bar's ends) of the bar's, and
-    // a stamp sits on whole pixels: edges move by up to a pixel, a band around the outlines
-    // (about 2 x 500 px). Turned the wrong way or placed wrong, thousands of inner pixels
-    // would differ.
-    const Difference d = Compare(direct, stamped);
-    EXPECT_LT(d.mean, 1.0);
-    EXPECT_LE(d.pixels, 2500);
+    // At 1440 x 2560 the sprite budget is at its ceiling: the bar, turning freely, keeps its
+    // turns about two canvas pixels apart at its ends instead of one.
+    for (const int width : {540, 1440}) {
+        SpriteScene scene;
+        pw::RenderDevice& device = scene.device;
+        std::string error;
+        pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
+        ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
+                               [&](pw::Scene& s) {
+            for (int i = 0; i < 2; ++i) {
+                pw::GameObject* go = s.CreateGameObject("Bar");
+                go->transform().setPosition(
+                    {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
+                bars[i] = go->AddComponent<pw::SpriteRenderer>();
+                bars[i]->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
+                bars[i]->color = pw::Color::Hex(0xE05A47);
+                bars[i]->outlineWidth = 0.08f;
+                bars[i]->gloss = 0.6f;
+                bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+            }
+        }, error)) << error;
+        bars[0]->transform().setRotation(37.f);
+        bars[1]->transform().setRotation(37.f);
+        const std::uint64_t before = device.cacheRenderCount();
+        const std::vector<std::uint8_t> stamped = scene.Frame();
+        EXPECT_EQ(device.cacheRenderCount(), before + 2);  // one body and one shadow for both bars
+        scene.Frame();
+        EXPECT_EQ(device.cacheRenderCount(), before + 2);
+        const std::vector<std::uint8_t> direct = scene.DirectFrame();
+        // The kept turn is within half a step (under a canvas pixel, or two, at the bar's
+        // ends) of the bar's, and a stamp sits on whole pixels: edges move by up to a pixel or
+        // two, a band around the outlines (about 2 x 500 canvas px, the output's scale squared
+        // in pixels). Turned the wrong way or placed wrong, thousands of inner canvas pixels
+        // would differ.
+        const float scale = static_cast<float>(width) / 540.f;
+        const Difference d = Compare(direct, stamped);
+        EXPECT_LT(d.mean, 1.0) << width;
+        EXPECT_LE(d.pixels, static_cast<int>(2500.f * scale * scale)) << width;
+    }
 }
 
 // A wheel that turns all the time has the pictures of all its kept turns drawn in the

@@ -197,6 +197,13 @@ public:
     // No new picture is begun once `seconds` of wall time have passed since BeginWarming: the
     // frame that warms stays bounded on a slow or dense output (a phone at three device pixels
     // to the point), and what was not warmed is drawn on its first use, as without warming.
+    // Canvas pixels the farthest point of a sprite that turns freely (a falling block, not a
+    // warmed wheel) may move between its kept turns: 1 while the sprite budget holds pictures at
+    // the output's scale squared, more where the budget is at its ceiling (up to 2, about
+    // 1440 x 2560), so such a sprite's turns take a share of the ceiling that does not grow
+    // with the output. Between turns that close a turning block's corner jumps by under the
+    // distance it moves in a frame.
+    float spriteTurnPixels() const;
     void BeginWarming(double seconds);
     void EndWarming();
     bool caching() const;

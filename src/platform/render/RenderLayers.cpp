@@ -334,9 +334,9 @@ namespace {
 // Kept sprite pictures, all steps: so many canvas pixels' worth at the output's scale (the
 // pictures of the field at its busiest, 9 M pixels at 540 x 960, with room for every turn of
 // the wheels drawn ahead in the first frame), never more than the ceiling (4 bytes a pixel:
-// 160 MB).
+// 112 MB).
 constexpr long long kSpriteCanvasPixels = 15LL * 1024 * 1024;
-constexpr long long kSpritePixelCeiling = 40LL * 1024 * 1024;
+constexpr long long kSpritePixelCeiling = 28LL * 1024 * 1024;
 // Where the budget has reached its ceiling (a dense output), pictures at least this large
 // (output pixels) that look the same after a half or a quarter turn keep only the half or the
 // quarter: the rest is the same pixels turned, copied with the renderer's turned copy.
@@ -465,6 +465,13 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const Vec2 middle(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
     d.full = Xform2D{ax, ay, pieces == 1 ? m.origin - whole + middle : middle};
     return Stamp::Record;
+}
+
+float RenderDevice::spriteTurnPixels() const {
+    const Impl& d = *impl_;
+    const double wanted = static_cast<double>(d.DevicePixelBudget(kSpriteCanvasPixels, kSpriteCanvasPixels * 1024));
+    const double budget = static_cast<double>(d.DevicePixelBudget(kSpriteCanvasPixels, kSpritePixelCeiling));
+    return static_cast<float>(std::clamp(std::sqrt(wanted / std::max(budget, 1.0)), 1.0, 2.0));
 }
 
 void RenderDevice::Impl::CopySprite(const LayerStore::Slot& slot, SDL_Point at) {
