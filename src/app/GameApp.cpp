@@ -228,6 +228,7 @@ int RunGame(const Options& options) {
         engine.scenes().RegisterScene(game::kStatisticsPreviewScene, game::BuildStatisticsPreviewScene);
 
         pw::SceneRenderer renderer(device);
+        renderer.holdWhileWarming = !options.headless;  // headless frames are drawn for screenshots
         InterfaceOverlay overlay;
         renderer.AddOverlay(&overlay, 0);
         StatusLine status;

@@ -322,6 +322,49 @@ TEST(SpriteStamps, WarmingStopsAtItsBudget) {
     EXPECT_GT(device.cacheRenderCount(), first);
 }
 
+// Windowed, a scene after the first one shown warms over frames that are not shown: with a
+// slice of no time each warms one picture, the frames stay held until every turn is kept, one
+// more is drawn (and held) to fill the other caches, and the frames shown from then on draw no
+// picture.
+TEST(SpriteStamps, HeldFramesWarmEveryTurnBeforeTheFirstShown) {
+    SpriteScene scene;
+    scene.renderer.holdWhileWarming = true;
+    scene.renderer.warmSliceSeconds = 0.0;
+    scene.renderer.holdSeconds = 60.0;
+    pw::RenderDevice& device = scene.device;
+    std::string error;
+    pw::SpriteRenderer* wheel = nullptr;
+    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true}, [](pw::Scene&) {}, error)) << error;
+    scene.Frame();
+    EXPECT_TRUE(scene.renderer.lastFrameDrawn());  // the first scene shown is not held
+    scene.engine.scenes().RegisterScene("Wheel", [&](pw::Scene& s) {
+        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor = pw::Color::Hex(0x101820);
+        wheel = AddWarmedWheel(s);
+    });
+    scene.engine.scenes().LoadScene("Wheel");
+    scene.Frame();  // the switch happens at its end
+    int held = 0;
+    std::uint64_t drawn = device.cacheRenderCount();
+    for (; held < 400; ++held) {
+        scene.Frame();
+        if (scene.renderer.lastFrameDrawn()) break;
+        EXPECT_LE(device.cacheRenderCount(), drawn + 1) << held;  // a slice begins one picture
+        drawn = device.cacheRenderCount();
+    }
+    EXPECT_GT(held, 20);  // dozens of turns, one a frame
+    EXPECT_LT(held, 400);
+    const std::uint64_t warmed = device.cacheRenderCount();
+    std::vector<std::uint8_t> stamped;
+    for (float turn = 0.f; turn <= 30.f; turn += 0.37f) {
+        wheel->transform().setRotation(turn);
+        stamped = scene.Frame();
+        EXPECT_TRUE(scene.renderer.lastFrameDrawn());
+    }
+    EXPECT_EQ(device.cacheRenderCount(), warmed);
+    const Difference d = Compare(scene.DirectFrame(), stamped);
+    EXPECT_LT(d.mean, 1.0);
+}
+
 // On a dense output a large gear keeps only the quarter (teeth a multiple of four) or the half
 // (an even number) of its picture, the rest copied turned: the pieces must meet where the
 // whole picture would be, at a turn and a fractional position, and the cache keeps less than

@@ -194,7 +194,7 @@ public:
     // Between these, sprites are only drawn into the cache, ahead of their first use:
     // StampSprite answers Record for a turn not kept yet that fits the budget without
     // dropping another picture, Drawn (nothing to do) otherwise, and nothing reaches the frame.
-    // No new picture is begun once `seconds` of wall time have passed since BeginWarming: the
+    // No new picture but the first is begun once `seconds` of wall time have passed since BeginWarming: the
     // frame that warms stays bounded on a slow or dense output (a phone at three device pixels
     // to the point), and what was not warmed is drawn on its first use, as without warming.
     // Canvas pixels the farthest point of a sprite that turns freely (a falling block, not a
@@ -204,8 +204,10 @@ public:
     // with the output. Between turns that close a turning block's corner jumps by under the
     // distance it moves in a frame.
     float spriteTurnPixels() const;
+    // EndWarming answers whether everything asked for was warmed (or did not fit the budget):
+    // false when time ran out first.
     void BeginWarming(double seconds);
-    void EndWarming();
+    bool EndWarming();
     bool caching() const;
     // Pictures drawn into layers and shape masks so far (cache misses).
     std::uint64_t cacheRenderCount() const;

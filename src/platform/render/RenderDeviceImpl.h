@@ -113,6 +113,8 @@ struct RenderDevice::Impl {
     bool recordingSprite = false;
     bool warming = false;  // BeginWarming: sprites into the cache only
     std::chrono::steady_clock::time_point warmUntil{};  // no new picture is begun after it
+    bool warmCutShort = false;  // a picture was left for later because warmUntil had passed
+    int warmRecorded = 0;       // pictures begun since BeginWarming (one at least, however late)
     int pictureW = 0, pictureH = 0;
     // Sprite pictures by content, turn step, scale and handedness; their slots' generation
     // holds the last use, for dropping the oldest beyond the pixel budget.

@@ -424,8 +424,11 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const int pieces = tight ? PiecesFor(symmetryDegrees, w, h) : 1;
     const int kw = pieces == 4 ? w / 2 : w, kh = pieces == 1 ? h : h / 2;
     const long long kept = static_cast<long long>(kw) * kh;
-    if (d.warming && (d.spritePixels + kept > budget || std::chrono::steady_clock::now() > d.warmUntil))
+    if (d.warming && d.spritePixels + kept > budget) return Stamp::Drawn;
+    if (d.warming && d.warmRecorded > 0 && std::chrono::steady_clock::now() > d.warmUntil) {
+        d.warmCutShort = true;
         return Stamp::Drawn;
+    }
     while (!d.sprites.empty() && d.spritePixels + kept > budget) {
         auto oldest = d.sprites.begin();
         for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
@@ -450,6 +453,7 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
         return Stamp::Direct;
     }
     d.recordingSprite = true;
+    if (d.warming) ++d.warmRecorded;
     LayerStore::Slot& recorded = d.layers->slots[static_cast<size_t>(slotIndex)];
     recorded.generation = now;
     recorded.pieces = pieces;
@@ -502,13 +506,16 @@ void RenderDevice::EndStampSprite() {
 
 void RenderDevice::BeginWarming(double seconds) {
     impl_->warming = true;
+    impl_->warmCutShort = false;
+    impl_->warmRecorded = 0;
     impl_->warmUntil = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<double>(seconds));
 }
 
-void RenderDevice::EndWarming() {
+bool RenderDevice::EndWarming() {
     impl_->warming = false;
+    return !impl_->warmCutShort;
 }
 
 bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {
