@@ -334,9 +334,9 @@ namespace {
 // Kept sprite pictures, all steps: so many canvas pixels' worth at the output's scale (the
 // pictures of the field at its busiest, 9 M pixels at 540 x 960, with room for every turn of
 // the wheels drawn ahead in the first frame), never more than the ceiling (4 bytes a pixel:
-// 112 MB).
+// 144 MB).
 constexpr long long kSpriteCanvasPixels = 15LL * 1024 * 1024;
-constexpr long long kSpritePixelCeiling = 28LL * 1024 * 1024;
+constexpr long long kSpritePixelCeiling = 36LL * 1024 * 1024;
 // Where the budget has reached its ceiling (a dense output), pictures at least this large
 // (output pixels) that look the same after a half or a quarter turn keep only the half or the
 // quarter: the rest is the same pixels turned, copied with the renderer's turned copy.
