@@ -207,21 +207,24 @@ void BM_FrameBusyField(benchmark::State& state) {
 void OutputSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Args({1440, 2560});
 }
-// The first field frames of a start as the player sees it: the loading scene drawn until the
-// game scene takes over, then the game scene's first ten frames, each timed. "first_ms" is the
-// first of them, drawn while the window still shows the loading screen (the caches are
-// warmed there); "worst_next9_ms" the slowest of the nine after it, the first the player
-// sees; "cache_draws_next9" the pictures those nine still drew. Target: the nine within the
-// frame budget of their size, no picture drawn.
+// The first field frames of a start as the player sees it, as the windowed game draws them:
+// the loading scene drawn until the game scene takes over, then the game scene's frames held
+// while its caches are warmed (the window still shows the loading screen; "held_frames", their
+// wall time "held_ms" and the longest "held_worst_ms"), then the first frame drawn
+// ("first_ms") and the nine after it ("worst_next9_ms", "median_next9_ms";
+// "cache_draws_next9" the pictures those ten still drew). Target: the first and the nine
+// within the frame budget of their size, no picture drawn; a held frame under about 60 ms
+// (the window stays responsive).
 void BM_FirstFieldFrames(benchmark::State& state) {
     bench::TempDataDir dir;
     pw::RenderDevice device;
     if (!bench::OpenHeadlessAtArgs(device, state)) return;
     pw::ui::AttachRenderDevice(&device);
-    std::vector<double> frames;
+    std::vector<double> frames, held;
     std::uint64_t cacheDraws = 0;
     for (auto _ : state) {
         pw::SceneRenderer renderer(device);
+        renderer.holdWhileWarming = true;
         InterfaceOverlay overlay;
         renderer.AddOverlay(&overlay, 0);
         pw::Engine engine;
@@ -235,10 +238,21 @@ void BM_FirstFieldFrames(benchmark::State& state) {
             state.SkipWithError("the game scene did not start");
             return;
         }
-        std::uint64_t cached0 = device.cacheRenderCount();
+        held.clear();
         frames.clear();
-        for (int i = 0; i < 10; ++i) {
-            if (i == 1) cached0 = device.cacheRenderCount();
+        std::uint64_t cached0 = device.cacheRenderCount();
+        while (held.size() < 600) {
+            cached0 = device.cacheRenderCount();
+            const auto t0 = Clock::now();
+            engine.Frame(kFrame, &renderer);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            if (renderer.lastFrameDrawn()) {
+                frames.push_back(ms);
+                break;
+            }
+            held.push_back(ms);
+        }
+        while (frames.size() < 10) {
             const auto t0 = Clock::now();
             engine.Frame(kFrame, &renderer);
             frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -246,6 +260,11 @@ void BM_FirstFieldFrames(benchmark::State& state) {
         cacheDraws = device.cacheRenderCount() - cached0;
         engine.scenes().UnloadAll();
     }
+    double heldMs = 0.0;
+    for (double ms : held) heldMs += ms;
+    state.counters["held_frames"] = static_cast<double>(held.size());
+    state.counters["held_ms"] = heldMs;
+    state.counters["held_worst_ms"] = Percentile(held, 1.0);
     state.counters["first_ms"] = frames.empty() ? 0.0 : frames.front();
     if (!frames.empty()) frames.erase(frames.begin());
     state.counters["worst_next9_ms"] = Percentile(frames, 1.0);

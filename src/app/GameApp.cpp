@@ -234,6 +234,7 @@ int Play(const Options& options, std::vector<ScriptCommand> script, pw::RenderDe
     pw::Engine& engine = session.engine();
     RegisterAppScenes(session);
     pw::SceneRenderer renderer(device);
+    renderer.holdWhileWarming = !options.headless;  // headless frames are drawn for screenshots
     InterfaceOverlay overlay;
     renderer.AddOverlay(&overlay, 0);
     StatusLine status;

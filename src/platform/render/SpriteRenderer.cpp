@@ -250,7 +250,10 @@ void SpriteRenderer::Render(RenderDevice& device, const Camera& camera) {
     const Xform2D world = camera.WorldToCanvasXform();
     const Xform2D pose =
         Xform2D::TRS(pos, t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
-    const StampPlan plan = Plan(BoundingRadius() * maxScale * world.UniformScale());
+    // A wheel's every turn is warmed and kept at a canvas pixel; a freely turning sprite's
+    // turns are as close as the device's budget affords.
+    const float turnPixels = warmAllTurns ? 1.f : device.spriteTurnPixels();
+    const StampPlan plan = Plan(BoundingRadius() * maxScale * world.UniformScale() / turnPixels);
     if (shadowColor.a > 0.f) {
         device.SetTransform(world * Xform2D::TRS(shadowOffset, 0.f, Vec2(1.f, 1.f)) * pose);
         Stamp(device, false, plan.key, plan.half, plan.shadowSymmetry, plan.shadowSteps);
