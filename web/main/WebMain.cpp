@@ -102,6 +102,10 @@ public:
         engine_ = &session_->engine();
         app::RegisterAppScenes(*session_);
         renderer_ = std::make_unique<pw::SceneRenderer>(device_);
+        // As in the desktop window: a new scene warms the caches over frames that are not
+        // shown, the canvas keeps the loading picture meanwhile (nothing reaches the page's
+        // drawing buffer until the next Present).
+        renderer_->holdWhileWarming = true;
         renderer_->AddOverlay(&overlay_, 0);
         // The save first (it concerns every visit), then the backend.
         status_.AddSource(pw::web::StorageWarning);

@@ -132,6 +132,22 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         d.appliedVsync = 1;
     }
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+    {
+        // Cached pictures stay on a graphics device when it blends premultiplied alpha.
+        SDL_RendererInfo info;
+        d.picturesOnDevice = false;
+        d.premultipliedBlend = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        if (SDL_GetRendererInfo(d.renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+            (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+            if (SDL_Texture* probe =
+                    SDL_CreateTexture(d.renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
+                d.picturesOnDevice = SDL_SetTextureBlendMode(probe, d.premultipliedBlend) == 0;
+                SDL_DestroyTexture(probe);
+            }
+        }
+    }
     d.open = true;
     if (!d.headless) RefreshOutputSize();
     if (TTF_Init() == 0) d.ttfStarted = true;
