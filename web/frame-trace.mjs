@@ -4,8 +4,10 @@
 //
 //   NODE_PATH=build-web/node/node_modules node web/frame-trace.mjs build-web/dist OUT_DIR [1 2 3]
 //
-// Also saves a picture of the page every 200 ms over the first 6 s (OUT_DIR/start-@N-*.png):
-// the loading picture must stay until the field shows, never a black or empty canvas.
+// TRACE_SECONDS=N traces N seconds instead. Also saves 30 pictures of the page from the start,
+// 200 ms apart or as fast as the browser takes them (OUT_DIR/start-@N-*.png): the loading
+// picture must stay until the field shows, never a black or empty canvas; and prints how long
+// a new scene held the previous picture while it warmed.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -15,6 +17,7 @@ const require = createRequire(import.meta.url);
 const { chromium } = require("playwright-core");
 const [distDir, outDir, ...densityArgs] = process.argv.slice(2);
 if (!distDir || !outDir) { console.error("usage: frame-trace.mjs DIST_DIR OUT_DIR [DENSITY...]"); process.exit(2); }
+const seconds = Number(process.env.TRACE_SECONDS || 100);
 const densities = densityArgs.length ? densityArgs.map(Number) : [1, 2, 3];
 fs.mkdirSync(outDir, { recursive: true });
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -41,7 +44,9 @@ try {
     const ctx = await browser.newContext({ viewport: phone ? { width: 390, height: 844 } : { width: 540, height: 960 },
                                            deviceScaleFactor: dpr, hasTouch: phone, isMobile: phone });
     const page = await ctx.newPage();
-    if (process.env.TRACE_CONSOLE) page.on("console", (m) => console.log("console: " + m.text()));
+    page.on("console", (m) => {
+      if (process.env.TRACE_CONSOLE || /held frames/.test(m.text())) console.log(`@${dpr} console: ${m.text()}`);
+    });
     await page.addInitScript(() => {
       window.pebblewickReadPixels = 0;
       for (const c of [window.WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean)) {
@@ -63,7 +68,7 @@ try {
     const frames = () => page.evaluate(() => [Module._pw_web_frame_stats(), window.pebblewickReadPixels]);
     let [, lastReads] = await frames();
     let lastCount = await page.evaluate(() => window.pebblewickFrames);
-    for (let t = 10; t <= 100; t += 10) {
+    for (let t = 10; t <= seconds; t += 10) {
       await sleep(Math.max(0, started + t * 1000 - Date.now()));
       const [ms, reads] = await frames();
       const count = await page.evaluate(() => window.pebblewickFrames);

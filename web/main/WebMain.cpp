@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -169,6 +170,16 @@ public:
         session_->Frame(dt, renderer_.get());
         stats_.workMsTotal += emscripten_get_now() - workStart;
         ++stats_.frames;
+        // How long a new scene kept the previous picture on the canvas while it warmed, once
+        // in the console (the frame-time trace reads it).
+        if (!renderer_->lastFrameDrawn()) {
+            if (heldFrames_++ == 0) heldSince_ = workStart;
+        } else if (heldFrames_ > 0) {
+            std::printf("pebblewick: a new scene warmed over %d held frames, %.2f s behind the previous picture\n",
+                        heldFrames_, (workStart - heldSince_) / 1000.0);
+            std::fflush(stdout);
+            heldFrames_ = 0;
+        }
 
         for (const std::string& path : requests.screenshots) {
             std::string error;
@@ -272,6 +283,8 @@ private:
     std::unique_ptr<game::GameSession> session_;
     pw::Engine* engine_ = nullptr;  // the session's
     std::unique_ptr<pw::SceneRenderer> renderer_;
+    int heldFrames_ = 0;      // frames in a row not shown while a new scene warms
+    double heldSince_ = 0.0;  // ms (emscripten_get_now) the first of them began
     std::unique_ptr<app::ScriptPlayer> player_;
     FrameStats stats_;
     double lastNow_ = 0.0;

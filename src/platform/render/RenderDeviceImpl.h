@@ -109,13 +109,13 @@ struct RenderDevice::Impl {
     // Shared drawing surface of the layers, output sized, and the layer being drawn into it.
     SDL_Texture* layerTarget = nullptr;
     int layerTargetW = 0, layerTargetH = 0;
-    // On a graphics device (WebGL, OpenGL) a picture is drawn straight into its slot's texture
-    // and stays there, premultiplied, drawn with `premultipliedBlend`: reading it back to the
-    // processor would stall the device for every picture. The software renderer reads it back
-    // (its pictures are straight alpha, opaque layers copied, clear runs skipped).
+    // On a graphics device (WebGL, OpenGL) a picture is copied on the device from the drawing
+    // surface into its slot's own texture and stays there, premultiplied, drawn with
+    // `premultipliedBlend`: reading it back to the processor would stall the device for every
+    // picture. The software renderer reads it back (its pictures are straight alpha, opaque
+    // layers copied, clear runs skipped).
     bool picturesOnDevice = false;
     SDL_BlendMode premultipliedBlend = SDL_BLENDMODE_BLEND;
-    SDL_Texture* pictureTarget = nullptr;  // what the picture being recorded is drawn into
     int recordingSlot = -1;
     bool recordingSprite = false;
     bool warming = false;  // BeginWarming: sprites into the cache only
@@ -157,7 +157,7 @@ struct RenderDevice::Impl {
     // The covered runs of a straight-alpha picture of w x h (LayerStore::Slot::covered).
     void CoveredRuns(const std::vector<std::uint8_t>& pixels, int w, int h, std::vector<SDL_Rect>& out);
     // The texture drawing goes to outside a mask: the layer being drawn or the frame.
-    SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? pictureTarget : target; }
+    SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? layerTarget : target; }
     void RestoreDrawTarget();
     void DestroyCaches();
     // A cache's pixel budget: `canvasPixels` at the output's scale (so the same pictures fit

@@ -173,36 +173,19 @@ bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
     const int ow = 2 * static_cast<int>(outputLb.viewport.x), oh = 2 * static_cast<int>(outputLb.viewport.y);
     if (w <= 0 || h <= 0 || w > ow || h > oh) return false;
     Flush();
-    if (picturesOnDevice) {
-        LayerStore::Slot& slot = layers->slots[static_cast<size_t>(slotIndex)];
-        int access = 0, tw = 0, th = 0;
-        if (slot.texture && (SDL_QueryTexture(slot.texture, nullptr, &access, &tw, &th) != 0 ||
-                             access != SDL_TEXTUREACCESS_TARGET || tw != w || th != h)) {
-            SDL_DestroyTexture(slot.texture);
-            slot.texture = nullptr;
-            slot.valid = false;
+    // The drawing surface is as large as the largest picture drawn since the last layer:
+    // output sized only while a layer is drawn, so the steady state keeps a sprite-sized one.
+    if (!layerTarget || layerTargetW < w || layerTargetH < h) {
+        if (layerTarget) SDL_DestroyTexture(layerTarget);
+        const int tw = std::min(ow, (std::max(w, layerTargetW) + 63) / 64 * 64);
+        const int th = std::min(oh, (std::max(h, layerTargetH) + 63) / 64 * 64);
+        layerTarget = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, tw, th);
+        layerTargetW = tw;
+        layerTargetH = th;
+        if (!layerTarget) {
+            layerTargetW = layerTargetH = 0;
+            return false;  // no target textures
         }
-        if (!slot.texture)
-            slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!slot.texture) return false;
-        slot.valid = false;
-        pictureTarget = slot.texture;
-    } else {
-        // The drawing surface is as large as the largest picture drawn since the last layer:
-        // output sized only while a layer is drawn, so the steady state keeps a sprite-sized one.
-        if (!layerTarget || layerTargetW < w || layerTargetH < h) {
-            if (layerTarget) SDL_DestroyTexture(layerTarget);
-            const int tw = std::min(ow, (std::max(w, layerTargetW) + 63) / 64 * 64);
-            const int th = std::min(oh, (std::max(h, layerTargetH) + 63) / 64 * 64);
-            layerTarget = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, tw, th);
-            layerTargetW = tw;
-            layerTargetH = th;
-            if (!layerTarget) {
-                layerTargetW = layerTargetH = 0;
-                return false;  // no target textures
-            }
-        }
-        pictureTarget = layerTarget;
     }
     recordingSlot = slotIndex;
     savedClips.swap(clips);
@@ -210,7 +193,7 @@ bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
     savedOffset = targetOffset;
     savedFull = full;
     targetOffset = Vec2(0.f, 0.f);
-    SDL_SetRenderTarget(renderer, pictureTarget);
+    SDL_SetRenderTarget(renderer, layerTarget);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
@@ -232,7 +215,19 @@ void RenderDevice::Impl::FinishPicture() {
         picturesOnDevice || SDL_RenderReadPixels(renderer, &area, kPixelFormat, readback.data(), w * 4) == 0;
     bool opaque = true;
     if (ok && picturesOnDevice) {
-        opaque = false;  // drawn blended, premultiplied: an opaque picture copies as it is
+        // Copied on the device into the slot's own texture, as drawn (premultiplied; an
+        // opaque picture blends as a copy).
+        opaque = false;
+        int access = 0, tw = 0, th = 0;
+        if (slot.texture && (SDL_QueryTexture(slot.texture, nullptr, &access, &tw, &th) != 0 ||
+                             access != SDL_TEXTUREACCESS_TARGET || tw != w || th != h)) {
+            SDL_DestroyTexture(slot.texture);
+            slot.texture = nullptr;
+        }
+        if (!slot.texture) slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+        ok = slot.texture && SDL_SetTextureBlendMode(layerTarget, SDL_BLENDMODE_NONE) == 0 &&
+             SDL_SetRenderTarget(renderer, slot.texture) == 0 &&
+             SDL_RenderCopy(renderer, layerTarget, &area, &area) == 0;
     } else if (ok) {
         // A layer over a background that covers it all is opaque, though the software
         // renderer's blending rounds its alpha down by a few levels under every translucent
@@ -279,7 +274,6 @@ void RenderDevice::Impl::FinishPicture() {
     const bool wasLayer = !recordingSprite;
     recordingSlot = -1;
     recordingSprite = false;
-    pictureTarget = nullptr;
     if (wasLayer && layerTarget) {
         // Layers are drawn again only when what they show changes: the output-sized surface
         // is not kept for them, nor the output-sized buffer they were read back through.
@@ -693,9 +687,7 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         const AxisPiece& y = ys[j];
         if (y.dstLen <= 0) continue;
         // Whether the cell of column `k` in this row lies inside the straight edges (AxisPiece).
-        auto insideAt = [&](int k) {
-            return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1;
-        };
+        auto insideAt = [&](int k) { return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1; };
         for (int i = 0; i < nx;) {
             const bool inside = insideAt(i);
             // Neighbours of the same kind go as one copy or fill when nothing is stretched
@@ -719,8 +711,7 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
                 } else if (stroke <= 0.f) {
                     if (!filling) {
                         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-                        SDL_SetRenderDrawBlendMode(renderer,
-                                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                         filling = true;
                     }
                     SDL_RenderFillRect(renderer, &dst);
