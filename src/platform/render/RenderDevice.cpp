@@ -133,14 +133,21 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
     }
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
     {
-        // Cached pictures stay on a graphics device when it blends premultiplied alpha.
+        // Cached pictures stay on the graphics device when it blends premultiplied alpha. The
+        // browser's WebGL only for now: a window's OpenGL reads them back until the same path
+        // has been looked at on a desktop graphics device.
         SDL_RendererInfo info;
         d.picturesOnDevice = false;
         d.premultipliedBlend = SDL_ComposeCustomBlendMode(
             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-        if (SDL_GetRendererInfo(d.renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
-            (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+#ifdef __EMSCRIPTEN__
+        constexpr bool kOnDeviceAllowed = true;
+#else
+        constexpr bool kOnDeviceAllowed = false;
+#endif
+        if (kOnDeviceAllowed && SDL_GetRendererInfo(d.renderer, &info) == 0 &&
+            !(info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
             if (SDL_Texture* probe =
                     SDL_CreateTexture(d.renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
                 d.picturesOnDevice = SDL_SetTextureBlendMode(probe, d.premultipliedBlend) == 0;

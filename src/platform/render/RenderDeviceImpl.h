@@ -109,7 +109,7 @@ struct RenderDevice::Impl {
     // Shared drawing surface of the layers, output sized, and the layer being drawn into it.
     SDL_Texture* layerTarget = nullptr;
     int layerTargetW = 0, layerTargetH = 0;
-    // On a graphics device (WebGL, OpenGL) a picture is copied on the device from the drawing
+    // On a graphics device (the browser's WebGL) a picture is copied on the device from the drawing
     // surface into its slot's own texture and stays there, premultiplied, drawn with
     // `premultipliedBlend`: reading it back to the processor would stall the device for every
     // picture. The software renderer reads it back (its pictures are straight alpha, opaque
