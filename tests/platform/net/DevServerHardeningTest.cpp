@@ -76,8 +76,8 @@ TEST(DevServerHardeningTest, TricklingConnectionsNeitherStopOtherAnswersNorStayF
 }
 
 TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDeadline) {
-    DevServerProcess server({"--request-deadline", "1.5"});
-    // A byte every 0.4 s: each read is well inside the read time-out, the whole never ends.
+    DevServerProcess server({"--request-deadline", "1"});
+    // A byte every 0.3 s: each read is well inside the read time-out, the whole never ends.
     const int trickler = Connect(server.port());
     ASSERT_GE(trickler, 0);
     std::atomic<bool> stop{false};
@@ -90,7 +90,7 @@ TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDea
                 cut = true;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     });
     char byte = 0;
@@ -98,8 +98,8 @@ TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDea
     setsockopt(trickler, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     EXPECT_LE(recv(trickler, &byte, 1, 0), 0);  // closed by the server, not by the wait
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(1400));
-    EXPECT_LT(took, std::chrono::seconds(4));
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_LT(took, std::chrono::seconds(3));
     stop = true;
     trickle.join();
     close(trickler);
@@ -108,7 +108,7 @@ TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDea
     // itself holds longer (a hang switched on) is answered, and a kept-alive connection
     // serves requests for longer than the deadline.
     pw::net::PlayFabClient client(server.Config());
-    pwtest::DevCall(client, server, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 2.5}, {"Count", 1}});
+    pwtest::DevCall(client, server, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 1.5}, {"Count", 1}});
     httplib::Client http("127.0.0.1", server.port());
     http.set_read_timeout(6, 0);
     http.set_keep_alive(true);
@@ -116,7 +116,7 @@ TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDea
         const auto res = http.Post("/Client/GetTime", "{}", "application/json");
         ASSERT_TRUE(res) << "request " << i;
         EXPECT_EQ(res->status, 401);  // answered (no sign-in), not cut
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 }
 
