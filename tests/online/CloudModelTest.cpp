@@ -270,7 +270,8 @@ private:
 
     AccountSlots AllSlots() {
         AccountSlots all;
-        for (const auto& id : Dev("Accounts", json::object())["PlayFabIds"]) all[id] = Slots(id.get<std::string>());
+        const json accounts = Dev("Accounts", json::object());
+        for (const auto& id : accounts["PlayFabIds"]) all[id.get<std::string>()] = Slots(id.get<std::string>());
         return all;
     }
 
@@ -544,8 +545,15 @@ private:
             const bool moved = accountsAfter[r.device] != accountsBefore[r.device];
             if (asked && r.kind == Run::Kind::EmailLogin && moved)
                 return fail(device + " asked about a slot of the account it has just logged in to");
-            if (asked && !concurrent && !moved && !RealConflict(was, mySlotsBefore))
-                return fail(device + " asked about a slot without a real conflict");
+            if (asked && !concurrent && !moved && !RealConflict(was, mySlotsBefore)) {
+                std::string seen = "account " + accountsBefore[r.device] + " of";
+                for (const auto& [a, x] : slotsBefore) seen += " " + a;
+                seen += ", local slot " + was.slot.value_or("none") + ", write ids";
+                for (const auto& w : was.lineage) seen += " " + w;
+                for (const auto& [slot, held] : mySlotsBefore)
+                    seen += "; " + slot + ": " + std::to_string(held.playTime) + " s, write id " + held.writeId;
+                return fail(device + " asked about a slot without a real conflict (" + seen + ")");
+            }
             if (r.kind == Run::Kind::Answer && r.keep && was.slot) keptSlots.insert({accountsBefore[r.device], *was.slot});
         }
         if (backendUp) {
