@@ -19,6 +19,9 @@ protected:
         settings.backendUrl = server_.url();
         pw::Settings::SetCurrent(settings);
         OnlineServices::Start(/*connectNow=*/true);
+        // The game-wide client keeps the send times of earlier tests' writes; with the game's
+        // own write rate (10 per 15 s) they could hold this test's writes back.
+        Client().Configure(Config());
         for (int i = 0; i < 5000 && !PlayfabCloudSave::IsKnown(); ++i) Frame();
         ASSERT_TRUE(PlayfabCloudSave::IsKnown());
     }
