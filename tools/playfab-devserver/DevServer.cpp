@@ -1,6 +1,12 @@
 #include "DevServer.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -14,6 +20,7 @@
 #include <thread>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -245,7 +252,141 @@ void AddCorsHeaders(const std::string& origin, httplib::Response& res) {
     res.set_header("Access-Control-Expose-Headers", "Retry-After");
 }
 
+// "host|port" of a connection's far end, as the handlers see it in remote_addr and remote_port.
+std::string PeerKey(const std::string& host, int port) {
+    return host + "|" + std::to_string(port);
+}
+
 }  // namespace
+
+// cpp-httplib bounds each read of a request (kReadTimeoutSeconds) but not the request as a
+// whole: a connection that sends a byte now and then would keep its thread forever. This
+// watchdog bounds the whole. httplib hands out no accepted socket, so a few times a second it
+// looks through the process's open descriptors, each through a duplicate of its own (a number
+// closed and reused meanwhile is then never taken for another connection, and the socket
+// cannot go away while it is looked at), for connections to the server's port. One that has
+// been sending its request for longer than the deadline is shut down, which ends its pending
+// read at once. The handlers say when a request has arrived (the time spent on its answer,
+// e.g. a deliberate hang, does not count) and when its answer went out (the connection's next
+// request starts then).
+class RequestDeadlines {
+public:
+    explicit RequestDeadlines(double seconds) : seconds_(seconds) {}
+    ~RequestDeadlines() { Stop(); }
+
+    void Start(int port) {
+        Stop();
+        std::lock_guard lock(mutex_);
+        port_ = port;
+        stop_ = false;
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Arrived(const std::string& peer) { Note(peer, true); }
+    void Answered(const std::string& peer) { Note(peer, false); }
+
+private:
+    static constexpr double kScanSeconds = 0.2;
+    // A note about a connection not (yet) seen is kept this long.
+    static constexpr double kNoteSeconds = 2.0;
+
+    struct Note_ {
+        double at = 0;
+        bool arrived = false;
+    };
+    struct Connection {
+        double since = 0;  // when its current request began (opened, or its last answer went out)
+        bool answering = false;
+        bool cut = false;
+    };
+
+    void Note(const std::string& peer, bool arrived) {
+        std::lock_guard lock(mutex_);
+        notes_[peer] = {NowSeconds(), arrived};
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::duration<double>(kScanSeconds), [this] { return stop_; })) Scan();
+    }
+
+    static int PortOf(const sockaddr_storage& a) {
+        if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+        if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+        return -1;
+    }
+
+    // Under mutex_.
+    void Scan() {
+        std::vector<int> fds;
+        if (DIR* dir = opendir("/proc/self/fd")) {
+            const int own = dirfd(dir);
+            while (const dirent* entry = readdir(dir)) {
+                char* end = nullptr;
+                const long fd = std::strtol(entry->d_name, &end, 10);
+                if (end != entry->d_name && *end == '\0' && fd != own) fds.push_back(static_cast<int>(fd));
+            }
+            closedir(dir);
+        }
+        const double now = NowSeconds();
+        std::set<ino_t> seen;
+        std::set<std::string> peers;
+        for (const int fd : fds) {
+            const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (copy < 0) continue;
+            struct stat info {};
+            sockaddr_storage local{}, remote{};
+            socklen_t localSize = sizeof local, remoteSize = sizeof remote;
+            char host[NI_MAXHOST] = {}, service[NI_MAXSERV] = {};
+            // A connected socket on the server's port (the listening one has no far end).
+            const bool connection =
+                fstat(copy, &info) == 0 && S_ISSOCK(info.st_mode) &&
+                getsockname(copy, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 && PortOf(local) == port_ &&
+                getpeername(copy, reinterpret_cast<sockaddr*>(&remote), &remoteSize) == 0 &&
+                getnameinfo(reinterpret_cast<sockaddr*>(&remote), remoteSize, host, sizeof host, service, sizeof service,
+                            NI_NUMERICHOST | NI_NUMERICSERV) == 0;
+            if (connection && seen.insert(info.st_ino).second) {
+                const std::string peer = PeerKey(host, std::atoi(service));
+                peers.insert(peer);
+                Connection& c = connections_.try_emplace(info.st_ino, Connection{now}).first->second;
+                if (auto note = notes_.find(peer); note != notes_.end()) {
+                    c.answering = note->second.arrived;
+                    if (!note->second.arrived) c.since = note->second.at;
+                    notes_.erase(note);
+                }
+                if (!c.answering && !c.cut && now - c.since > seconds_) {
+                    c.cut = true;
+                    shutdown(copy, SHUT_RDWR);
+                    std::cerr << "playfab-devserver: cut a connection from " << host << " that sent its request for more than "
+                              << seconds_ << " s" << std::endl;
+                }
+            }
+            close(copy);
+        }
+        for (auto it = connections_.begin(); it != connections_.end();)
+            it = seen.count(it->first) ? std::next(it) : connections_.erase(it);
+        for (auto it = notes_.begin(); it != notes_.end();)
+            it = peers.count(it->first) || now - it->second.at < kNoteSeconds ? std::next(it) : notes_.erase(it);
+    }
+
+    double seconds_;
+    int port_ = -1;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+    std::map<std::string, Note_> notes_;
+    std::map<ino_t, Connection> connections_;
+};
 
 struct DevServer::Answer {
     int httpCode = 200;
@@ -285,7 +426,10 @@ DevServer::Answer InvalidParams(const std::string& field, const std::string& tex
 }
 
 DevServer::DevServer(Options options)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()), db_(options_.dbPath) {
+    : options_(std::move(options)),
+      http_(std::make_unique<httplib::Server>()),
+      deadlines_(std::make_unique<RequestDeadlines>(options_.requestDeadlineSeconds)),
+      db_(options_.dbPath) {
     CreateSchema();
     LoadCoupons();
     http_->set_payload_max_length(8u << 20);
@@ -295,8 +439,16 @@ DevServer::DevServer(Options options)
     http_->set_tcp_nodelay(true);
     // Preflights (OPTIONS) are answered before routing; the answers of admitted origins
     // carry the CORS headers.
-    http_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // The request deadline: a request has arrived once its handler runs (the body is read
+    // after the pre-routing handler, so only a preflight, which has none, counts there); the
+    // connection's next request starts when the answer has gone out (the logger's call).
+    auto arrived = [this](const httplib::Request& req) { deadlines_->Arrived(PeerKey(req.remote_addr, req.remote_port)); };
+    http_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        deadlines_->Answered(PeerKey(req.remote_addr, req.remote_port));
+    });
+    http_->set_pre_routing_handler([arrived](const httplib::Request& req, httplib::Response& res) {
         if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        arrived(req);
         const std::string origin = req.get_header_value("Origin");
         if (!IsLoopbackOrigin(origin) || !IsBrowserPath(req.path)) {
             res.status = 403;
@@ -316,16 +468,20 @@ DevServer::DevServer(Options options)
         if (req.method != "OPTIONS" && IsLoopbackOrigin(origin) && IsBrowserPath(req.path))
             AddCorsHeaders(origin, res);
     });
-    http_->Post(R"(/(Client|File)/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_->Post(R"(/(Client|File)/([A-Za-z]+))", [this, arrived](const httplib::Request& req, httplib::Response& res) {
+        arrived(req);
         Route(req, res);
     });
-    http_->Post(R"(/Dev/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_->Post(R"(/Dev/([A-Za-z]+))", [this, arrived](const httplib::Request& req, httplib::Response& res) {
+        arrived(req);
         Admin(req.matches[1], req, res);
     });
-    http_->Put(R"(/Dev/Upload/([0-9A-F]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_->Put(R"(/Dev/Upload/([0-9A-F]+))", [this, arrived](const httplib::Request& req, httplib::Response& res) {
+        arrived(req);
         Upload(req.matches[1], req, res);
     });
-    http_->Get(R"(/Dev/Download/([0-9A-F]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_->Get(R"(/Dev/Download/([0-9A-F]+))", [this, arrived](const httplib::Request& req, httplib::Response& res) {
+        arrived(req);
         Download(req.matches[1], res);
     });
 }
@@ -342,6 +498,7 @@ int DevServer::Bind(std::string* error) {
         port = -1;
     }
     if (port < 0 && error) *error = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
+    if (port >= 0) deadlines_->Start(port);
     return port;
 }
 
@@ -356,6 +513,7 @@ void DevServer::Stop() {
     }
     stopSignal_.notify_all();
     if (http_) http_->stop();
+    if (deadlines_) deadlines_->Stop();
 }
 
 bool DevServer::Sleep(double seconds) {
@@ -1294,7 +1452,13 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         json ids = json::array();
         auto st = db_.Prepare("SELECT playfab_id FROM accounts ORDER BY playfab_id");
         while (st.Step()) ids.push_back(st.Text(0));
-        return reply(200, {{"PlayFabIds", ids}});
+        // Which account each device login and each e-mail address reaches.
+        json devices = json::object(), emails = json::object();
+        auto dv = db_.Prepare("SELECT device_id, playfab_id FROM devices");
+        while (dv.Step()) devices[dv.Text(0)] = dv.Text(1);
+        auto em = db_.Prepare("SELECT email, playfab_id FROM accounts WHERE email IS NOT NULL");
+        while (em.Step()) emails[em.Text(0)] = em.Text(1);
+        return reply(200, {{"PlayFabIds", ids}, {"Devices", devices}, {"Emails", emails}});
     }
     if (what == "UserData") {
         // Every key of one player, for checking what reached the backend.

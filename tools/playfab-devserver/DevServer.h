@@ -22,6 +22,8 @@ struct Response;
 
 namespace devserver {
 
+class RequestDeadlines;
+
 struct Options {
     std::string bind = "127.0.0.1";
     int port = 8090;  // 0: any free port
@@ -31,6 +33,9 @@ struct Options {
     bool printPort = false;
     double writeWindowSeconds = 15.0;  // player-data write rate: 10 updates per this window
     double tokenSeconds = 24 * 3600;   // life of a session ticket and an entity token
+    // A request must have arrived whole this long after its connection opened (or after the
+    // connection's previous answer); a connection still sending it then is cut.
+    double requestDeadlineSeconds = 20;
 };
 
 // One fault switch, set per request path (or "*" for every path) through /Dev/Fault.
@@ -100,6 +105,7 @@ private:
 
     Options options_;
     std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<RequestDeadlines> deadlines_;
     Database db_;
     std::mutex mutex_;  // the database and the state below
     std::map<std::string, Fault> faults_;

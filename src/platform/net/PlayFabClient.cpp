@@ -126,6 +126,21 @@ std::size_t PlayFabClient::Pending() const {
     return waiting + inFlightCalls_;
 }
 
+std::optional<double> PlayFabClient::NextAttemptAt() const {
+    std::optional<double> next;
+    auto consider = [&](double at) { next = next ? std::min(*next, at) : at; };
+    for (const auto& c : delayed_) consider(c->notBefore);
+    if (!writes_.empty()) {
+        // The first queued write goes once it is due and the window has room again.
+        double at = writes_.front()->notBefore;
+        const auto limit = static_cast<std::size_t>(std::max(1, config_.writesPerWindow));
+        if (writeTimes_.size() >= limit)
+            at = std::max(at, writeTimes_[writeTimes_.size() - limit] + config_.writeWindowSeconds);
+        consider(at);
+    }
+    return next;
+}
+
 Task<PlayFabResult> PlayFabClient::Call(const std::string& path, nlohmann::json body, AuthKind auth) {
     auto call = std::make_shared<PendingCall>();
     call->path = path;

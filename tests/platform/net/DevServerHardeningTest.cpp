@@ -75,6 +75,51 @@ TEST(DevServerHardeningTest, TricklingConnectionsNeitherStopOtherAnswersNorStayF
     for (int fd : sockets) close(fd);
 }
 
+TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDeadline) {
+    DevServerProcess server({"--request-deadline", "1"});
+    // A byte every 0.3 s: each read is well inside the read time-out, the whole never ends.
+    const int trickler = Connect(server.port());
+    ASSERT_GE(trickler, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cut{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread trickle([&] {
+        const std::string request = "POST /Client/GetTime HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: ";
+        for (std::size_t i = 0; !stop; ++i) {
+            if (send(trickler, &request[std::min(i, request.size() - 1)], 1, MSG_NOSIGNAL) < 0) {
+                cut = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    char byte = 0;
+    timeval wait{8, 0};
+    setsockopt(trickler, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    EXPECT_LE(recv(trickler, &byte, 1, 0), 0);  // closed by the server, not by the wait
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    stop = true;
+    trickle.join();
+    close(trickler);
+
+    // The deadline is for sending a request, not for answering it: a request the server
+    // itself holds longer (a hang switched on) is answered, and a kept-alive connection
+    // serves requests for longer than the deadline.
+    pw::net::PlayFabClient client(server.Config());
+    pwtest::DevCall(client, server, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 1.5}, {"Count", 1}});
+    httplib::Client http("127.0.0.1", server.port());
+    http.set_read_timeout(6, 0);
+    http.set_keep_alive(true);
+    for (int i = 0; i < 3; ++i) {
+        const auto res = http.Post("/Client/GetTime", "{}", "application/json");
+        ASSERT_TRUE(res) << "request " << i;
+        EXPECT_EQ(res->status, 401);  // answered (no sign-in), not cut
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
 TEST(DevServerHardeningTest, DevelopmentCallsNeedAJsonTypeAndTheirHeader) {
     DevServerProcess server;
     httplib::Client http("127.0.0.1", server.port());
