@@ -4,6 +4,7 @@
 #include <cctype>
 #include <random>
 #include <set>
+#include <utility>
 #include <sstream>
 
 #include <unistd.h>
@@ -40,6 +41,8 @@ struct State {
     std::map<std::string, std::string> overruled;
     std::function<void(const PlayfabCloudSave::SlotConflict&)> onConflict;
     bool uploading = false;
+    // A slot upload failed without a refusal: see TakeUnconfirmedUpload.
+    bool unconfirmed = false;
     std::vector<pw::TaskCompletionSource<bool>> queued;
     std::optional<std::string> deviceNameForTests;
 };
@@ -188,7 +191,11 @@ pw::Task<bool> UploadChanges() {
     s.unsentWriteId.reset();
     auto setPlayerTitleDataTask = PlayFabPlayerData::SetPlayerTitleData(data);
     const bool ok = co_await setPlayerTitleDataTask;
-    if (!ok) co_return false;
+    if (!ok) {
+        for (const auto& [k, sent] : data)
+            if (IsSlotName(k) && sent) s.unconfirmed = true;
+        co_return false;
+    }
     for (const auto& [k, sent] : data) {
         if (IsSlotName(k) && sent && s.claim == k) {
             // The first upload into a slot reached it: from now on it is the running game's.
@@ -337,6 +344,34 @@ bool PlayfabCloudSave::CatchUpRunningGame() {
     // The upload's new write id is in the live record now; the local file learns it at once.
     SaveGameController::WriteLocalSave();
     return true;
+}
+
+bool PlayfabCloudSave::TakeUnconfirmedUpload() {
+    return std::exchange(S().unconfirmed, false);
+}
+
+pw::Task<bool> PlayfabCloudSave::RecheckRunningGamesSlot() {
+    State& s = S();
+    if (!s.known || !PlayFabLogin::IsConnectedToPlayfab() || s.uploading) co_return false;
+    if (!s.dirty.empty()) {
+        // Still pending: the upload reads the slot before it writes and replaces an older copy
+        // of this game.
+        auto saveCloudDataTask = SaveCloudData();
+        co_return co_await saveCloudDataTask;
+    }
+    const SaveFileModel* live = SaveGameController::GetSaveFile();
+    if (!live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName)) co_return true;
+    const std::string slot = *live->CloudSaveName;
+    auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords({slot});
+    const auto records = co_await getPlayerTitleRecordsTask;
+    if (!records) co_return false;
+    // Another account, an upload begun or the slot changed here meanwhile: what was read is
+    // stale; the next upload checks the slot anyway.
+    if (!s.known || s.uploading || s.dirty.count(slot)) co_return false;
+    const auto found = records->find(slot);
+    s.cache[slot] = found == records->end() ? std::nullopt : found->second.Value;
+    CatchUpRunningGame();
+    co_return true;
 }
 
 void PlayfabCloudSave::SaveCloudSave(const SaveFileModel& record) {

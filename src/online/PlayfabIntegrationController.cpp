@@ -9,6 +9,7 @@
 #include "online/PlayFabLogging.h"
 #include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
+#include "platform/net/PlayFabApi.h"
 #include "platform/services/Log.h"
 #include "core/EventsController.h"
 
@@ -96,6 +97,16 @@ bool PlayfabIntegrationController::TakeCloudRead(const std::optional<std::map<st
     return true;
 }
 
+pw::Task<bool> PlayfabIntegrationController::RecheckAfterUnconfirmedUpload() {
+    try {
+        auto recheckTask = PlayfabCloudSave::RecheckRunningGamesSlot();
+        co_return co_await recheckTask;
+    } catch (const std::exception& e) {
+        pw::Log::Error(std::string("reading the cloud slot back failed: ") + e.what());
+    }
+    co_return false;
+}
+
 void PlayfabIntegrationController::LoadCloudSaves() {
     // Another account (or the same one, linked anew): what the cache held says nothing about
     // its slots until they are read.
@@ -115,6 +126,21 @@ void PlayfabIntegrationController::Update(float deltaTime) {
         if (cloudRetryIn_ <= 0.f) {
             cloudRetryIn_ = 0.f;
             ReloadCloudSaves();
+        }
+    }
+    if (PlayfabCloudSave::TakeUnconfirmedUpload()) {
+        // The backend may carry out an upload we gave up on well after our time-out, over a
+        // newer one; twice the time-out later, what it did has almost always landed.
+        unconfirmedRecheckIn_ =
+            unconfirmedRecheckSeconds > 0.f
+                ? unconfirmedRecheckSeconds
+                : 2.f * static_cast<float>(std::max(1, pw::net::PlayFabApi::Instance().Client().Config().totalTimeoutSeconds));
+    }
+    if (unconfirmedRecheckIn_ > 0.f && !connecting_ && !reloading_) {
+        unconfirmedRecheckIn_ -= deltaTime;
+        if (unconfirmedRecheckIn_ <= 0.f) {
+            unconfirmedRecheckIn_ = 0.f;
+            RecheckAfterUnconfirmedUpload();
         }
     }
     if (retryIn_ > 0.f && !connecting_) {

@@ -6,7 +6,10 @@
 // after the write was applied, a cut connection) and the backend going down and coming back.
 // After every step, on every account:
 //   - no slot's play time goes down, unless the player answered the slot question (which shows
-//     both games) with "Keep this game";
+//     both games) with "Keep this game"; or the backend carried out an upload of a device's game
+//     late, after a newer upload of the same game (a request held past the game's time-out:
+//     UpdateUserData has no conditional write), and then that device's next run puts the newer
+//     copy back (each such device runs once more at the end of the sequence);
 //   - the local save never loses play time (loading a slot the player chose replaces it);
 //   - no game process crashes or fails its script;
 //   - no question is asked without a real conflict: the slot of the asking game held an upload
@@ -217,6 +220,18 @@ public:
                 }
             }
             if (!why.empty()) return why;
+        }
+        // Copies the backend applied late and no run has repaired yet: each owner runs once more.
+        for (int tries = 0; !repairs_.empty(); ++tries) {
+            const Repair& r = repairs_.front();
+            if (tries == 3)
+                return "seed " + std::to_string(seed_) + ": account " + r.account + ": " + r.slot +
+                       " still holds a copy the backend applied late";
+            const int device = r.device;
+            if (auto why = Step("the end: device " + std::to_string(device) + " plays (repairs a late-applied copy)",
+                                {PlayRun(device)}, false);
+                !why.empty())
+                return why;
         }
         backend_.reset();
         return "";
@@ -512,9 +527,11 @@ private:
         lastAccounts_ = accountsAfter;
         const std::string email = backendUp ? EmailAccount() : "";
 
+        const std::string done = label + (fault ? " (fault " + faultText + ")" : "");
         auto fail = [&](const std::string& what) {
-            std::string text = "seed " + std::to_string(seed_) + ", " + label + (fault ? " (fault " + faultText + ")" : "") +
-                               ": " + what;
+            std::string text = "seed " + std::to_string(seed_) + ", " + done + ": " + what;
+            text += "\n--- the steps before";
+            for (const auto& earlier : history_) text += "\n  " + earlier;
             for (std::size_t i = 0; i < procs.size(); ++i)
                 text += "\n--- script " + scripts[i].string() + "\n" + ReadText(scripts[i]) + "--- log\n" +
                         ReadText(procs[i].log);
@@ -564,10 +581,33 @@ private:
                     const SlotSeen& a = slots.at(s);
                     const SlotSeen& b = afterSlots.at(s);
                     if (a.playTime < 0) continue;
-                    if (b.playTime + 0.5 < a.playTime && !keptSlots.count({account, s}))
+                    if (b.playTime + 0.5 < a.playTime && !keptSlots.count({account, s})) {
+                        // The backend carried out an upload of this device's game after a newer
+                        // one of the same game (a request held past the game's time-out): no
+                        // conditional write can stop that, so the game must put its newer copy
+                        // back, the next time it runs at the latest.
+                        if (const int owner = LateWriteOwner(a, b); owner >= 0) {
+                            repairs_.push_back({account, s, a.playTime, owner, stepNumber_});
+                            continue;
+                        }
                         return fail("account " + account + ": " + s + "'s play time went from " +
                                     std::to_string(a.playTime) + " to " + std::to_string(b.playTime));
+                    }
                 }
+            }
+            // A late-applied older copy is repaired by the owner's next run.
+            for (auto it = repairs_.begin(); it != repairs_.end();) {
+                const bool ran = std::any_of(runs.begin(), runs.end(), [&](const Run& r) { return r.device == it->device; });
+                if (it->step == stepNumber_ || !ran) {
+                    ++it;
+                    continue;
+                }
+                const double now = slotsOf(slotsAfter, it->account).at(it->slot).playTime;
+                if (now + 0.5 < it->playTime && accountsAfter[it->device] == it->account)
+                    return fail("account " + it->account + ": " + it->slot + " still holds the older copy (" +
+                                std::to_string(now) + " s) the backend applied late, not the device's " +
+                                std::to_string(it->playTime) + " s");
+                it = repairs_.erase(it);
             }
             // Each device stays on its account; an e-mail login moves it to the e-mail account
             // (always, without a fault); a first run finds a new account of its own.
@@ -588,7 +628,20 @@ private:
                 if (loggedIn && b != a) ++emailLogins_;
             }
         }
+        history_.push_back(done);
         return "";
+    }
+
+    // The device whose game both copies of a slot are, the newer one (before) and the older one
+    // (after); -1 when no device's game is both.
+    int LateWriteOwner(const SlotSeen& before, const SlotSeen& after) {
+        if (before.writeId.empty() || after.writeId.empty() || before.writeId == after.writeId) return -1;
+        for (std::size_t d = 0; d < devices_.size(); ++d) {
+            const LocalSeen local = Local(static_cast<int>(d));
+            if (InLineage(local, before.writeId) && InLineage(local, after.writeId) && local.writeId != after.writeId)
+                return static_cast<int>(d);
+        }
+        return -1;
     }
 
     void ClearAllFaults() {
@@ -610,6 +663,16 @@ private:
     std::vector<std::string> lastAccounts_;
     int emailLogins_ = 0;
     int stepNumber_ = 0;
+    std::vector<std::string> history_;  // the steps that passed, with their faults
+    // A slot that went back to an older copy of a device's game, until that device runs again.
+    struct Repair {
+        std::string account;
+        std::string slot;
+        double playTime = 0;  // what the slot held before
+        int device = 0;
+        int step = 0;
+    };
+    std::vector<Repair> repairs_;
 };
 
 fs::path ModelRoot(std::uint64_t seed) {

@@ -231,3 +231,52 @@ TEST_F(CloudSlotOwnershipTest, AnUploadDroppedAtQuitByTheWriteRateIsSentAtTheNex
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The backend carries out an upload the game gave up on (it timed out) only after a newer one:
+// the slot goes back to the older copy of this game. The game reads the slot back a while after
+// the unconfirmed upload and puts its newest game there again, without asking.
+TEST_F(CloudSlotOwnershipTest, AnUploadTheBackendCarriesOutAfterANewerOneIsRepaired) {
+    auto config = Config();
+    config.totalTimeoutSeconds = 1;
+    Client().Configure(config);
+    StartRun("a");
+    controller_->unconfirmedRecheckSeconds = 3.5f;
+    PlayAndSave(10);
+    ASSERT_EQ(BackendPlayTime("Save One"), 10);
+    // The next save's two writes (log, then slot) are held 2 s, past the game's 1 s time-out.
+    Dev("Fault", {{"Path", "/Client/UpdateUserData"}, {"Mode", "hang"}, {"Count", 2}, {"Seconds", 2.0}});
+    SaveGameController::AddToTotalTimePlayed(5);
+    ASSERT_TRUE(SaveGameController::SaveGame());
+    auto frames = [&](double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            PumpFor(0.02);
+            controller_->Update(0.02f);
+        }
+    };
+    auto frameUntil = [&](double seconds, auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) frames(0.05);
+        return done();
+    };
+    frames(1.4);
+    ASSERT_EQ(BackendPlayTime("Save One"), 10) << "the held write landed early";
+    PlayAndSave(5);
+    ASSERT_EQ(BackendPlayTime("Save One"), 20);
+    // The held 15 s copy lands over the 20 s one, before the game looks again.
+    ASSERT_TRUE(frameUntil(3, [&] { return BackendPlayTime("Save One") == 15; }));
+    EXPECT_GT(controller_->UnconfirmedRecheckIn(), 0.f);
+    EXPECT_TRUE(frameUntil(5, [&] { return BackendPlayTime("Save One") == 20; }));
+    Settle();
+    EXPECT_TRUE(asked_.empty());
+    // The repair's write id is this game's: the next save goes to the same slot without a question.
+    PlayAndSave(1);
+    EXPECT_EQ(BackendPlayTime("Save One"), 21);
+    EXPECT_TRUE(asked_.empty());
+}
+
+}  // namespace
+}  // namespace game::testing
