@@ -167,6 +167,7 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
         Remember(result.error, "e-mail login");
         co_return false;
     }
+    const std::string before = S().playfabId;  // the account the game's cloud slots belong to
     StoreIdentity(result.value);
     ScheduleRelogin(result.value.EntityToken.TokenExpiration);
     // Only a linked device comes back to the e-mail account at its next start, so the login
@@ -189,14 +190,26 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
         linkError = linked.error;
     }
     Remember(linkError, "device link", Failure::Link);
-    // Back to the device's own account, where the next start lands too; the player can try
-    // again from the form. Should that login fail as well, the session stays the e-mail
-    // account's for this run and the identity says so.
-    S().playfabId.clear();
+    // Back to the device login, where the next start lands too; the player can try again from
+    // the form. Compared with the account the slots belong to, so that a device login landing
+    // elsewhere reloads them (LoginWithAndroidDeviceId). Should that login fail as well, the
+    // session stays the e-mail account's for this run and the identity says so; the slots read
+    // for the other account are not used under it.
+    S().playfabId = before;
     auto backTask = LoginWithAndroidDeviceId();
     if (!co_await backTask) {
         StoreIdentity(result.value);
         ScheduleRelogin(result.value.EntityToken.TokenExpiration);
+    } else if (S().playfabId == result.value.PlayFabId) {
+        // The device login reaches the e-mail account: a link was carried out and only its
+        // answer was lost. The login succeeded; the device login already cleared the game's
+        // slot and reloads the account's slots (AccountLinked, once). The player asked for
+        // this account, so no "signed in to another account" notice.
+        S().accountSwitched = false;
+        S().lastError = {};
+        S().lastFailure = Failure::None;
+        SetAccountCreated(true);
+        co_return true;
     }
     S().lastError = linkError;
     S().lastFailure = Failure::Link;

@@ -27,6 +27,8 @@ struct State {
     std::map<std::string, std::optional<std::string>> cache;
     // False until the backend's keys were read for the signed-in player: nothing uploads then.
     bool known = false;
+    // The PlayFabId the slots were read for: under any other sign-in they are not known.
+    std::string owner;
     std::set<std::string> dirty;
     // The slot the running game's first upload goes to; it becomes the game's slot only when
     // that upload succeeds.
@@ -50,6 +52,11 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// The slots were read for the player signed in now.
+bool Known(const State& s) {
+    return s.known && s.owner == PlayFabLogin::GetPlayfabId();
 }
 
 bool IsBlank(const std::optional<std::string>& text) {
@@ -143,7 +150,7 @@ void Change(const std::string& key, std::optional<std::string> value) {
 // One upload of the keys changed here, after checking the slots it would overwrite.
 pw::Task<bool> UploadChanges() {
     State& s = S();
-    if (!s.known) co_return false;
+    if (!Known(s)) co_return false;
     std::vector<std::string> keys(s.dirty.begin(), s.dirty.end());
     if (keys.empty()) co_return true;
 
@@ -156,7 +163,7 @@ pw::Task<bool> UploadChanges() {
         const auto records = co_await getPlayerTitleRecordsTask;
         if (!records) co_return false;  // cannot check: write nothing now, try at the next save
         // The account changed while the slots were read (a login or link): nothing here is known.
-        if (!s.known) co_return false;
+        if (!Known(s)) co_return false;
         for (const auto& slot : overwrites) {
             auto found = records->find(slot);
             const std::optional<std::string> now =
@@ -250,6 +257,7 @@ void PlayfabCloudSave::SetCloudSaveFiles(const std::map<std::string, std::string
     ForgetSlots(s);
     for (const auto& [k, v] : loaded) s.cache[k] = v;
     s.known = true;
+    s.owner = PlayFabLogin::GetPlayfabId();
 }
 
 void PlayfabCloudSave::MarkUnknown() {
@@ -259,7 +267,7 @@ void PlayfabCloudSave::MarkUnknown() {
 }
 
 bool PlayfabCloudSave::IsKnown() {
-    return S().known;
+    return Known(S());
 }
 
 std::string PlayfabCloudSave::DeviceName() {
@@ -333,7 +341,7 @@ std::optional<std::string> PlayfabCloudSave::HasLoadedDefaultCloudSaveBefore() {
 
 bool PlayfabCloudSave::CatchUpRunningGame() {
     const SaveFileModel* live = SaveGameController::GetSaveFile();
-    if (!S().known || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) || !live->CloudWriteId)
+    if (!Known(S()) || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) || !live->CloudWriteId)
         return false;
     const auto there = Parse(ReadFromDictionary(*live->CloudSaveName));
     if (!there || !there->CloudWriteId || *there->CloudWriteId == *live->CloudWriteId ||
@@ -352,7 +360,7 @@ bool PlayfabCloudSave::TakeUnconfirmedUpload() {
 
 pw::Task<bool> PlayfabCloudSave::RecheckRunningGamesSlot() {
     State& s = S();
-    if (!s.known || !PlayFabLogin::IsConnectedToPlayfab() || s.uploading) co_return false;
+    if (!Known(s) || !PlayFabLogin::IsConnectedToPlayfab() || s.uploading) co_return false;
     if (!s.dirty.empty()) {
         // Still pending: the upload reads the slot before it writes and replaces an older copy
         // of this game.
@@ -367,7 +375,7 @@ pw::Task<bool> PlayfabCloudSave::RecheckRunningGamesSlot() {
     if (!records) co_return false;
     // Another account, an upload begun or the slot changed here meanwhile: what was read is
     // stale; the next upload checks the slot anyway.
-    if (!s.known || s.uploading || s.dirty.count(slot)) co_return false;
+    if (!Known(s) || s.uploading || s.dirty.count(slot)) co_return false;
     const auto found = records->find(slot);
     s.cache[slot] = found == records->end() ? std::nullopt : found->second.Value;
     CatchUpRunningGame();
@@ -381,7 +389,7 @@ void PlayfabCloudSave::SaveCloudSave(const SaveFileModel& record) {
 pw::Task<bool> PlayfabCloudSave::UpSertSaveFile(SaveFileModel record) {
     State& s = S();
     // Nothing is chosen or sent while the backend's slots are unknown.
-    if (!s.known || !PlayFabLogin::IsConnectedToPlayfab()) co_return false;
+    if (!Known(s) || !PlayFabLogin::IsConnectedToPlayfab()) co_return false;
     // The new write id goes into the live record before this returns, so the local save written
     // right after this call already names the upload (even if its reply is lost).
     if (SaveFileModel* live = SaveGameController::GetSaveFile()) {

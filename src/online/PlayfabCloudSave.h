@@ -16,7 +16,8 @@
 // counts as this game's when it has no more play time.
 //
 // Until the backend's slots have been read once for the signed-in player (IsKnown), nothing is
-// uploaded: a failed read is not taken for empty slots. A slot becomes the running game's
+// uploaded: a failed read is not taken for empty slots, and slots read for one PlayFabId are
+// not known under another sign-in. A slot becomes the running game's
 // (SaveGameController's CloudSaveName) only once an upload into it has succeeded.
 #include <functional>
 #include <map>

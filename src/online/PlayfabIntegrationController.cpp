@@ -41,8 +41,10 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
         if (co_await isLoggedIntoPlayfabAccountTask) PlayFabLogin::SetAccountCreated(true);
         auto loadExistingLogFilesTask = PlayFabLogging::LoadExistingLogFiles();
         co_await loadExistingLogFilesTask;
+        const std::string account = PlayFabLogin::GetPlayfabId();
         auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
-        const auto loaded = co_await startCloudSaveTask;
+        auto loaded = co_await startCloudSaveTask;
+        if (PlayFabLogin::GetPlayfabId() != account) loaded.reset();  // read for another account
         // Signed in, but the slots are unknown: the game plays on, uploads wait for a read.
         if (!loaded) PlayfabCloudSave::MarkUnknown();
         TakeCloudRead(loaded);
@@ -74,6 +76,7 @@ void PlayfabIntegrationController::ScheduleRetry() {
 pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
     if (!PlayFabLogin::IsConnectedToPlayfab()) co_return false;
     reloading_ = true;
+    const std::string account = PlayFabLogin::GetPlayfabId();
     std::optional<std::map<std::string, std::string>> loaded;
     try {
         auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
@@ -82,6 +85,8 @@ pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
         pw::Log::Error(std::string("reading the cloud saves failed: ") + e.what());
     }
     reloading_ = false;
+    // Signed in to another account meanwhile: these are not its slots.
+    if (PlayFabLogin::GetPlayfabId() != account) loaded.reset();
     co_return TakeCloudRead(loaded);
 }
 

@@ -280,3 +280,42 @@ TEST_F(CloudSlotOwnershipTest, AnUploadTheBackendCarriesOutAfterANewerOneIsRepai
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Both answers of the device link are lost during an e-mail login on a second device, but the
+// links were carried out: the device login now reaches the e-mail account. The login is a
+// success, and the game's slot state is the e-mail account's (its game takes a free slot there;
+// no question about the first device's game, which is no conflict).
+TEST_F(CloudSlotOwnershipTest, AnEmailLoginWhoseLinkAnswersWereLostLandsOnTheEmailAccountsSlots) {
+    StartRun("a");
+    PlayAndSave(30);
+    ASSERT_TRUE(Await(PlayFabLogin::CreateMasterAccount("", "slots@example.com", "secret123")));
+    const std::string emailAccount = PlayFabLogin::GetPlayfabId();
+
+    device_ = "device-B";
+    StartRun("b");
+    PlayAndSave(10);
+    ASSERT_NE(PlayFabLogin::GetPlayfabId(), emailAccount);
+    ASSERT_EQ(SaveGameController::GetCloudSaveName(), "Save One");
+
+    Fault("/Client/LinkAndroidDeviceID", "lost-reply", 2);
+    EXPECT_TRUE(Await(PlayFabLogin::LoginMasterAccount("slots@example.com", "secret123")));
+    EXPECT_EQ(PlayFabLogin::GetPlayfabId(), emailAccount);
+    EXPECT_EQ(PlayFabLogin::GetLastFailure(), PlayFabLogin::Failure::None);
+    EXPECT_TRUE(PlayFabLogin::IsAccountCreated());
+    EXPECT_FALSE(PlayFabLogin::TakeAccountSwitched());
+    Settle();
+    ASSERT_TRUE(PlayfabCloudSave::IsKnown());
+    EXPECT_NE(SaveGameController::GetCloudSaveName(), "Save One");
+
+    PlayAndSave(5);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(BackendPlayTime("Save One"), 30);
+    EXPECT_EQ(BackendPlayTime("Save Two"), 15);
+    EXPECT_EQ(SaveGameController::GetCloudSaveName(), "Save Two");
+}
+
+}  // namespace
+}  // namespace game::testing
