@@ -211,6 +211,34 @@ TEST_F(AccountScreensTest, LoginFormChecksThenShowsTheBackendsReason) {
     EXPECT_EQ(std::string(field->displayText()), "******");
 }
 
+// Both answers of the device link are lost, yet the links were carried out: the device login
+// reaches the e-mail account, the form reports success and the panel closes, once.
+TEST_F(AccountScreensTest, AnEmailLoginWhoseLinkAnswersWereLostClosesThePanel) {
+    Connect();
+    ASSERT_TRUE(Await(PlayFabLogin::CreateMasterAccount("", "lost@example.com", "secret123")));
+    const std::string emailAccount = PlayFabLogin::GetPlayfabId();
+    controller_.reset();
+    SwitchDevice("device-B");
+    Connect();
+    ASSERT_NE(PlayFabLogin::GetPlayfabId(), emailAccount);
+    OpenPanel();
+    ASSERT_TRUE(Tap("LoginButton"));
+    Type("LoginEmail", "lost@example.com");
+    Type("LoginPassword", "secret123");
+    Dev("Fault", {{"Path", "/Client/LinkAndroidDeviceID"}, {"Mode", "lost-reply"}, {"Count", 2}});
+    ASSERT_TRUE(Tap("LoginSubmitButton"));
+    FramesUntil([&] { return !Visible("LoginSubmitButton"); });
+    EXPECT_FALSE(Visible("LoginSubmitButton"));
+    EXPECT_EQ(PlayFabLogin::GetPlayfabId(), emailAccount);
+    EXPECT_TRUE(PlayFabLogin::IsAccountCreated());
+    FramesUntil([] { return PlayfabCloudSave::IsKnown(); });
+    EXPECT_TRUE(PlayfabCloudSave::IsKnown());
+    // The panel opens again without the Login and Create Account buttons.
+    OpenPanel();
+    EXPECT_FALSE(Visible("LoginButton"));
+    EXPECT_FALSE(Visible("CreateAccountButton"));
+}
+
 TEST_F(AccountScreensTest, CreateFormShowsEachFieldsReasonNextToItInBothErrorShapes) {
     // A user name with a space and an address without "@": a backend may name only the first
     // bad field (its own code) or all of them (InvalidParams with errorDetails).
