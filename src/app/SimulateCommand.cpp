@@ -281,7 +281,7 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
         if (bar) DrawBar(done, total, real, ("(" + std::to_string(a.jobs) + " seeds)").c_str());
     }
     if (bar) std::fprintf(stderr, "\n");
-    int failed = 0;
+    int failed = 0, stopped = 0;
     std::vector<std::vector<sim::SummaryFigure>> runs;
     double realMax = 0;
     for (Job& j : jobs) {
@@ -289,13 +289,16 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
         realMax = std::max(realMax, j.real);
         std::vector<sim::SummaryFigure> figures;
         std::string error;
-        if (!WIFEXITED(j.status) || WEXITSTATUS(j.status) != 0 ||
-            !sim::ReadSummaryJson(j.out / "summary.json", figures, &error)) {
+        // A seed stopped by a signal (130) has written its summary of what it played: it counts,
+        // as the played part of its run.
+        const bool exited = WIFEXITED(j.status) && (WEXITSTATUS(j.status) == 0 || WEXITSTATUS(j.status) == 130);
+        if (!exited || !sim::ReadSummaryJson(j.out / "summary.json", figures, &error)) {
             std::cerr << "pebblewick simulate: the run of seed " << j.seed << " failed"
                       << (error.empty() ? "" : ": " + error) << "\n";
             ++failed;
             continue;
         }
+        if (WEXITSTATUS(j.status) == 130) ++stopped;
         runs.push_back(std::move(figures));
     }
     std::string seeds;
@@ -303,7 +306,8 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
     const std::string heading = "Pebblewick balance simulation: strategy " +
                                 std::string(sim::StrategyName(a.sim.strategy)) + ", " +
                                 sim::FormatGameTime(a.sim.gameSeconds) + " of game time, " +
-                                std::to_string(runs.size()) + " seeds (" + seeds + ")";
+                                std::to_string(runs.size()) + " seeds (" + seeds + ")" +
+                                (stopped ? ", " + std::to_string(stopped) + " of them stopped before the end" : "");
     const std::string text = sim::SummaryAcrossRuns(heading, runs);
     std::string error;
     FILE* f = std::fopen((a.sim.out / "summary.txt").c_str(), "w");
@@ -315,7 +319,7 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
     std::cerr << a.jobs << " runs of " << Duration(a.sim.gameSeconds) << " in " << Duration(realMax) << " ("
               << static_cast<long long>(a.sim.gameSeconds / std::max(realMax, 1e-9))
               << " simulated seconds per real second each); results in " << a.sim.out.string() << "\n";
-    return failed ? 1 : 0;
+    return failed ? 1 : stopped || StopSignal() ? 130 : 0;
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ struct Purchase {
     int teethElement = -1;
     // Gems a second the purchase adds (gem chance, passive gems); 0 for the others.
     double gemsPerSecond = 0;
+    // The general upgrade a level of which this is (a GeneralUpgradeType); -1 for the others.
+    // MakePurchases buys such levels in batches, as the game's buy amounts do.
+    int generalUpgrade = -1;
 };
 
 // Gems a second that the field's gem pieces bring now, as measured by the simulator; the gem
@@ -131,7 +134,10 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
                       double cash, double gems, double income);
 
 // Makes the strategy's purchases with the live wallet until it chooses none (or waits), at
-// most `limit` of them; returns how many were made. `measuredIncome` is the cash per second
+// most `limit` of them; returns how many levels were bought. Where `balanced` (or `idle`) chooses
+// a level of a cash general upgrade, it buys in one step, through the game's batch purchase,
+// the run of its next levels that it would have chosen one by one: each affordable with what
+// the levels before it left, each still paying back sooner than every other open purchase. `measuredIncome` is the cash per second
 // the field pays now (0 when not known yet: the model's estimate stands in).
 // `allow` (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet.
 // `waitCost` (when given) receives the price of the cash purchase the strategy stopped at,
