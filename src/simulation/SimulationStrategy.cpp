@@ -548,7 +548,11 @@ Choice ChooseCash(Strategy s, const std::vector<Purchase>& purchases, const std:
             best.index = static_cast<int>(i);
         }
     }
-    if (best.index >= 0) best.wait = purchases[static_cast<size_t>(best.index)].cost > cash;
+    if (best.index >= 0) {
+        const size_t i = static_cast<size_t>(best.index);
+        best.wait = purchases[i].cost > cash;
+        best.payback = bestScore - std::max(0.0, purchases[i].cost - cash) / rate;
+    }
     return best;
 }
 
@@ -750,9 +754,10 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 }
 
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow, double* waitCost) {
+                  const std::function<bool(const Purchase&)>& allow, double* waitCost, double* payback) {
     int made = 0;
     if (waitCost) *waitCost = NAN;
+    if (payback) *payback = NAN;
     while (made < limit) {
         std::vector<Purchase> purchases = OpenPurchases();
         if (allow) std::erase_if(purchases, [&](const Purchase& p) { return !allow(p); });
@@ -766,6 +771,7 @@ int MakePurchases(Strategy s, int limit, double measuredIncome,
                 gains[i] = income * (EstimatedIncomeAfter(purchases[i]) / estimate - 1.0);
         const Choice c = ChoosePurchase(s, purchases, gains, game::SaveGameController::GetCurrentCash(),
                                         game::SaveGameController::GetCurrentGems(), income);
+        if (payback) *payback = c.payback;
         if (c.index < 0 || c.wait) {
             if (waitCost && c.wait) {
                 *waitCost = purchases[static_cast<size_t>(c.index)].cost;

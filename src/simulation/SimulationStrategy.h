@@ -23,6 +23,7 @@
 // simulator can never buy what a player could not. Further purchases and actions can be added
 // through PurchaseSources(): each source appends Purchase entries with a price, a currency, a
 // preview of its effect on a record and the operation that makes it.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -127,6 +128,9 @@ int ChooseMaterial(const std::vector<MaterialOption>& options, int current, doub
 struct Choice {
     int index = -1;     // into the purchases; -1: nothing to buy now
     bool wait = false;  // the chosen purchase is not affordable yet: save up for it
+    // Balanced (and idle) cash choices: seconds the chosen purchase takes to pay its price back
+    // (price over the cash a second it adds); NaN for the others.
+    double payback = NAN;
 };
 // The strategy's next purchase among `purchases` for a wallet. `income` is the cash per
 // second now (for the time to save up); `gains` the cash per second each purchase adds.
@@ -142,7 +146,10 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 // `allow` (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet.
 // `waitCost` (when given) receives the price of the cash purchase the strategy stopped at,
 // saving up for it (for `cheapest`: the cheapest cash purchase open), NaN when there is none.
+// `payback` (when given) receives the payback seconds of the cash purchase the balanced (or
+// idle) strategy stopped at (Choice::payback), NaN when there is none.
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow = {}, double* waitCost = nullptr);
+                  const std::function<bool(const Purchase&)>& allow = {}, double* waitCost = nullptr,
+                  double* payback = nullptr);
 
 }  // namespace sim

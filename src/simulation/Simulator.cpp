@@ -81,11 +81,19 @@ constexpr double kDamageStepRatio = 1.05;
 constexpr double kCalibrationShareOfTime = 0.1;
 constexpr double kCalibrationMinGapSeconds = 60.0;
 constexpr double kMaxFormulaStep = 300.0;
+// Calibrated play: the shop is looked at again after this share of the payback time of the
+// purchase the player stopped at and after this share of the game time so far (a player looks
+// less often as the levels grow many), at most kMaxLookSeconds and at least the decision time:
+// for the first hours of a game the decision time.
+constexpr double kLookShareOfPayback = 0.01;
+constexpr double kLookShareOfTime = 1e-4;
+constexpr double kMaxLookSeconds = 60.0;
 // An element further off than this at the final income counts as not reached.
 constexpr double kEstimateHorizonSeconds = 100 * 365 * 86400.0;
 constexpr double kReminderSeconds = 24 * 3600.0;  // the offline reminder is due a day after leaving
 constexpr double kOnlineSeconds = 60.0;           // idle: one minute per visit
-constexpr int kPurchasesPerLook = 200;
+// Levels bought at one look at most (batches count each level).
+constexpr int kPurchasesPerLook = 100000;
 constexpr int kMilestones[] = {5, 10, 20, 54};
 // A material whose blocks the teeth cannot grind jams the field: after this long without
 // income the player clears the field and changes the material.
@@ -813,7 +821,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         // look, the purchases `allow` lets through. `measured`: the field's cash a second (0 when
         // not known yet), `income`: what the player takes it to pay. Returns the purchases made.
         auto lookAtShop = [&](double measured, double income, const std::function<bool(const Purchase&)>& allow,
-                              double* waitCost) {
+                              double* waitCost, double* payback = nullptr) {
             ++looks;
             const std::vector<Purchase> open = OpenPurchases();
             const double cash = SaveGameController::GetCurrentCash(), gems = SaveGameController::GetCurrentGems();
@@ -824,7 +832,7 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                              (p.currency == Currency::Free && !(o.calibrated && p.name == "start overdrive"));
             if (!affordable) ++nothingAffordable;
             player.Look(now, measured, income);
-            const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured, allow, waitCost);
+            const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured, allow, waitCost, payback);
             if (made > 0) {
                 longestWait = std::max(longestWait, now - lastPurchase);
                 lastPurchase = now;
@@ -899,8 +907,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 return (overdriveAllowed || p.name != "start overdrive") && player.Allows(p, income, now);
             };
             // One look at the shop; `income` is what the player takes the field to pay.
-            auto look = [&](double income, double* waitCost) {
-                lookAtShop(income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
+            auto look = [&](double income, double* waitCost, double* payback = nullptr) {
+                lookAtShop(income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost, payback);
             };
             // Real physics for `seconds`, the player looking at the shop every decision time as
             // in full play. With `m` set, sums what the field brought: cash earned (whatever was
@@ -1066,9 +1074,9 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     continue;
                 }
                 double income = incomeNow();
-                double waitCost = NAN;
+                double waitCost = NAN, payback = NAN;
                 overdriveAllowed = false;
-                look(income, &waitCost);
+                look(income, &waitCost, &payback);
                 // The choice can change whenever another purchase becomes affordable (its time to
                 // save up is gone): the formulas stop at the first such price, not only at the
                 // one the player saves for.
@@ -1115,7 +1123,17 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
                                               game::AdController::kClaimWindowSeconds + 0.5);
                 if (nextRow > now) step = std::min(step, nextRow - now);
-                step = std::clamp(step, o.decisionSeconds, std::max(o.decisionSeconds, kMaxFormulaStep));
+                // The player looks at the shop again after the decision time, or later while what
+                // it buys takes long to pay back: late in the game levels cost a fraction of a
+                // second's income and pay back over hours, and a player buys them with the
+                // panels' Max every little while rather than each second (the share lost to the
+                // wait is at most kLookShareOfPayback of what they add).
+                const double next =
+                    std::isfinite(payback) && payback > 0
+                        ? std::max(o.decisionSeconds, std::min({kMaxLookSeconds, kLookShareOfPayback * payback,
+                                                                kLookShareOfTime * now}))
+                        : o.decisionSeconds;
+                step = std::clamp(step, next, std::max(next, kMaxFormulaStep));
                 if (boostLeft > 0) step = std::min(step, boostLeft);
                 if (zero) step = std::min(step, kZeroStepSeconds);
                 step = std::min(step, o.gameSeconds - now);
