@@ -345,6 +345,7 @@ const char* SimulateUsageText() {
            "                         the offline reminder calls the player back)\n"
            "  --jobs N               run N seeds (seed, seed+1, ...) side by side as processes, each\n"
            "                         into DIR/seed-N, with a summary across them in DIR/summary.txt\n"
+           "                         (a seed stopped with Ctrl-C counts with what it played)\n"
            "  --calibrated           play real physics only for a calibration window at each new\n"
            "                         state of the field (a new material or teeth, purchases that\n"
            "                         move what it passes, at least every six game hours), measure\n"
