@@ -113,7 +113,8 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
         } else if (arg == "--formula-after") {
             if (!value()) return false;
             if (!ToNumber(v, n) || n > 86400) {
-                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) + "\"";
+                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) +
+                        "\"";
                 return false;
             }
             a.sim.formulaFromWaitSeconds = n;
@@ -126,8 +127,9 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
         }
     }
     if (a.sim.calibrated && a.sim.strategy == sim::Strategy::Idle) {
-        error = "--calibrated plays the cheapest or balanced player (idle play is already paid by the formulas "
-                "while away)";
+        error =
+            "--calibrated plays the cheapest or balanced player (idle play is already paid by the formulas "
+            "while away)";
         return false;
     }
     return true;
@@ -291,7 +293,8 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
         std::string error;
         // A seed stopped by a signal (130) has written its summary of what it played: it counts,
         // as the played part of its run.
-        const bool exited = WIFEXITED(j.status) && (WEXITSTATUS(j.status) == 0 || WEXITSTATUS(j.status) == 130);
+        const bool exited =
+            WIFEXITED(j.status) && (WEXITSTATUS(j.status) == 0 || WEXITSTATUS(j.status) == 130);
         if (!exited || !sim::ReadSummaryJson(j.out / "summary.json", figures, &error)) {
             std::cerr << "pebblewick simulate: the run of seed " << j.seed << " failed"
                       << (error.empty() ? "" : ": " + error) << "\n";
@@ -303,11 +306,11 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
     }
     std::string seeds;
     for (const Job& j : jobs) seeds += (seeds.empty() ? "" : ", ") + std::to_string(j.seed);
-    const std::string heading = "Pebblewick balance simulation: strategy " +
-                                std::string(sim::StrategyName(a.sim.strategy)) + ", " +
-                                sim::FormatGameTime(a.sim.gameSeconds) + " of game time, " +
-                                std::to_string(runs.size()) + " seeds (" + seeds + ")" +
-                                (stopped ? ", " + std::to_string(stopped) + " of them stopped before the end" : "");
+    const std::string heading =
+        "Pebblewick balance simulation: strategy " + std::string(sim::StrategyName(a.sim.strategy)) + ", " +
+        sim::FormatGameTime(a.sim.gameSeconds) + " of game time, " + std::to_string(runs.size()) +
+        " seeds (" + seeds + ")" +
+        (stopped ? ", " + std::to_string(stopped) + " of them stopped before the end" : "");
     const std::string text = sim::SummaryAcrossRuns(heading, runs);
     std::string error;
     FILE* f = std::fopen((a.sim.out / "summary.txt").c_str(), "w");

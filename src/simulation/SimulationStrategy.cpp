@@ -217,8 +217,9 @@ void AddUnlocks(std::vector<Purchase>& out) {
 double GemsPerSecondAdded(GeneralUpgradeType t) {
     if (t == GeneralUpgradeType::IncreaseGemChance) {
         const double now = game::IncreaseGemChanceCalculations::Effect();
-        return now > 0.0 ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
-                         : 0.0;
+        return now > 0.0
+                   ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
+                   : 0.0;
     }
     if (t == GeneralUpgradeType::IncreaseOfflineGems)
         return (game::IncreaseOfflineGemsCalculations::EffectNextLevel() -
@@ -274,7 +275,8 @@ void AddActions(std::vector<Purchase>& out) {
         auto incomeWith = [e](bool materialFurnance) {
             Purchase feed;
             feed.preview = [e, materialFurnance](SaveFileModel& r) {
-                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] += 1.0;
+                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] +=
+                    1.0;
             };
             return EstimatedIncomeAfter(feed);
         };
@@ -368,10 +370,9 @@ double EstimatedIncome() {
         std::pow(std::max(1e-6, static_cast<double>(G::SpinSpeed())) / kSweepSpin, kSpinExponent) *
         std::pow(std::max(1e-6, static_cast<double>(M::Gravity())) / kSweepFallSpeed, kFallSpeedExponent) *
         kContactsOfAGroundBlock / ContactsToGrind(health, DamagePerContact());
-    const double piecesPerSecond =
-        std::pow(std::pow(std::max(1e-300, offered), -kSmoothMinimumPower) +
-                     std::pow(std::max(1e-300, passed), -kSmoothMinimumPower),
-                 -1.0 / kSmoothMinimumPower);
+    const double piecesPerSecond = std::pow(std::pow(std::max(1e-300, offered), -kSmoothMinimumPower) +
+                                                std::pow(std::max(1e-300, passed), -kSmoothMinimumPower),
+                                            -1.0 / kSmoothMinimumPower);
     return piecesPerSecond * M::CashValue();
 }
 
@@ -602,7 +603,8 @@ std::vector<Batch> PlanGeneralLevels(const std::vector<Purchase>& purchases, con
         if (p.generalUpgrade < 0 || p.currency != Currency::Cash) continue;
         const auto t = static_cast<GeneralUpgradeType>(p.generalUpgrade);
         const game::GeneralUpgradeRow* row = game::GeneralUpgradeTable::Find(t);
-        if (!row || row->currency != game::UpgradeCurrency::Cash || row->cost != game::UpgradeCostCurve::CashPower)
+        if (!row || row->currency != game::UpgradeCurrency::Cash ||
+            row->cost != game::UpgradeCostCurve::CashPower)
             continue;
         float* level = GeneralLevel(*live, t);
         if (!level) continue;
@@ -629,7 +631,8 @@ std::vector<Batch> PlanGeneralLevels(const std::vector<Purchase>& purchases, con
     std::vector<int> counts(ups.size(), 0);
     double estimate = EstimatedIncome(), spent = 0.0;
     // The other purchases' score for `left` cash at `income`, their gains `others` (scaled to it).
-    auto bestOther = [&](const std::vector<double>& others, bool scale, double left, double income, size_t& at) {
+    auto bestOther = [&](const std::vector<double>& others, bool scale, double left, double income,
+                         size_t& at) {
         const double rate = std::max(income, 1e-9);
         double best = std::numeric_limits<double>::infinity();
         at = purchases.size();
@@ -637,7 +640,8 @@ std::vector<Batch> PlanGeneralLevels(const std::vector<Purchase>& purchases, con
             bool general = false;
             for (const Upgrade& u : ups) general = general || u.index == i;
             if (general) continue;
-            const double sc = PaybackScore(purchases[i], others[i] * (scale ? income / income0 : 1.0), left, rate);
+            const double sc =
+                PaybackScore(purchases[i], others[i] * (scale ? income / income0 : 1.0), left, rate);
             if (sc < best) best = sc, at = i;
         }
         return best;
@@ -662,10 +666,12 @@ std::vector<Batch> PlanGeneralLevels(const std::vector<Purchase>& purchases, con
             *up.level = up.start + n + 1.0f;
             const double after = EstimatedIncome();
             *up.level = up.start + n;
-            const double score = PaybackScore(purchases[up.index],
-                                              estimate > 0.0 ? income * (after / estimate - 1.0) : 0.0, left, rate, price);
+            const double score =
+                PaybackScore(purchases[up.index], estimate > 0.0 ? income * (after / estimate - 1.0) : 0.0,
+                             left, rate, price);
             if (best == ups.size() || beats(score, up.index, bestScore, ups[best].index))
-                best = u, bestScore = score, bestPrice = price, bestAfter = after, bestAffordable = price <= left;
+                best = u, bestScore = score, bestPrice = price, bestAfter = after,
+                bestAffordable = price <= left;
         }
         if (best == ups.size() || !bestAffordable || !std::isfinite(bestScore)) break;
         if (k == 0 && best != chosenUp) break;  // the choice is made with the previews
@@ -705,7 +711,8 @@ std::vector<Batch> PlanGeneralLevels(const std::vector<Purchase>& purchases, con
     }
     place(std::vector<int>(ups.size(), 0));
     for (size_t k = 0; k < n; ++k) {
-        if (plan.empty() || plan.back().type != ups[steps[k].up].type) plan.push_back({ups[steps[k].up].type, 0});
+        if (plan.empty() || plan.back().type != ups[steps[k].up].type)
+            plan.push_back({ups[steps[k].up].type, 0});
         ++plan.back().levels;
     }
     return plan;
@@ -735,8 +742,9 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
             if (payback <= soonest) soonest = payback, gemChoice = static_cast<int>(i);
         }
         if (gemChoice >= 0)
-            return purchases[static_cast<size_t>(gemChoice)].cost <= gems ? Choice{gemChoice, false}
-                                                                          : ChooseCash(s, purchases, gains, cash, income);
+            return purchases[static_cast<size_t>(gemChoice)].cost <= gems
+                       ? Choice{gemChoice, false}
+                       : ChooseCash(s, purchases, gains, cash, income);
     }
     for (size_t i = 0; i < purchases.size(); ++i) {
         const Purchase& p = purchases[i];
@@ -789,10 +797,10 @@ int MakePurchases(Strategy s, int limit, double measuredIncome,
             if (!plan.empty() && !(plan.size() == 1 && plan[0].levels == 1)) {
                 bool refused = false;
                 for (const Batch& b : plan) {
-                    const bool bought =
-                        b.levels == 1 ? game::GeneralUpgradeController::UpgradeGeneralOption(b.type)
-                                      : game::GeneralUpgradeController::UpgradeGeneralOption(
-                                            b.type, static_cast<float>(b.levels - 1));
+                    const bool bought = b.levels == 1
+                                            ? game::GeneralUpgradeController::UpgradeGeneralOption(b.type)
+                                            : game::GeneralUpgradeController::UpgradeGeneralOption(
+                                                  b.type, static_cast<float>(b.levels - 1));
                     if (!bought) {
                         refused = true;
                         break;

@@ -141,13 +141,12 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 // most `limit` of them; returns how many levels were bought. Where `balanced` (or `idle`) chooses
 // a level of a cash general upgrade, it buys in one step, through the game's batch purchase,
 // the run of its next levels that it would have chosen one by one: each affordable with what
-// the levels before it left, each still paying back sooner than every other open purchase. `measuredIncome` is the cash per second
-// the field pays now (0 when not known yet: the model's estimate stands in).
-// `allow` (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet.
-// `waitCost` (when given) receives the price of the cash purchase the strategy stopped at,
-// saving up for it (for `cheapest`: the cheapest cash purchase open), NaN when there is none.
-// `payback` (when given) receives the payback seconds of the cash purchase the balanced (or
-// idle) strategy stopped at (Choice::payback), NaN when there is none.
+// the levels before it left, each still paying back sooner than every other open purchase. `measuredIncome`
+// is the cash per second the field pays now (0 when not known yet: the model's estimate stands in). `allow`
+// (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet. `waitCost` (when given)
+// receives the price of the cash purchase the strategy stopped at, saving up for it (for `cheapest`: the
+// cheapest cash purchase open), NaN when there is none. `payback` (when given) receives the payback seconds
+// of the cash purchase the balanced (or idle) strategy stopped at (Choice::payback), NaN when there is none.
 int MakePurchases(Strategy s, int limit, double measuredIncome,
                   const std::function<bool(const Purchase&)>& allow = {}, double* waitCost = nullptr,
                   double* payback = nullptr);

@@ -12,8 +12,8 @@
 
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
-#include "balance/MaterialData.h"
 #include "balance/MaterialCalculations.h"
+#include "balance/MaterialData.h"
 #include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
 #include "platform/storage/Paths.h"
@@ -336,7 +336,9 @@ TEST_F(SimulationPurchaseTest, GeneralLevelsInBatchesBuyWhatOneAtATimeBuys) {
     graphite.SpawnTimeLevel = game::MaterialCalculations::MaxSpawnTimeLevel();
     graphite.GravityLevel = game::MaterialCalculations::MaxGravityLevel();
     // Only the general upgrades (each other's competition, exactly) or everything open.
-    const std::function<bool(const Purchase&)> onlyGeneral = [](const Purchase& p) { return p.generalUpgrade >= 0; };
+    const std::function<bool(const Purchase&)> onlyGeneral = [](const Purchase& p) {
+        return p.generalUpgrade >= 0;
+    };
     for (const Case& c : cases) {
         for (const bool everything : {false, true}) {
             auto start = [&] {
@@ -359,7 +361,8 @@ TEST_F(SimulationPurchaseTest, GeneralLevelsInBatchesBuyWhatOneAtATimeBuys) {
             looks = 0;
             int batched = 0;
             while (const int made = MakePurchases(Strategy::Balanced, 1000, c.income, allow)) batched += made;
-            SCOPED_TRACE(std::string(c.what) + (everything ? ", everything open" : ", general upgrades only"));
+            SCOPED_TRACE(std::string(c.what) +
+                         (everything ? ", everything open" : ", general upgrades only"));
             EXPECT_EQ(batched, oneByOne);
             EXPECT_GT(oneByOne, 3);
             EXPECT_EQ(Record().GeneralUpgradeModel->IncreaseMaterialValueLevel,
@@ -449,8 +452,8 @@ TEST_F(SimulationPurchaseTest, TheIncomeModelPassesWhatTheMeasuredFieldPasses) {
         m.GravityLevel = p.fall < 0 ? mm.GravityMaxLevel : static_cast<float>(p.fall);
         const double pieces = EstimatedIncome() / game::MaterialCalculations::CashValue();
         EXPECT_NEAR(pieces / p.piecesPerSecond, 1.0, 0.06)
-            << "teeth " << p.teeth << ", spawn " << p.spawn << ", fall " << p.fall << ", spin " << p.spin << ": "
-            << pieces << " pieces/s";
+            << "teeth " << p.teeth << ", spawn " << p.spawn << ", fall " << p.fall << ", spin " << p.spin
+            << ": " << pieces << " pieces/s";
     }
 }
 
