@@ -216,8 +216,9 @@ void AddUnlocks(std::vector<Purchase>& out) {
 double GemsPerSecondAdded(GeneralUpgradeType t) {
     if (t == GeneralUpgradeType::IncreaseGemChance) {
         const double now = game::IncreaseGemChanceCalculations::Effect();
-        return now > 0.0 ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
-                         : 0.0;
+        return now > 0.0
+                   ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
+                   : 0.0;
     }
     if (t == GeneralUpgradeType::IncreaseOfflineGems)
         return (game::IncreaseOfflineGemsCalculations::EffectNextLevel() -
@@ -272,7 +273,8 @@ void AddActions(std::vector<Purchase>& out) {
         auto incomeWith = [e](bool materialFurnance) {
             Purchase feed;
             feed.preview = [e, materialFurnance](SaveFileModel& r) {
-                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] += 1.0;
+                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] +=
+                    1.0;
             };
             return EstimatedIncomeAfter(feed);
         };
@@ -366,10 +368,9 @@ double EstimatedIncome() {
         std::pow(std::max(1e-6, static_cast<double>(G::SpinSpeed())) / kSweepSpin, kSpinExponent) *
         std::pow(std::max(1e-6, static_cast<double>(M::Gravity())) / kSweepFallSpeed, kFallSpeedExponent) *
         kContactsOfAGroundBlock / ContactsToGrind(health, DamagePerContact());
-    const double piecesPerSecond =
-        std::pow(std::pow(std::max(1e-300, offered), -kSmoothMinimumPower) +
-                     std::pow(std::max(1e-300, passed), -kSmoothMinimumPower),
-                 -1.0 / kSmoothMinimumPower);
+    const double piecesPerSecond = std::pow(std::pow(std::max(1e-300, offered), -kSmoothMinimumPower) +
+                                                std::pow(std::max(1e-300, passed), -kSmoothMinimumPower),
+                                            -1.0 / kSmoothMinimumPower);
     return piecesPerSecond * M::CashValue();
 }
 
@@ -574,8 +575,9 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
             if (payback <= soonest) soonest = payback, gemChoice = static_cast<int>(i);
         }
         if (gemChoice >= 0)
-            return purchases[static_cast<size_t>(gemChoice)].cost <= gems ? Choice{gemChoice, false}
-                                                                          : ChooseCash(s, purchases, gains, cash, income);
+            return purchases[static_cast<size_t>(gemChoice)].cost <= gems
+                       ? Choice{gemChoice, false}
+                       : ChooseCash(s, purchases, gains, cash, income);
     }
     for (size_t i = 0; i < purchases.size(); ++i) {
         const Purchase& p = purchases[i];

@@ -14,10 +14,10 @@
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
-#include "balance/MaterialData.h"
 #include "balance/IncreaseGemChanceCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
+#include "balance/MaterialData.h"
 #include "interface/NextUnlockRow.h"
 #include "interface/StatisticsPrefab.h"
 #include "notices/AdController.h"
@@ -33,12 +33,12 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/LineChart.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
 #include "progression/OverDriveController.h"
-#include "playfield/GameController.h"
 #include "shell/GameSession.h"
 
 namespace sim {
@@ -273,10 +273,11 @@ Row TakeRow(double time, bool online, double income = NAN) {
     if (!s) return r;
     r.cash = s->CurrentCash;
     r.gems = s->CurrentGems;
-    r.cashPerSecond = !online                                ? 0.0
-                      : std::isfinite(income)                ? income
-                      : game::MaterialController::Instance ? game::MaterialController::Instance->GetAverageEarnings()
-                                                             : 0.0;
+    r.cashPerSecond = !online                 ? 0.0
+                      : std::isfinite(income) ? income
+                      : game::MaterialController::Instance
+                          ? game::MaterialController::Instance->GetAverageEarnings()
+                          : 0.0;
     r.bodies = BodiesInField();
     r.material = static_cast<int>(s->SelectedMaterialType);
     r.teeth = static_cast<int>(s->SelectedTeethType);
@@ -416,11 +417,11 @@ std::string StagesText(const std::vector<Row>& rows) {
         std::sort(income.begin(), income.end());
         const double end = j < rows.size() ? rows[j].time : rows.back().time;
         char line[256];
-        std::snprintf(line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n",
-                      rows[i].materialsUnlocked, FormatGameTime(rows[i].time).c_str(),
-                      FormatGameTime(end - rows[i].time).c_str(), ElementName(rows[j - 1].material).c_str(),
-                      ElementName(rows[j - 1].teeth).c_str(), income.empty() ? 0.0 : income[income.size() / 2],
-                      online ? 100.0 * damage / online : 0.0);
+        std::snprintf(
+            line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n", rows[i].materialsUnlocked,
+            FormatGameTime(rows[i].time).c_str(), FormatGameTime(end - rows[i].time).c_str(),
+            ElementName(rows[j - 1].material).c_str(), ElementName(rows[j - 1].teeth).c_str(),
+            income.empty() ? 0.0 : income[income.size() / 2], online ? 100.0 * damage / online : 0.0);
         text += line;
         i = j;
     }
@@ -735,7 +736,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     std::vector<Row> rows;
     UnlockTimes unlocks;
     double longestWait = 0, lastPurchase = 0;
-    long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0, remembered = 0, boostsByFormula = 0;
+    long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0, remembered = 0,
+              boostsByFormula = 0;
     double physicsSeconds = 0;  // game seconds played on real physics
     double played = 0;          // game seconds simulated: less than given when stopped early
     MaterialPlayer player;
@@ -812,11 +814,12 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         // starts no overdrive of its own choosing, so that one does not count), the player's
         // look, the purchases `allow` lets through. `measured`: the field's cash a second (0 when
         // not known yet), `income`: what the player takes it to pay. Returns the purchases made.
-        auto lookAtShop = [&](double measured, double income, const std::function<bool(const Purchase&)>& allow,
-                              double* waitCost) {
+        auto lookAtShop = [&](double measured, double income,
+                              const std::function<bool(const Purchase&)>& allow, double* waitCost) {
             ++looks;
             const std::vector<Purchase> open = OpenPurchases();
-            const double cash = SaveGameController::GetCurrentCash(), gems = SaveGameController::GetCurrentGems();
+            const double cash = SaveGameController::GetCurrentCash(),
+                         gems = SaveGameController::GetCurrentGems();
             bool affordable = false;
             for (const Purchase& p : open)
                 affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
@@ -844,9 +847,11 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 using M = game::MaterialCalculations;
                 using G = game::GrinderCalculations;
                 const game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                const double health = M::GetMaterialHealth(r->SelectedMaterialType, game::MaterialSize::Size5);
+                const double health =
+                    M::GetMaterialHealth(r->SelectedMaterialType, game::MaterialSize::Size5);
                 const double share = health > 0 ? std::min(1.0, DamagePerContact() / health) : 1.0;
-                const game::GeneralUpgradeModel gu = r->GeneralUpgradeModel.value_or(game::GeneralUpgradeModel{});
+                const game::GeneralUpgradeModel gu =
+                    r->GeneralUpgradeModel.value_or(game::GeneralUpgradeModel{});
                 return FieldKey{static_cast<double>(r->SelectedMaterialType),
                                 static_cast<double>(r->SelectedTeethType),
                                 static_cast<double>(M::CurrentSpawnTimeLevel()),
@@ -900,7 +905,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
             };
             // One look at the shop; `income` is what the player takes the field to pay.
             auto look = [&](double income, double* waitCost) {
-                lookAtShop(income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
+                lookAtShop(
+                    income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
             };
             // Real physics for `seconds`, the player looking at the shop every decision time as
             // in full play. With `m` set, sums what the field brought: cash earned (whatever was
@@ -924,7 +930,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     if (now >= nextLook - 1e-9) {
                         nextLook = now + o.decisionSeconds;
                         const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
-                        const double measured = mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
+                        const double measured =
+                            mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
                         look(measured > 0 ? measured : EstimatedIncome(), nullptr);
                         gemsAfter = SaveGameController::GetCurrentGems();
                         if (m) {
@@ -958,7 +965,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 const double t0 = now;
                 // A second at a time, the cash earned after each, until the income is steady.
                 const double spawn = static_cast<double>(game::MaterialCalculations::SpawnSpeed());
-                const double shortest = std::min(o.calibrationSeconds, std::max(kMinWindowSeconds, 2.0 * spawn));
+                const double shortest =
+                    std::min(o.calibrationSeconds, std::max(kMinWindowSeconds, 2.0 * spawn));
                 std::vector<double> earned{0.0};
                 while (!stopped && now - t0 < o.calibrationSeconds - 1e-9 && now < o.gameSeconds - 1e-9) {
                     play(std::min(1.0, o.calibrationSeconds - (now - t0)), &m);
@@ -969,13 +977,15 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     if (now - t0 < shortest - 1e-9 || half == 0) continue;
                     const double first = earned[half] / static_cast<double>(half);
                     const double second = (earned[n] - earned[half]) / static_cast<double>(n - half);
-                    if (first > 0 && second > 0 && std::abs(first - second) <= kSteadyShare * 0.5 * (first + second))
+                    if (first > 0 && second > 0 &&
+                        std::abs(first - second) <= kSteadyShare * 0.5 * (first + second))
                         break;
                 }
                 const double span = now - t0;
                 if (span > 0) {
                     cal.cash = std::max(0.0, m.cash) / span;
-                    cal.gemDrops = std::max(0.0, m.gems / span - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
+                    cal.gemDrops = std::max(
+                        0.0, m.gems / span - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
                     cal.pieces = std::max(0.0, m.pieces) / span;
                 }
                 cal.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
@@ -988,7 +998,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 SetMeasuredGemDrops(cal.gemDrops);
                 // Remembered only when the window measured one state, and something.
                 cal.measuredAt = now;
-                if (cal.key == before && cal.cash > 0) measuredStates[cal.key] = lastOfSelection[cal.state] = cal;
+                if (cal.key == before && cal.cash > 0)
+                    measuredStates[cal.key] = lastOfSelection[cal.state] = cal;
             };
             // A state measured before stands in for a new window: its rates, carried to today's
             // cash a piece and gem chance by the formulas.
@@ -1004,7 +1015,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                         last->second.fieldEstimate > 0 ? fieldEstimate() / last->second.fieldEstimate : 0.0;
                     if (moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove &&
                         now - last->second.measuredAt < std::clamp(kCalibrationShareOfTime * now,
-                                                                   kCalibrationMinGapSeconds, kCalibrationEverySeconds))
+                                                                   kCalibrationMinGapSeconds,
+                                                                   kCalibrationEverySeconds))
                         found = &last->second;
                 }
                 if (!found) return false;
@@ -1041,10 +1053,12 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     const double steady = incomeNow();
                     game::SaveFileModel* r = SaveGameController::GetSaveFile();
                     const bool sameField = moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove;
-                    if ((sameField || now - lastBoostAt < kBoostRecentSeconds) && steady > 0 && r->OverDriveModel) {
+                    if ((sameField || now - lastBoostAt < kBoostRecentSeconds) && steady > 0 &&
+                        r->OverDriveModel) {
                         boost = sameField ? known->second : lastBoost;
                         // As the game starts one: the cooldown set, the use counted.
-                        r->OverDriveModel->OverdriveCooldownTime = game::OverDriveController::CurrentCooldownSeconds;
+                        r->OverDriveModel->OverdriveCooldownTime =
+                            game::OverDriveController::CurrentCooldownSeconds;
                         SaveGameController::GetStatsModel()->TotalOverDriveUsed += 1;
                         boostLeft = game::OverDriveController::RunTime;
                         ++boostsByFormula;
@@ -1059,8 +1073,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     // the overdrive grinds beyond it is the waiting pile, which the field would
                     // have paid anyway.
                     if (span > 0 && steady > 0 && m.cash > 0 && cal.state == state()) {
-                        lastBoost = boosts[state()] = {std::clamp(m.cash / span / steady, 1.0, kBoostMostFactor),
-                                                       fieldEstimate()};
+                        lastBoost = boosts[state()] = {
+                            std::clamp(m.cash / span / steady, 1.0, kBoostMostFactor), fieldEstimate()};
                         lastBoostAt = now;
                     }
                     continue;
@@ -1088,7 +1102,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 // short steps, so that the player sees it and gives the material up as it would
                 // on physics; then measured again (the jam knock may have freed the field).
                 const bool zero = !(income > 0);
-                if ((zero && now - cal.measuredAt >= kJamSeconds) || (!zero && wait < o.formulaFromWaitSeconds)) {
+                if ((zero && now - cal.measuredAt >= kJamSeconds) ||
+                    (!zero && wait < o.formulaFromWaitSeconds)) {
                     calibrate();
                     continue;
                 }
@@ -1111,7 +1126,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 if (std::isfinite(waitCost) && income > 0)
                     step = std::min(step, (waitCost - SaveGameController::GetCurrentCash()) / income);
                 game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                if (r->AdDataModel && r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
+                if (r->AdDataModel &&
+                    r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
                     step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
                                               game::AdController::kClaimWindowSeconds + 0.5);
                 if (nextRow > now) step = std::min(step, nextRow - now);
@@ -1134,8 +1150,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                         std::max(0.f, r->AdDataModel->BonusGemsSecondsRemaining - static_cast<float>(step));
                 // The cooldown counts down only while no overdrive runs.
                 if (r->OverDriveModel)
-                    r->OverDriveModel->OverdriveCooldownTime =
-                        std::max(0.f, r->OverDriveModel->OverdriveCooldownTime - static_cast<float>(step - boosted));
+                    r->OverDriveModel->OverdriveCooldownTime = std::max(
+                        0.f, r->OverDriveModel->OverdriveCooldownTime - static_cast<float>(step - boosted));
                 r->TotalTimePlayed += static_cast<float>(step);
                 now += step;
                 setClock(now);
@@ -1180,7 +1196,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                                             : 0.0;
                 const double income = measured > 0 ? measured : EstimatedIncome();
                 lookAtShop(
-                    measured, income, [&](const Purchase& p) { return player.Allows(p, income, now); }, nullptr);
+                    measured, income, [&](const Purchase& p) { return player.Allows(p, income, now); },
+                    nullptr);
                 gemsAfterLook = SaveGameController::GetCurrentGems();
             }
             if (now >= nextRow - 1e-9) writeRow(true);
@@ -1232,9 +1249,11 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         // The same figures for every run, so that --jobs can set them side by side.
         for (int n : {20, 54}) {
             f.push_back({"material element " + std::to_string(n) + ", reached or at the final income",
-                         UnlockTimes::AtFinalIncome(unlocks.material, n, true, played, lastIncome), K::Seconds});
+                         UnlockTimes::AtFinalIncome(unlocks.material, n, true, played, lastIncome),
+                         K::Seconds});
             f.push_back({"teeth element " + std::to_string(n) + ", reached or at the final income",
-                         UnlockTimes::AtFinalIncome(unlocks.teeth, n, false, played, lastIncome), K::Seconds});
+                         UnlockTimes::AtFinalIncome(unlocks.teeth, n, false, played, lastIncome),
+                         K::Seconds});
         }
         f.push_back({"cash at the end", last.cash, K::Amount});
         f.push_back({"cash per second at the end", lastIncome, K::Amount});

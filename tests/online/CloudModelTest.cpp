@@ -167,26 +167,30 @@ public:
             const auto slots = Slots(DeviceAccount(device));
             // A question that is really due is answered first.
             if (local.slot && RealConflict(local, slots) && rng_() % 4 != 0) {
-                why = Step(label + ": answer the question on device " + std::to_string(device), {AnswerRun(device)}, false);
+                why = Step(label + ": answer the question on device " + std::to_string(device),
+                           {AnswerRun(device)}, false);
             } else {
                 switch (rng_() % 12) {
                     case 0:
                     case 1:
                     case 2:
-                        why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                        why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)},
+                                   false);
                         break;
                     case 3:
                     case 4: {
-                        const int other = static_cast<int>((device + 1 + rng_() % (devices_.size() - 1)) % devices_.size());
-                        why = Step(label + ": devices " + std::to_string(device) + " and " + std::to_string(other) +
-                                       " at the same time",
+                        const int other =
+                            static_cast<int>((device + 1 + rng_() % (devices_.size() - 1)) % devices_.size());
+                        why = Step(label + ": devices " + std::to_string(device) + " and " +
+                                       std::to_string(other) + " at the same time",
                                    {PlayRun(device), PlayRun(other)}, false);
                         break;
                     }
                     case 5:
                     case 6:
-                        why = Step(label + ": a backend fault while device " + std::to_string(device) + " plays",
-                                   {PlayRun(device)}, true);
+                        why = Step(
+                            label + ": a backend fault while device " + std::to_string(device) + " plays",
+                            {PlayRun(device)}, true);
                         break;
                     case 7:
                         why = BackendDownAndBack(label, device);
@@ -196,7 +200,8 @@ public:
                         for (const char* s : kSlots)
                             if (slots.at(s).playTime >= 0) taken.push_back(s);
                         if (taken.empty()) {
-                            why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                            why = Step(label + ": play on device " + std::to_string(device),
+                                       {PlayRun(device)}, false);
                         } else {
                             const std::string slot = taken[rng_() % taken.size()];
                             why = Step(label + ": device " + std::to_string(device) + " loads " + slot,
@@ -206,12 +211,14 @@ public:
                     }
                     default:
                         if (EmailAccount().empty()) {
-                            why = Step(label + ": device " + std::to_string(device) + " creates the e-mail account",
-                                       {CreateAccountRun(device)}, false);
+                            why = Step(
+                                label + ": device " + std::to_string(device) + " creates the e-mail account",
+                                {CreateAccountRun(device)}, false);
                         } else if (const auto outside = DevicesOutside(EmailAccount()); !outside.empty()) {
                             why = EmailLoginStep(label, outside[rng_() % outside.size()]);
                         } else {
-                            why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                            why = Step(label + ": play on device " + std::to_string(device),
+                                       {PlayRun(device)}, false);
                         }
                         break;
                 }
@@ -239,7 +246,9 @@ private:
         client_.Configure(c);
     }
 
-    json Dev(const std::string& what, const json& body) { return pwtest::DevCall(client_, *backend_, what, body); }
+    json Dev(const std::string& what, const json& body) {
+        return pwtest::DevCall(client_, *backend_, what, body);
+    }
 
     // The device's login id, as its config folder keeps it ("" before its first run).
     std::string LoginId(int device) {
@@ -271,7 +280,8 @@ private:
     AccountSlots AllSlots() {
         AccountSlots all;
         const json accounts = Dev("Accounts", json::object());
-        for (const auto& id : accounts["PlayFabIds"]) all[id.get<std::string>()] = Slots(id.get<std::string>());
+        for (const auto& id : accounts["PlayFabIds"])
+            all[id.get<std::string>()] = Slots(id.get<std::string>());
         return all;
     }
 
@@ -354,15 +364,16 @@ private:
     }
 
     Run LoadRun(int device, const std::string& slot) {
-        static const std::map<std::string, std::string> buttons = {
-            {"Save One", "CloudSaveOneButton"}, {"Save Two", "CloudSaveTwoButton"}, {"Save Three", "CloudSaveThreeButton"}};
+        static const std::map<std::string, std::string> buttons = {{"Save One", "CloudSaveOneButton"},
+                                                                   {"Save Two", "CloudSaveTwoButton"},
+                                                                   {"Save Three", "CloudSaveThreeButton"}};
         Run r;
         r.device = device;
         r.kind = Run::Kind::LoadSlot;
         r.loadedSlot = slot;
         r.accountScene = true;
-        r.script = {"waitreal 1.5", "tap " + buttons.at(slot), "wait 0.5", "tap LoadCloudSaveButton", "waitreal 1",
-                    "wait " + Seconds(3, 60), "quit"};
+        r.script = {"waitreal 1.5", "tap " + buttons.at(slot), "wait 0.5", "tap LoadCloudSaveButton",
+                    "waitreal 1",   "wait " + Seconds(3, 60),  "quit"};
         return r;
     }
 
@@ -388,10 +399,17 @@ private:
         r.kind = Run::Kind::EmailLogin;
         r.accountScene = true;
         // The form needs the start-up connection done (the panel offers no login before).
-        r.script = {"waitreal 2.5",          "tap LoginButton",       "wait 0.5",
-                    "tap LoginEmail",        std::string("type ") + kEmail, "tap LoginPassword",
-                    std::string("type ") + kPassword, "tap LoginSubmitButton", "waitreal 2",
-                    "wait " + Seconds(3, 30), "quit"};
+        r.script = {"waitreal 2.5",
+                    "tap LoginButton",
+                    "wait 0.5",
+                    "tap LoginEmail",
+                    std::string("type ") + kEmail,
+                    "tap LoginPassword",
+                    std::string("type ") + kPassword,
+                    "tap LoginSubmitButton",
+                    "waitreal 2",
+                    "wait " + Seconds(3, 30),
+                    "quit"};
         return r;
     }
 
@@ -403,7 +421,8 @@ private:
             case 0:
                 return Step(what + " (with a backend fault)", {EmailLoginRun(device)}, true);
             case 1: {
-                const int other = static_cast<int>((device + 1 + rng_() % (devices_.size() - 1)) % devices_.size());
+                const int other =
+                    static_cast<int>((device + 1 + rng_() % (devices_.size() - 1)) % devices_.size());
                 return Step(what + " while device " + std::to_string(other) + " plays",
                             {EmailLoginRun(device), PlayRun(other)}, false);
             }
@@ -417,22 +436,34 @@ private:
         r.device = device;
         r.kind = Run::Kind::CreateAccount;
         r.accountScene = true;
-        r.script = {"waitreal 1.5",         "tap CreateAccountButton", "wait 0.5",
-                    "tap CreateEmail",      std::string("type ") + kEmail,  "tap CreatePassword",
-                    std::string("type ") + kPassword, "tap CreateSubmitButton",  "waitreal 1.5",
-                    "wait " + Seconds(3, 30), "quit"};
+        r.script = {"waitreal 1.5",
+                    "tap CreateAccountButton",
+                    "wait 0.5",
+                    "tap CreateEmail",
+                    std::string("type ") + kEmail,
+                    "tap CreatePassword",
+                    std::string("type ") + kPassword,
+                    "tap CreateSubmitButton",
+                    "waitreal 1.5",
+                    "wait " + Seconds(3, 30),
+                    "quit"};
         return r;
     }
 
     // ---- Faults ----
 
     json RandomFault(bool emailLogin) {
-        static const char* paths[] = {"/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID",
-                                      "*", "/Client/LoginWithEmailAddress", "/Client/LinkAndroidDeviceID"};
+        static const char* paths[] = {"/Client/GetUserData",
+                                      "/Client/UpdateUserData",
+                                      "/Client/LoginWithAndroidDeviceID",
+                                      "*",
+                                      "/Client/LoginWithEmailAddress",
+                                      "/Client/LinkAndroidDeviceID"};
         static const char* modes[] = {"hang", "5xx", "garbage", "throttle", "expire", "lost-reply", "refuse"};
         const std::string mode = modes[rng_() % std::size(modes)];
         const std::size_t choices = emailLogin ? std::size(paths) : std::size(paths) - 2;
-        json f = {{"Path", paths[rng_() % choices]}, {"Mode", mode}, {"Count", 1 + static_cast<int>(rng_() % 3)}};
+        json f = {
+            {"Path", paths[rng_() % choices]}, {"Mode", mode}, {"Count", 1 + static_cast<int>(rng_() % 3)}};
         if (mode == "hang") f["Seconds"] = rng_() % 3 == 0 ? 12.0 : 3.0;
         if (mode == "throttle") f["Seconds"] = 1.0;
         return f;
@@ -441,16 +472,19 @@ private:
     std::string BackendDownAndBack(const std::string& label, int device) {
         backend_->Stop();
         Run r = PlayRun(device);
-        auto why = Step(label + ": device " + std::to_string(device) + " plays while the backend is down", {r}, false,
+        auto why = Step(label + ": device " + std::to_string(device) + " plays while the backend is down",
+                        {r}, false,
                         /*backendUp=*/false);
         StartBackend(port_);
         if (!why.empty()) return why;
-        return Step(label + ": backend back, device " + std::to_string(device) + " plays", {PlayRun(device)}, false);
+        return Step(label + ": backend back, device " + std::to_string(device) + " plays", {PlayRun(device)},
+                    false);
     }
 
     // ---- One step: runs (at the same time), then the checks ----
 
-    std::string Step(const std::string& label, const std::vector<Run>& runs, bool fault, bool backendUp = true) {
+    std::string Step(const std::string& label, const std::vector<Run>& runs, bool fault,
+                     bool backendUp = true) {
         ++stepNumber_;
         std::map<int, LocalSeen> before;
         std::map<int, std::string> accountBefore;
@@ -468,25 +502,21 @@ private:
         std::vector<Process> procs;
         std::vector<fs::path> scripts;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            const fs::path script = root_ / ("step" + std::to_string(stepNumber_) + "-" + std::to_string(i) + ".txt");
+            const fs::path script =
+                root_ / ("step" + std::to_string(stepNumber_) + "-" + std::to_string(i) + ".txt");
             std::ofstream(script) << [&] {
                 std::string text;
                 for (const auto& line : runs[i].script) text += line + "\n";
                 return text;
             }();
-            std::vector<std::string> args = {GamePath(),
-                                             "--headless",
-                                             "--data-dir",
-                                             devices_[runs[i].device].data.string(),
-                                             "--config-dir",
-                                             devices_[runs[i].device].config.string(),
-                                             "--backend",
-                                             "http://127.0.0.1:" + std::to_string(port_),
-                                             "--script",
-                                             script.string()};
+            std::vector<std::string> args = {GamePath(),     "--headless",
+                                             "--data-dir",   devices_[runs[i].device].data.string(),
+                                             "--config-dir", devices_[runs[i].device].config.string(),
+                                             "--backend",    "http://127.0.0.1:" + std::to_string(port_),
+                                             "--script",     script.string()};
             if (runs[i].accountScene) args.insert(args.end(), {"--scene", "AccountScene"});
-            procs.push_back(Process::Start(args, root_ / ("step" + std::to_string(stepNumber_) + "-" +
-                                                          std::to_string(i) + ".log")));
+            procs.push_back(Process::Start(
+                args, root_ / ("step" + std::to_string(stepNumber_) + "-" + std::to_string(i) + ".log")));
             scripts.push_back(script);
         }
         std::string faultText;
@@ -508,13 +538,14 @@ private:
         lastSlots_ = slotsAfter;
         std::vector<std::string> accountsAfter = accountsBefore;
         if (backendUp)
-            for (std::size_t d = 0; d < devices_.size(); ++d) accountsAfter[d] = DeviceAccount(static_cast<int>(d));
+            for (std::size_t d = 0; d < devices_.size(); ++d)
+                accountsAfter[d] = DeviceAccount(static_cast<int>(d));
         lastAccounts_ = accountsAfter;
         const std::string email = backendUp ? EmailAccount() : "";
 
         auto fail = [&](const std::string& what) {
-            std::string text = "seed " + std::to_string(seed_) + ", " + label + (fault ? " (fault " + faultText + ")" : "") +
-                               ": " + what;
+            std::string text = "seed " + std::to_string(seed_) + ", " + label +
+                               (fault ? " (fault " + faultText + ")" : "") + ": " + what;
             for (std::size_t i = 0; i < procs.size(); ++i)
                 text += "\n--- script " + scripts[i].string() + "\n" + ReadText(scripts[i]) + "--- log\n" +
                         ReadText(procs[i].log);
@@ -551,10 +582,12 @@ private:
                 seen += ", local slot " + was.slot.value_or("none") + ", write ids";
                 for (const auto& w : was.lineage) seen += " " + w;
                 for (const auto& [slot, held] : mySlotsBefore)
-                    seen += "; " + slot + ": " + std::to_string(held.playTime) + " s, write id " + held.writeId;
+                    seen +=
+                        "; " + slot + ": " + std::to_string(held.playTime) + " s, write id " + held.writeId;
                 return fail(device + " asked about a slot without a real conflict (" + seen + ")");
             }
-            if (r.kind == Run::Kind::Answer && r.keep && was.slot) keptSlots.insert({accountsBefore[r.device], *was.slot});
+            if (r.kind == Run::Kind::Answer && r.keep && was.slot)
+                keptSlots.insert({accountsBefore[r.device], *was.slot});
         }
         if (backendUp) {
             // No slot's play time goes down, and no slot is lost, unless the player kept this game over it.
@@ -573,18 +606,22 @@ private:
             // (always, without a fault); a first run finds a new account of its own.
             for (std::size_t d = 0; d < devices_.size(); ++d) {
                 const std::string device = "device " + std::to_string(d);
-                const auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.device == static_cast<int>(d); });
+                const auto run = std::find_if(runs.begin(), runs.end(),
+                                              [&](const Run& r) { return r.device == static_cast<int>(d); });
                 const bool loggedIn = run != runs.end() && run->kind == Run::Kind::EmailLogin;
                 const std::string& a = accountsBefore[d];
                 const std::string& b = accountsAfter[d];
                 if (run != runs.end() && b.empty()) return fail(device + " is on no account after its run");
                 if (a.empty()) {
-                    if (!b.empty() && slotsBefore.count(b)) return fail(device + "'s first run landed on an existing account");
+                    if (!b.empty() && slotsBefore.count(b))
+                        return fail(device + "'s first run landed on an existing account");
                     continue;
                 }
-                if (loggedIn && !fault && b != email) return fail(device + "'s e-mail login did not bring it to the e-mail account");
+                if (loggedIn && !fault && b != email)
+                    return fail(device + "'s e-mail login did not bring it to the e-mail account");
                 if (b != a && !(loggedIn && b == email))
-                    return fail(device + " moved from account " + a + " to " + b + " without an e-mail login");
+                    return fail(device + " moved from account " + a + " to " + b +
+                                " without an e-mail login");
                 if (loggedIn && b != a) ++emailLogins_;
             }
         }
@@ -592,8 +629,9 @@ private:
     }
 
     void ClearAllFaults() {
-        for (const char* path : {"*", "/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID",
-                                 "/Client/LoginWithEmailAddress", "/Client/LinkAndroidDeviceID"})
+        for (const char* path :
+             {"*", "/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID",
+              "/Client/LoginWithEmailAddress", "/Client/LinkAndroidDeviceID"})
             Dev("Fault", {{"Path", path}, {"Mode", "none"}});
     }
 
@@ -613,7 +651,8 @@ private:
 };
 
 fs::path ModelRoot(std::uint64_t seed) {
-    return fs::temp_directory_path() / ("pw-cloud-model-" + std::to_string(getpid()) + "-" + std::to_string(seed));
+    return fs::temp_directory_path() /
+           ("pw-cloud-model-" + std::to_string(getpid()) + "-" + std::to_string(seed));
 }
 
 std::string RunSeed(std::uint64_t seed, ModelOptions options, int* emailLogins = nullptr) {

@@ -11,8 +11,8 @@
 
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
-#include "balance/MaterialData.h"
 #include "balance/MaterialCalculations.h"
+#include "balance/MaterialData.h"
 #include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
 #include "platform/storage/Paths.h"
@@ -371,8 +371,8 @@ TEST_F(SimulationPurchaseTest, TheIncomeModelPassesWhatTheMeasuredFieldPasses) {
         m.GravityLevel = p.fall < 0 ? mm.GravityMaxLevel : static_cast<float>(p.fall);
         const double pieces = EstimatedIncome() / game::MaterialCalculations::CashValue();
         EXPECT_NEAR(pieces / p.piecesPerSecond, 1.0, 0.06)
-            << "teeth " << p.teeth << ", spawn " << p.spawn << ", fall " << p.fall << ", spin " << p.spin << ": "
-            << pieces << " pieces/s";
+            << "teeth " << p.teeth << ", spawn " << p.spawn << ", fall " << p.fall << ", spin " << p.spin
+            << ": " << pieces << " pieces/s";
     }
 }
 
