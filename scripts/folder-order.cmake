@@ -39,8 +39,9 @@ set(PW_FOLDER_EXCEPTIONS
   "balance/GeneralUpgradeFacade.cpp|persistence/SaveGameController.h|the facades pass the live record"
   "balance/GrinderCalculations.cpp|persistence/SaveGameController.h|the facade passes the live record"
   "balance/MaterialCalculations.cpp|persistence/SaveGameController.h|the facades in this file pass the live record"
-  # Number texts follow the player's scientific-notation setting, kept in the save.
-  "balance/NumberCache.cpp|persistence/SaveGameController.h|the notation setting lives in the save"
+  # Number texts follow the player's scientific-notation setting, kept in the save: the form is an
+  # argument of the pure overload, and the names without it pass the live setting.
+  "balance/NumberCache.cpp|persistence/SaveGameController.h|the facade in this file passes the live notation setting"
   # The field rolls for a bomb and a gem with GeneralUpgradeController::RollForBomb/RollForGem,
   # the game's names for the two rolls, which read the general upgrades' chances.
   "playfield/MaterialController.cpp|progression/GeneralUpgradeController.h|the gem roll is the general upgrades'"
