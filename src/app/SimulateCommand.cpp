@@ -113,7 +113,8 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
         } else if (arg == "--formula-after") {
             if (!value()) return false;
             if (!ToNumber(v, n) || n > 86400) {
-                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) + "\"";
+                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) +
+                        "\"";
                 return false;
             }
             a.sim.formulaFromWaitSeconds = n;
@@ -126,8 +127,9 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
         }
     }
     if (a.sim.calibrated && a.sim.strategy == sim::Strategy::Idle) {
-        error = "--calibrated plays the cheapest or balanced player (idle play is already paid by the formulas "
-                "while away)";
+        error =
+            "--calibrated plays the cheapest or balanced player (idle play is already paid by the formulas "
+            "while away)";
         return false;
     }
     return true;

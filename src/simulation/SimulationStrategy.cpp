@@ -171,8 +171,9 @@ void AddUnlocks(std::vector<Purchase>& out) {
 double GemsPerSecondAdded(GeneralUpgradeType t) {
     if (t == GeneralUpgradeType::IncreaseGemChance) {
         const double now = game::IncreaseGemChanceCalculations::Effect();
-        return now > 0.0 ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
-                         : 0.0;
+        return now > 0.0
+                   ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
+                   : 0.0;
     }
     if (t == GeneralUpgradeType::IncreaseOfflineGems)
         return (game::IncreaseOfflineGemsCalculations::EffectNextLevel() -
@@ -227,7 +228,8 @@ void AddActions(std::vector<Purchase>& out) {
         auto incomeWith = [e](bool materialFurnance) {
             Purchase feed;
             feed.preview = [e, materialFurnance](SaveFileModel& r) {
-                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] += 1.0;
+                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] +=
+                    1.0;
             };
             return EstimatedIncomeAfter(feed);
         };
@@ -520,8 +522,9 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
             if (payback <= soonest) soonest = payback, gemChoice = static_cast<int>(i);
         }
         if (gemChoice >= 0)
-            return purchases[static_cast<size_t>(gemChoice)].cost <= gems ? Choice{gemChoice, false}
-                                                                          : ChooseCash(s, purchases, gains, cash, income);
+            return purchases[static_cast<size_t>(gemChoice)].cost <= gems
+                       ? Choice{gemChoice, false}
+                       : ChooseCash(s, purchases, gains, cash, income);
     }
     for (size_t i = 0; i < purchases.size(); ++i) {
         const Purchase& p = purchases[i];

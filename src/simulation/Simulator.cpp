@@ -14,10 +14,10 @@
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
-#include "balance/MaterialData.h"
 #include "balance/IncreaseGemChanceCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
+#include "balance/MaterialData.h"
 #include "interface/NextUnlockRow.h"
 #include "interface/StatisticsPrefab.h"
 #include "notices/AdController.h"
@@ -33,12 +33,12 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/LineChart.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
 #include "progression/OverDriveController.h"
-#include "playfield/GameController.h"
 #include "shell/GameSession.h"
 
 namespace sim {
@@ -243,10 +243,11 @@ Row TakeRow(double time, bool online, double income = NAN) {
     if (!s) return r;
     r.cash = s->CurrentCash;
     r.gems = s->CurrentGems;
-    r.cashPerSecond = !online                                ? 0.0
-                      : std::isfinite(income)                ? income
-                      : game::MaterialController::Instance ? game::MaterialController::Instance->GetAverageEarnings()
-                                                             : 0.0;
+    r.cashPerSecond = !online                 ? 0.0
+                      : std::isfinite(income) ? income
+                      : game::MaterialController::Instance
+                          ? game::MaterialController::Instance->GetAverageEarnings()
+                          : 0.0;
     r.bodies = BodiesInField();
     r.material = static_cast<int>(s->SelectedMaterialType);
     r.teeth = static_cast<int>(s->SelectedTeethType);
@@ -386,11 +387,11 @@ std::string StagesText(const std::vector<Row>& rows) {
         std::sort(income.begin(), income.end());
         const double end = j < rows.size() ? rows[j].time : rows.back().time;
         char line[256];
-        std::snprintf(line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n",
-                      rows[i].materialsUnlocked, FormatGameTime(rows[i].time).c_str(),
-                      FormatGameTime(end - rows[i].time).c_str(), ElementName(rows[j - 1].material).c_str(),
-                      ElementName(rows[j - 1].teeth).c_str(), income.empty() ? 0.0 : income[income.size() / 2],
-                      online ? 100.0 * damage / online : 0.0);
+        std::snprintf(
+            line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n", rows[i].materialsUnlocked,
+            FormatGameTime(rows[i].time).c_str(), FormatGameTime(end - rows[i].time).c_str(),
+            ElementName(rows[j - 1].material).c_str(), ElementName(rows[j - 1].teeth).c_str(),
+            income.empty() ? 0.0 : income[income.size() / 2], online ? 100.0 * damage / online : 0.0);
         text += line;
         i = j;
     }
@@ -779,11 +780,12 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         // starts no overdrive of its own choosing, so that one does not count), the player's
         // look, the purchases `allow` lets through. `measured`: the field's cash a second (0 when
         // not known yet), `income`: what the player takes it to pay. Returns the purchases made.
-        auto lookAtShop = [&](double measured, double income, const std::function<bool(const Purchase&)>& allow,
-                              double* waitCost) {
+        auto lookAtShop = [&](double measured, double income,
+                              const std::function<bool(const Purchase&)>& allow, double* waitCost) {
             ++looks;
             const std::vector<Purchase> open = OpenPurchases();
-            const double cash = SaveGameController::GetCurrentCash(), gems = SaveGameController::GetCurrentGems();
+            const double cash = SaveGameController::GetCurrentCash(),
+                         gems = SaveGameController::GetCurrentGems();
             bool affordable = false;
             for (const Purchase& p : open)
                 affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
@@ -857,7 +859,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                     if (now >= nextLook - 1e-9) {
                         nextLook = now + o.decisionSeconds;
                         const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
-                        const double measured = mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
+                        const double measured =
+                            mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
                         look(measured > 0 ? measured : EstimatedIncome(), nullptr);
                         gemsAfter = SaveGameController::GetCurrentGems();
                         if (m) {
@@ -891,7 +894,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 const double span = now - t0;
                 if (span > 0) {
                     cal.cash = std::max(0.0, m.cash) / span;
-                    cal.gemDrops = std::max(0.0, m.gems / span - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
+                    cal.gemDrops = std::max(
+                        0.0, m.gems / span - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
                     cal.pieces = std::max(0.0, m.pieces) / span;
                 }
                 cal.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
@@ -941,10 +945,10 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 // Nothing measured (a field still filling, or jammed) is played on physics too:
                 // the formulas would carry a zero on for good.
                 if (newState || !(income > 0) || wait < o.formulaFromWaitSeconds ||
-                    (since > 0 && (now - cal.at >= std::clamp(kCalibrationShareOfTime * now, kCalibrationMinGapSeconds,
-                                                              kCalibrationEverySeconds) ||
-                                   moved > kCalibrationMove ||
-                                   moved < 1.0 / kCalibrationMove))) {
+                    (since > 0 &&
+                     (now - cal.at >= std::clamp(kCalibrationShareOfTime * now, kCalibrationMinGapSeconds,
+                                                 kCalibrationEverySeconds) ||
+                      moved > kCalibrationMove || moved < 1.0 / kCalibrationMove))) {
                     calibrate();
                     continue;
                 }
@@ -955,7 +959,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                 if (std::isfinite(waitCost) && income > 0)
                     step = std::min(step, (waitCost - SaveGameController::GetCurrentCash()) / income);
                 game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                if (r->AdDataModel && r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
+                if (r->AdDataModel &&
+                    r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
                     step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
                                               game::AdController::kClaimWindowSeconds + 0.5);
                 if (nextRow > now) step = std::min(step, nextRow - now);
@@ -1019,7 +1024,8 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
                                             : 0.0;
                 const double income = measured > 0 ? measured : EstimatedIncome();
                 lookAtShop(
-                    measured, income, [&](const Purchase& p) { return player.Allows(p, income, now); }, nullptr);
+                    measured, income, [&](const Purchase& p) { return player.Allows(p, income, now); },
+                    nullptr);
                 gemsAfterLook = SaveGameController::GetCurrentGems();
             }
             if (now >= nextRow - 1e-9) writeRow(true);
@@ -1071,9 +1077,11 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         // The same figures for every run, so that --jobs can set them side by side.
         for (int n : {20, 54}) {
             f.push_back({"material element " + std::to_string(n) + ", reached or at the final income",
-                         UnlockTimes::AtFinalIncome(unlocks.material, n, true, played, lastIncome), K::Seconds});
+                         UnlockTimes::AtFinalIncome(unlocks.material, n, true, played, lastIncome),
+                         K::Seconds});
             f.push_back({"teeth element " + std::to_string(n) + ", reached or at the final income",
-                         UnlockTimes::AtFinalIncome(unlocks.teeth, n, false, played, lastIncome), K::Seconds});
+                         UnlockTimes::AtFinalIncome(unlocks.teeth, n, false, played, lastIncome),
+                         K::Seconds});
         }
         f.push_back({"cash at the end", last.cash, K::Amount});
         f.push_back({"cash per second at the end", lastIncome, K::Amount});

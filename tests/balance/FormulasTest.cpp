@@ -10,8 +10,8 @@
 #include "balance/BaseCalculations.h"
 #include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
-#include "balance/GrinderCalculations.h"
 #include "balance/GeneralUpgradeTable.h"
+#include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
 #include "balance/IncreaseBombSpawnChanceCalculations.h"
 #include "balance/IncreaseGemChanceCalculations.h"
@@ -216,7 +216,9 @@ protected:
     void SetUp() override { ExternalMultipliers::ResetAll(); }
     void TearDown() override { ExternalMultipliers::ResetAll(); }
 
-    GrinderInputs Of(ElementType type) const { return {*GrinderData::GetMaterialData(type), levels, &upgrades}; }
+    GrinderInputs Of(ElementType type) const {
+        return {*GrinderData::GetMaterialData(type), levels, &upgrades};
+    }
 
     GrinderSaveData levels;
     GeneralUpgradeModel upgrades;
@@ -356,7 +358,8 @@ TEST(GeneralUpgradeTable, CashPriceExponentSwitchesOnTheCurrentLevel) {
         {100000, 1, 500 + std::pow(100001.0, 1.8) * 500},
         {100001, 0, 500 + std::pow(100001.0, 4.0) * 500},
     };
-    for (GeneralUpgradeType type : {GeneralUpgradeType::IncreaseTeethDamage, GeneralUpgradeType::IncreaseMaterialValue}) {
+    for (GeneralUpgradeType type :
+         {GeneralUpgradeType::IncreaseTeethDamage, GeneralUpgradeType::IncreaseMaterialValue}) {
         const GeneralUpgradeRow& row = RowOf(type);
         EXPECT_EQ(row.currency, UpgradeCurrency::Cash);
         for (const Case& c : cases) {
@@ -375,14 +378,17 @@ TEST(GeneralUpgradeTable, RowsNameTheirSavedLevelAndFurnace) {
     GeneralUpgradeModel levels;
     levels.IncreaseGemTeethDamageLevel = 7;
     levels.IncreaseGrinderFurnanceValueLevel = 3;
-    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseTeethDamageGemCost), &levels), 7.0f);
-    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue), &levels), 3.0f);
+    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseTeethDamageGemCost), &levels),
+              7.0f);
+    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue), &levels),
+              3.0f);
     EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseBombChance), nullptr), 0.0f);
     EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseMaterialFurnanceValue).furnance, UpgradeFurnance::Material);
     EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue).furnance, UpgradeFurnance::Grinder);
     EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseOfflineGems).furnance, UpgradeFurnance::None);
-    for (GeneralUpgradeType none : {GeneralUpgradeType::IncreaseOfflineCash, GeneralUpgradeType::DescreaseOverDriveCooldown,
-                                    GeneralUpgradeType::IncreaseOverDriveDamageMult, static_cast<GeneralUpgradeType>(11)})
+    for (GeneralUpgradeType none :
+         {GeneralUpgradeType::IncreaseOfflineCash, GeneralUpgradeType::DescreaseOverDriveCooldown,
+          GeneralUpgradeType::IncreaseOverDriveDamageMult, static_cast<GeneralUpgradeType>(11)})
         EXPECT_EQ(GeneralUpgradeTable::Find(none), nullptr);
 }
 
@@ -488,7 +494,8 @@ TEST_F(ElementAvailabilityLive, ReadsTheLiveRecord) {
     MaterialLevels(ElementType::Sodium).Unlocked = true;
     std::vector<ElementType> list;
     BaseCalculations::GetAvailableElements(list);
-    EXPECT_EQ(list, (std::vector<ElementType>{ElementType::Graphite, ElementType::Sodium, ElementType::Lithium}));
+    EXPECT_EQ(list,
+              (std::vector<ElementType>{ElementType::Graphite, ElementType::Sodium, ElementType::Lithium}));
     EXPECT_TRUE(BaseCalculations::IsElementAvailable(ElementType::Sodium));
     SaveGameController::UnloadGame();
     EXPECT_FALSE(BaseCalculations::IsElementAvailable(ElementType::Graphite));

@@ -153,26 +153,30 @@ public:
             const auto slots = Slots();
             // A question that is really due is answered first.
             if (local.slot && RealConflict(local, slots) && rng_() % 4 != 0) {
-                why = Step(label + ": answer the question on device " + std::to_string(device), {AnswerRun(device)}, false);
+                why = Step(label + ": answer the question on device " + std::to_string(device),
+                           {AnswerRun(device)}, false);
             } else {
                 switch (rng_() % 10) {
                     case 0:
                     case 1:
                     case 2:
-                        why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                        why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)},
+                                   false);
                         break;
                     case 3:
                     case 4: {
-                        const int other = static_cast<int>((device + 1 + rng_() % (devices_.size() - 1)) % devices_.size());
-                        why = Step(label + ": devices " + std::to_string(device) + " and " + std::to_string(other) +
-                                       " at the same time",
+                        const int other =
+                            static_cast<int>((device + 1 + rng_() % (devices_.size() - 1)) % devices_.size());
+                        why = Step(label + ": devices " + std::to_string(device) + " and " +
+                                       std::to_string(other) + " at the same time",
                                    {PlayRun(device), PlayRun(other)}, false);
                         break;
                     }
                     case 5:
                     case 6:
-                        why = Step(label + ": a backend fault while device " + std::to_string(device) + " plays",
-                                   {PlayRun(device)}, true);
+                        why = Step(
+                            label + ": a backend fault while device " + std::to_string(device) + " plays",
+                            {PlayRun(device)}, true);
                         break;
                     case 7:
                         why = BackendDownAndBack(label, device);
@@ -182,7 +186,8 @@ public:
                         for (const char* s : kSlots)
                             if (slots.at(s).playTime >= 0) taken.push_back(s);
                         if (taken.empty()) {
-                            why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                            why = Step(label + ": play on device " + std::to_string(device),
+                                       {PlayRun(device)}, false);
                         } else {
                             const std::string slot = taken[rng_() % taken.size()];
                             why = Step(label + ": device " + std::to_string(device) + " loads " + slot,
@@ -192,10 +197,12 @@ public:
                     }
                     default:
                         if (!accountCreated_) {
-                            why = Step(label + ": device " + std::to_string(device) + " creates the e-mail account",
-                                       {CreateAccountRun(device)}, false);
+                            why = Step(
+                                label + ": device " + std::to_string(device) + " creates the e-mail account",
+                                {CreateAccountRun(device)}, false);
                         } else {
-                            why = Step(label + ": play on device " + std::to_string(device), {PlayRun(device)}, false);
+                            why = Step(label + ": play on device " + std::to_string(device),
+                                       {PlayRun(device)}, false);
                         }
                         break;
                 }
@@ -220,7 +227,9 @@ private:
         client_.Configure(c);
     }
 
-    json Dev(const std::string& what, const json& body) { return pwtest::DevCall(client_, *backend_, what, body); }
+    json Dev(const std::string& what, const json& body) {
+        return pwtest::DevCall(client_, *backend_, what, body);
+    }
 
     std::string PlayFabId() {
         if (!playFabId_.empty()) return playFabId_;
@@ -309,15 +318,16 @@ private:
     }
 
     Run LoadRun(int device, const std::string& slot) {
-        static const std::map<std::string, std::string> buttons = {
-            {"Save One", "CloudSaveOneButton"}, {"Save Two", "CloudSaveTwoButton"}, {"Save Three", "CloudSaveThreeButton"}};
+        static const std::map<std::string, std::string> buttons = {{"Save One", "CloudSaveOneButton"},
+                                                                   {"Save Two", "CloudSaveTwoButton"},
+                                                                   {"Save Three", "CloudSaveThreeButton"}};
         Run r;
         r.device = device;
         r.kind = Run::Kind::LoadSlot;
         r.loadedSlot = slot;
         r.accountScene = true;
-        r.script = {"waitreal 1.5", "tap " + buttons.at(slot), "wait 0.5", "tap LoadCloudSaveButton", "waitreal 1",
-                    "wait " + Seconds(3, 60), "quit"};
+        r.script = {"waitreal 1.5", "tap " + buttons.at(slot), "wait 0.5", "tap LoadCloudSaveButton",
+                    "waitreal 1",   "wait " + Seconds(3, 60),  "quit"};
         return r;
     }
 
@@ -342,21 +352,30 @@ private:
         r.device = device;
         r.kind = Run::Kind::CreateAccount;
         r.accountScene = true;
-        r.script = {"waitreal 1.5",         "tap CreateAccountButton", "wait 0.5",
-                    "tap CreateEmail",      "type model@example.com",  "tap CreatePassword",
-                    "type secret123",       "tap CreateSubmitButton",  "waitreal 1.5",
-                    "wait " + Seconds(3, 30), "quit"};
+        r.script = {"waitreal 1.5",
+                    "tap CreateAccountButton",
+                    "wait 0.5",
+                    "tap CreateEmail",
+                    "type model@example.com",
+                    "tap CreatePassword",
+                    "type secret123",
+                    "tap CreateSubmitButton",
+                    "waitreal 1.5",
+                    "wait " + Seconds(3, 30),
+                    "quit"};
         return r;
     }
 
     // ---- Faults ----
 
     json RandomFault() {
-        static const char* paths[] = {"/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID",
-                                      "*"};
+        static const char* paths[] = {"/Client/GetUserData", "/Client/UpdateUserData",
+                                      "/Client/LoginWithAndroidDeviceID", "*"};
         static const char* modes[] = {"hang", "5xx", "garbage", "throttle", "expire", "lost-reply", "refuse"};
         const std::string mode = modes[rng_() % std::size(modes)];
-        json f = {{"Path", paths[rng_() % std::size(paths)]}, {"Mode", mode}, {"Count", 1 + static_cast<int>(rng_() % 3)}};
+        json f = {{"Path", paths[rng_() % std::size(paths)]},
+                  {"Mode", mode},
+                  {"Count", 1 + static_cast<int>(rng_() % 3)}};
         if (mode == "hang") f["Seconds"] = rng_() % 3 == 0 ? 12.0 : 3.0;
         if (mode == "throttle") f["Seconds"] = 1.0;
         return f;
@@ -365,16 +384,19 @@ private:
     std::string BackendDownAndBack(const std::string& label, int device) {
         backend_->Stop();
         Run r = PlayRun(device);
-        auto why = Step(label + ": device " + std::to_string(device) + " plays while the backend is down", {r}, false,
+        auto why = Step(label + ": device " + std::to_string(device) + " plays while the backend is down",
+                        {r}, false,
                         /*backendUp=*/false);
         StartBackend(port_);
         if (!why.empty()) return why;
-        return Step(label + ": backend back, device " + std::to_string(device) + " plays", {PlayRun(device)}, false);
+        return Step(label + ": backend back, device " + std::to_string(device) + " plays", {PlayRun(device)},
+                    false);
     }
 
     // ---- One step: runs (at the same time), then the checks ----
 
-    std::string Step(const std::string& label, const std::vector<Run>& runs, bool fault, bool backendUp = true) {
+    std::string Step(const std::string& label, const std::vector<Run>& runs, bool fault,
+                     bool backendUp = true) {
         ++stepNumber_;
         std::map<int, LocalSeen> before;
         for (const auto& r : runs) before[r.device] = Local(r.device);
@@ -382,25 +404,21 @@ private:
         std::vector<Process> procs;
         std::vector<fs::path> scripts;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            const fs::path script = root_ / ("step" + std::to_string(stepNumber_) + "-" + std::to_string(i) + ".txt");
+            const fs::path script =
+                root_ / ("step" + std::to_string(stepNumber_) + "-" + std::to_string(i) + ".txt");
             std::ofstream(script) << [&] {
                 std::string text;
                 for (const auto& line : runs[i].script) text += line + "\n";
                 return text;
             }();
-            std::vector<std::string> args = {GamePath(),
-                                             "--headless",
-                                             "--data-dir",
-                                             devices_[runs[i].device].data.string(),
-                                             "--config-dir",
-                                             (root_ / "config").string(),
-                                             "--backend",
-                                             "http://127.0.0.1:" + std::to_string(port_),
-                                             "--script",
-                                             script.string()};
+            std::vector<std::string> args = {GamePath(),     "--headless",
+                                             "--data-dir",   devices_[runs[i].device].data.string(),
+                                             "--config-dir", (root_ / "config").string(),
+                                             "--backend",    "http://127.0.0.1:" + std::to_string(port_),
+                                             "--script",     script.string()};
             if (runs[i].accountScene) args.insert(args.end(), {"--scene", "AccountScene"});
-            procs.push_back(Process::Start(args, root_ / ("step" + std::to_string(stepNumber_) + "-" +
-                                                          std::to_string(i) + ".log")));
+            procs.push_back(Process::Start(
+                args, root_ / ("step" + std::to_string(stepNumber_) + "-" + std::to_string(i) + ".log")));
             scripts.push_back(script);
         }
         std::string faultText;
@@ -418,8 +436,8 @@ private:
         lastSlots_ = slotsAfter;
 
         auto fail = [&](const std::string& what) {
-            std::string text = "seed " + std::to_string(seed_) + ", " + label + (fault ? " (fault " + faultText + ")" : "") +
-                               ": " + what;
+            std::string text = "seed " + std::to_string(seed_) + ", " + label +
+                               (fault ? " (fault " + faultText + ")" : "") + ": " + what;
             for (std::size_t i = 0; i < procs.size(); ++i)
                 text += "\n--- script " + scripts[i].string() + "\n" + ReadText(scripts[i]) + "--- log\n" +
                         ReadText(procs[i].log);
@@ -429,13 +447,15 @@ private:
         std::set<std::string> keptSlots;
         for (std::size_t i = 0; i < runs.size(); ++i) {
             const Run& r = runs[i];
-            if (status[i] != "exit 0") return fail("device " + std::to_string(r.device) + " ended with " + status[i]);
+            if (status[i] != "exit 0")
+                return fail("device " + std::to_string(r.device) + " ended with " + status[i]);
             const std::string log = ReadText(procs[i].log);
             const auto& was = before[r.device];
             const auto now = Local(r.device);
             // The local save never loses play time (a slot the player loaded replaces it).
             const bool replaced = r.kind == Run::Kind::LoadSlot || (r.kind == Run::Kind::Answer && !r.keep);
-            if (!now.exists) return fail("device " + std::to_string(r.device) + " has no readable local save");
+            if (!now.exists)
+                return fail("device " + std::to_string(r.device) + " has no readable local save");
             if (!replaced && now.playTime + 0.5 < was.playTime)
                 return fail("device " + std::to_string(r.device) + "'s local play time went from " +
                             std::to_string(was.playTime) + " to " + std::to_string(now.playTime));
@@ -446,7 +466,8 @@ private:
             const bool asked = Count(log, "was saved by another device") > 0;
             const bool concurrent = runs.size() > 1;
             if (asked && !concurrent && !RealConflict(was, slotsBefore))
-                return fail("device " + std::to_string(r.device) + " asked about a slot without a real conflict");
+                return fail("device " + std::to_string(r.device) +
+                            " asked about a slot without a real conflict");
             if (r.kind == Run::Kind::Answer && r.keep) {
                 keptOverOther = true;
                 if (was.slot) keptSlots.insert(*was.slot);
@@ -460,8 +481,8 @@ private:
                 const SlotSeen& b = slotsAfter.at(s);
                 if (a.playTime < 0) continue;
                 if (b.playTime + 0.5 < a.playTime && !(keptOverOther && keptSlots.count(s)))
-                    return fail(std::string(s) + "'s play time went from " + std::to_string(a.playTime) + " to " +
-                                std::to_string(b.playTime));
+                    return fail(std::string(s) + "'s play time went from " + std::to_string(a.playTime) +
+                                " to " + std::to_string(b.playTime));
             }
         }
         if (PlayFabId().empty() && backendUp) {
@@ -472,7 +493,8 @@ private:
     }
 
     void ClearAllFaults() {
-        for (const char* path : {"*", "/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID"})
+        for (const char* path :
+             {"*", "/Client/GetUserData", "/Client/UpdateUserData", "/Client/LoginWithAndroidDeviceID"})
             Dev("Fault", {{"Path", path}, {"Mode", "none"}});
     }
 
@@ -492,7 +514,8 @@ private:
 };
 
 fs::path ModelRoot(std::uint64_t seed) {
-    return fs::temp_directory_path() / ("pw-cloud-model-" + std::to_string(getpid()) + "-" + std::to_string(seed));
+    return fs::temp_directory_path() /
+           ("pw-cloud-model-" + std::to_string(getpid()) + "-" + std::to_string(seed));
 }
 
 std::string RunSeed(std::uint64_t seed, ModelOptions options) {
@@ -530,7 +553,8 @@ TEST(CloudModelTest, DISABLED_Soak) {
     int failed = 0;
     for (int i = 0; i < count; ++i) {
         const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
-        const std::string why = RunSeed(seed, {.steps = steps, .writeWindowSeconds = 3, .maxPlaySeconds = 45});
+        const std::string why =
+            RunSeed(seed, {.steps = steps, .writeWindowSeconds = 3, .maxPlaySeconds = 45});
         std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), why.empty() ? "ok" : "FAILED");
         std::fflush(stdout);
         if (!why.empty()) {

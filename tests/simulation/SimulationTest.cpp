@@ -431,7 +431,8 @@ TEST_F(SimulatorRunTest, CalibratedPlayAdvancesByTheFormulasAtTheMeasuredIncome)
     EXPECT_GE(Figure(cal, "calibrations"), 2);
     EXPECT_GT(Figure(cal, "purchases"), 0);
     EXPECT_DOUBLE_EQ(Figure(cal, "game time simulated"), 300);
-    const double ratio = Figure(cal, "cash per second at the end") / Figure(full, "cash per second at the end");
+    const double ratio =
+        Figure(cal, "cash per second at the end") / Figure(full, "cash per second at the end");
     EXPECT_GT(ratio, 0.5);
     EXPECT_LT(ratio, 2.0);
     const std::string timeline = Read(o.out / "timeline.csv");

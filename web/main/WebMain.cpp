@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
 #include "app/AppScenes.h"
-#include "app/SpendingSaver.h"
-#include "app/StatusLine.h"
+#include "app/CommandLine.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
+#include "app/SpendingSaver.h"
+#include "app/StatusLine.h"
 #include "online/OnlineServices.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/StatsModel.h"
@@ -234,7 +234,8 @@ private:
         if (!game::SaveGameController::GetSaveFile()) return;
         const game::StatsModel* stats = game::SaveGameController::GetStatsModel();
         const double spending = stats->TotalMoneySpent + stats->TotalGemsSpent + stats->TotalGemsEarned;
-        if (spendingSaver_.Due(now, spending) && game::SaveGameController::SaveGame()) pw::web::FlushStorage();
+        if (spendingSaver_.Due(now, spending) && game::SaveGameController::SaveGame())
+            pw::web::FlushStorage();
     }
 
     // After a departure: while the page stays (the game quit, the tab is still open), the

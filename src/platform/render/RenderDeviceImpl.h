@@ -108,7 +108,7 @@ struct RenderDevice::Impl {
     int layerTargetW = 0, layerTargetH = 0;
     int recordingSlot = -1;
     bool recordingSprite = false;
-    bool warming = false;  // BeginWarming: sprites into the cache only
+    bool warming = false;                               // BeginWarming: sprites into the cache only
     std::chrono::steady_clock::time_point warmUntil{};  // no new picture is begun after it
     int pictureW = 0, pictureH = 0;
     // Sprite pictures by content, turn step, scale and handedness; their slots' generation

@@ -37,7 +37,7 @@ std::string Clipboard::GetText() {
     // clang-format off: the block is JavaScript, and the formatter would split "!==".
     char* pasted = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT({
         var text = Module["pebblewickPastedText"];
-        if (typeof text !== "string") return 0;
+        if (typeof text != = "string") return 0;
         var size = lengthBytesUTF8(text) + 1;
         var ptr = _malloc(size);
         stringToUTF8(text, ptr, size);

@@ -85,11 +85,14 @@ void FlushStorage() {
     EM_ASM({
         // Files changed from here on are not yet in IndexedDB (StashForDeparture).
         var started = Date.now();
-        FS.syncfs(false, function(err) {
-            if (err) console.error("Saving to IndexedDB failed:", err);
-            else Module["pebblewickStoredAt"] = started;
-            Module["_pw_web_storage_synced"](err ? 0 : 1);
-        });
+        FS.syncfs(
+            false, function(err) {
+                if (err)
+                    console.error("Saving to IndexedDB failed:", err);
+                else
+                    Module["pebblewickStoredAt"] = started;
+                Module["_pw_web_storage_synced"](err ? 0 : 1);
+            });
     });
     // clang-format on
 }
@@ -131,25 +134,33 @@ void ReadClipboard(std::function<void(std::string)> done) {
     gClipboardText.reset();
     const int read = ++gClipboardRead;
     // clang-format off: the block is JavaScript.
-    EM_ASM({
-        var read = $0;
-        var answer = function(ok, text) {
-            var size = lengthBytesUTF8(text) + 1;
-            var ptr = _malloc(size);
-            stringToUTF8(text, ptr, size);
-            Module["_pw_web_clipboard_text"](read, ok, ptr);
-            _free(ptr);
-        };
-        if (!navigator.clipboard || !navigator.clipboard.readText) { setTimeout(function() { answer(0, ""); }, 0); return; }
-        navigator.clipboard.readText().then(function(text) {
-            // The text just read is also the page's last paste, for a later read.
-            Module["pebblewickPastedText"] = text;
-            answer(1, text);
-        }, function(e) {
-            console.warn("The browser did not let the game read the clipboard:", e);
-            answer(0, "");
-        });
-    }, read);
+    EM_ASM(
+        {
+            var read = $0;
+            var answer = function(ok, text) {
+                var size = lengthBytesUTF8(text) + 1;
+                var ptr = _malloc(size);
+                stringToUTF8(text, ptr, size);
+                Module["_pw_web_clipboard_text"](read, ok, ptr);
+                _free(ptr);
+            };
+            if (!navigator.clipboard || !navigator.clipboard.readText) {
+                setTimeout(
+                    function() { answer(0, ""); }, 0);
+                return;
+            }
+            navigator.clipboard.readText().then(
+                function(text) {
+                    // The text just read is also the page's last paste, for a later read.
+                    Module["pebblewickPastedText"] = text;
+                    answer(1, text);
+                },
+                function(e) {
+                    console.warn("The browser did not let the game read the clipboard:", e);
+                    answer(0, "");
+                });
+        },
+        read);
     // clang-format on
 }
 
@@ -199,7 +210,10 @@ void SetLifeCycleHandlers(LifeCycleHandlers handlers) {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);
     // emscripten has no pagehide callback of its own.
-    EM_ASM({ window.addEventListener("pagehide", function() { Module["_pw_web_page_hide"](); }); });
+    EM_ASM({
+        window.addEventListener(
+            "pagehide", function() { Module["_pw_web_page_hide"](); });
+    });
 }
 
 }  // namespace pw::web
