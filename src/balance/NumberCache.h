@@ -27,6 +27,9 @@ public:
 
     NumberCache() = delete;
 
+    // The text in the given form: scientific notation when `scientificNotation`, else the suffix form.
+    static const std::string& GetTwoDecimalNumberFormatStringBuilder(double number, bool scientificNotation);
+    // The form the player has chosen, the setting read from the live record (off without one).
     static const std::string& GetTwoDecimalNumberFormatStringBuilder(double number);
     static const std::string& GetTwoDecimalNumberFormatStringBuilder(float number);
     static const std::string& GetTwoDecimalNumberFormatStringBuilder(int number);
