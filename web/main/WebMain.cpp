@@ -174,9 +174,12 @@ public:
         if (pw::Application::quitRequested()) {
             // A page cannot close its tab: leave as on a departure and say so on the page.
             Depart();
+            // JavaScript: the C++ layout would break it.
+            // clang-format off
             EM_ASM({
                 if (Module["onGameStopped"]) Module["onGameStopped"]();
             });
+            // clang-format on
         }
         SaveAfterSpending(now);
         pw::web::FlushStorage();
