@@ -12,8 +12,8 @@
 // all the spawn timer offers, about 240 pieces a second, after a minute).
 //
 // Targets (median frame): 540 x 960 <= 8.3 ms (120 Hz), 1080 x 1920 <= 16.7 ms, 1440 x 2560
-// <= 33 ms, new and late game; the busy field <= 16.7 ms at 540 x 960; "allocs_logic/frame" (engine, physics, game logic) 0;
-// "cache_draws/frame" (pictures drawn again: layers, sprites, masks) about 0 in a steady
+// <= 33 ms, new and late game; the busy field <= 16.7 ms at 540 x 960; "allocs_logic/frame" (engine, physics,
+// game logic) 0; "cache_draws/frame" (pictures drawn again: layers, sprites, masks) about 0 in a steady
 // frame. "allocs_draw/frame" is what drawing still asks of the heap; see AllocCounter.h for
 // what is counted. "cache_MB" is what the render caches keep. "diff_mean" compares the last
 // frame drawn from the caches with the same frame drawn shape by shape (mean of every
@@ -21,9 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,9 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
-#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace {
@@ -207,21 +207,24 @@ void BM_FrameBusyField(benchmark::State& state) {
 void OutputSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Args({1440, 2560});
 }
-// The first field frames of a start as the player sees it: the loading scene drawn until the
-// game scene takes over, then the game scene's first ten frames, each timed. "first_ms" is the
-// first of them, drawn while the window still shows the loading screen (the caches are
-// warmed there); "worst_next9_ms" the slowest of the nine after it, the first the player
-// sees; "cache_draws_next9" the pictures those nine still drew. Target: the nine within the
-// frame budget of their size, no picture drawn.
+// The first field frames of a start as the player sees it, as the windowed game draws them:
+// the loading scene drawn until the game scene takes over, then the game scene's frames held
+// while its caches are warmed (the window still shows the loading screen; "held_frames", their
+// wall time "held_ms" and the longest "held_worst_ms"), then the first frame drawn
+// ("first_ms") and the nine after it ("worst_next9_ms", "median_next9_ms";
+// "cache_draws_next9" the pictures those ten still drew). Target: the first and the nine
+// within the frame budget of their size, no picture drawn; a held frame under about 60 ms
+// (the window stays responsive).
 void BM_FirstFieldFrames(benchmark::State& state) {
     bench::TempDataDir dir;
     pw::RenderDevice device;
     if (!bench::OpenHeadlessAtArgs(device, state)) return;
     pw::ui::AttachRenderDevice(&device);
-    std::vector<double> frames;
+    std::vector<double> frames, held;
     std::uint64_t cacheDraws = 0;
     for (auto _ : state) {
         pw::SceneRenderer renderer(device);
+        renderer.holdWhileWarming = true;
         InterfaceOverlay overlay;
         renderer.AddOverlay(&overlay, 0);
         pw::Engine engine;
@@ -229,16 +232,28 @@ void BM_FirstFieldFrames(benchmark::State& state) {
         engine.scenes().LoadScene("LoadingScene");
         for (int i = 0; i < 600; ++i) {
             engine.Frame(kFrame, &renderer);
-            if (engine.activeScene() && engine.activeScene()->name() == game::GameController::GameScene) break;
+            if (engine.activeScene() && engine.activeScene()->name() == game::GameController::GameScene)
+                break;
         }
         if (!engine.activeScene() || engine.activeScene()->name() != game::GameController::GameScene) {
             state.SkipWithError("the game scene did not start");
             return;
         }
-        std::uint64_t cached0 = device.cacheRenderCount();
+        held.clear();
         frames.clear();
-        for (int i = 0; i < 10; ++i) {
-            if (i == 1) cached0 = device.cacheRenderCount();
+        std::uint64_t cached0 = device.cacheRenderCount();
+        while (held.size() < 600) {
+            cached0 = device.cacheRenderCount();
+            const auto t0 = Clock::now();
+            engine.Frame(kFrame, &renderer);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            if (renderer.lastFrameDrawn()) {
+                frames.push_back(ms);
+                break;
+            }
+            held.push_back(ms);
+        }
+        while (frames.size() < 10) {
             const auto t0 = Clock::now();
             engine.Frame(kFrame, &renderer);
             frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -246,6 +261,11 @@ void BM_FirstFieldFrames(benchmark::State& state) {
         cacheDraws = device.cacheRenderCount() - cached0;
         engine.scenes().UnloadAll();
     }
+    double heldMs = 0.0;
+    for (double ms : held) heldMs += ms;
+    state.counters["held_frames"] = static_cast<double>(held.size());
+    state.counters["held_ms"] = heldMs;
+    state.counters["held_worst_ms"] = Percentile(held, 1.0);
     state.counters["first_ms"] = frames.empty() ? 0.0 : frames.front();
     if (!frames.empty()) frames.erase(frames.begin());
     state.counters["worst_next9_ms"] = Percentile(frames, 1.0);
@@ -257,6 +277,10 @@ void BM_FirstFieldFrames(benchmark::State& state) {
 BENCHMARK(BM_FrameNewGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLateGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFieldFrames)->Apply(OutputSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameBusyField)->Args({540, 960})->ArgNames({"w", "h"})->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBusyField)
+    ->Args({540, 960})
+    ->ArgNames({"w", "h"})
+    ->Iterations(240)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "core/EventsController.h"
 #include "online/OnlineErrors.h"
 #include "online/PlayFabPlayerData.h"
 #include "persistence/DateTime.h"
@@ -12,7 +13,6 @@
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
 #include "platform/storage/Preferences.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {
@@ -61,7 +61,8 @@ void ScheduleRelogin(const std::string& tokenExpiration) {
         S().reloginAt = 0;  // only the periodic re-login then
         return;
     }
-    const double remaining = std::chrono::duration<double>(*expiry - std::chrono::system_clock::now()).count();
+    const double remaining =
+        std::chrono::duration<double>(*expiry - std::chrono::system_clock::now()).count();
     const double lead = std::clamp(remaining * kLeadShare, 0.0, kMaxLeadSeconds);
     S().reloginAt = ClientNow() + std::max(kMinReloginSeconds, remaining - lead);
 }
@@ -203,7 +204,8 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
     co_return false;
 }
 
-pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::string email, std::string password) {
+pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::string email,
+                                                 std::string password) {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     if (IsBlank(username)) username = S().playfabId;
     pw::net::AddUsernamePasswordRequest request{std::move(username), std::move(email), std::move(password)};
@@ -240,7 +242,8 @@ pw::Task<bool> PlayFabLogin::WriteAccountCreatedKey() {
 
 pw::Task<bool> PlayFabLogin::SendForgotPasswordEmail(std::string email) {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
-    pw::net::SendAccountRecoveryEmailRequest request{PlayFabApi::Instance().Client().TitleId(), std::move(email)};
+    pw::net::SendAccountRecoveryEmailRequest request{PlayFabApi::Instance().Client().TitleId(),
+                                                     std::move(email)};
     auto sendAccountRecoveryEmailTask = PlayFabApi::Instance().SendAccountRecoveryEmail(std::move(request));
     const auto result = co_await sendAccountRecoveryEmailTask;
     if (!result.ok) {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "core/EventsController.h"
 #include "online/OnlineErrors.h"
 #include "online/PlayFabLogging.h"
 #include "online/PlayFabLogin.h"
@@ -16,7 +17,6 @@
 #include "persistence/SaveGameController.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {
@@ -78,7 +78,8 @@ void AddToHistory(SaveFileModel& record, const std::string& id) {
     if (id.empty() || std::find(earlier.begin(), earlier.end(), id) != earlier.end()) return;
     earlier.push_back(id);
     const auto keep = static_cast<std::size_t>(SaveFileModel::kCloudWriteHistory);
-    if (earlier.size() > keep) earlier.erase(earlier.begin(), earlier.end() - static_cast<std::ptrdiff_t>(keep));
+    if (earlier.size() > keep)
+        earlier.erase(earlier.begin(), earlier.end() - static_cast<std::ptrdiff_t>(keep));
     std::string joined;
     for (const auto& w : earlier) joined += (joined.empty() ? "" : " ") + w;
     record.CloudWriteHistory = joined;
@@ -121,7 +122,7 @@ Holder WhoHolds(const std::optional<std::string>& backendText, const std::option
     // uploaded with an id, a copy without one was written by another device.
     const bool firstWithIds = Words(mine->CloudWriteHistory).empty();
     return recorded && firstWithIds && there->TotalTimePlayed <= mine->TotalTimePlayed ? Holder::ThisGame
-                                                                                        : Holder::Other;
+                                                                                       : Holder::Other;
 }
 
 // Drops what this run knew or meant to do about the backend's keys.
@@ -195,8 +196,8 @@ pw::Task<bool> UploadChanges() {
             s.claim.reset();
             const SaveFileModel* live = SaveGameController::GetSaveFile();
             const auto uploaded = Parse(sent);
-            if (live && !(live->CloudSaveName && IsSlotName(*live->CloudSaveName)) && uploaded && uploaded->CloudWriteId &&
-                InLineage(*live, *uploaded->CloudWriteId)) {
+            if (live && !(live->CloudSaveName && IsSlotName(*live->CloudSaveName)) && uploaded &&
+                uploaded->CloudWriteId && InLineage(*live, *uploaded->CloudWriteId)) {
                 SaveGameController::SetCloudSavename(k);
                 SaveGameController::WriteLocalSave();
             }
@@ -326,13 +327,15 @@ std::optional<std::string> PlayfabCloudSave::HasLoadedDefaultCloudSaveBefore() {
 
 bool PlayfabCloudSave::CatchUpRunningGame() {
     const SaveFileModel* live = SaveGameController::GetSaveFile();
-    if (!S().known || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) || !live->CloudWriteId)
+    if (!S().known || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) ||
+        !live->CloudWriteId)
         return false;
     const auto there = Parse(ReadFromDictionary(*live->CloudSaveName));
     if (!there || !there->CloudWriteId || *there->CloudWriteId == *live->CloudWriteId ||
         !InLineage(*live, *there->CloudWriteId))
         return false;
-    pw::Log::Info("cloud slot " + *live->CloudSaveName + " holds an older copy of this game; uploading it again");
+    pw::Log::Info("cloud slot " + *live->CloudSaveName +
+                  " holds an older copy of this game; uploading it again");
     UpSertSaveFile(*live);
     // The upload's new write id is in the live record now; the local file learns it at once.
     SaveGameController::WriteLocalSave();

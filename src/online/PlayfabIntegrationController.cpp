@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "core/EventsController.h"
 #include "online/PlayFabLogging.h"
 #include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
 #include "platform/services/Log.h"
-#include "core/EventsController.h"
 
 namespace game {
 
@@ -53,20 +53,22 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
     }
     connecting_ = false;
     nextRetryDelay_ = 0.f;
-    co_return PlayfabCloudSave::GetSelectedDefaultSave() ? PlayfabConnectionStateEnum::ConnectedDefaultLoaded
-                                                         : PlayfabConnectionStateEnum::ConnectedNoDefaultFileSelected;
+    co_return PlayfabCloudSave::GetSelectedDefaultSave()
+        ? PlayfabConnectionStateEnum::ConnectedDefaultLoaded
+        : PlayfabConnectionStateEnum::ConnectedNoDefaultFileSelected;
 }
 
 void PlayfabIntegrationController::ScheduleCloudRetry() {
-    cloudRetryDelay_ =
-        cloudRetryDelay_ <= 0.f ? firstCloudRetrySeconds : std::min(maxCloudRetrySeconds, cloudRetryDelay_ * 2.f);
+    cloudRetryDelay_ = cloudRetryDelay_ <= 0.f ? firstCloudRetrySeconds
+                                               : std::min(maxCloudRetrySeconds, cloudRetryDelay_ * 2.f);
     cloudRetryIn_ = cloudRetryDelay_;
     pw::Log::Warning("the cloud saves could not be read; trying again in " +
                      std::to_string(static_cast<int>(cloudRetryDelay_)) + " s");
 }
 
 void PlayfabIntegrationController::ScheduleRetry() {
-    nextRetryDelay_ = nextRetryDelay_ <= 0.f ? firstRetrySeconds : std::min(maxRetrySeconds, nextRetryDelay_ * 2.f);
+    nextRetryDelay_ =
+        nextRetryDelay_ <= 0.f ? firstRetrySeconds : std::min(maxRetrySeconds, nextRetryDelay_ * 2.f);
     retryIn_ = nextRetryDelay_;
 }
 
@@ -84,7 +86,8 @@ pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
     co_return TakeCloudRead(loaded);
 }
 
-bool PlayfabIntegrationController::TakeCloudRead(const std::optional<std::map<std::string, std::string>>& loaded) {
+bool PlayfabIntegrationController::TakeCloudRead(
+    const std::optional<std::map<std::string, std::string>>& loaded) {
     if (!loaded) {
         ScheduleCloudRetry();
         return false;

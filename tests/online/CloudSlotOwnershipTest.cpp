@@ -26,7 +26,9 @@ protected:
         controller_.reset();
         Client().CancelAll();
         ResetOnline();
-        PlayfabCloudSave::OnConflict() = [this](const PlayfabCloudSave::SlotConflict& c) { asked_.push_back(c.slot); };
+        PlayfabCloudSave::OnConflict() = [this](const PlayfabCloudSave::SlotConflict& c) {
+            asked_.push_back(c.slot);
+        };
         pw::Paths::SetDataDir(dir_ / name);
         SaveGameController::ResetForTests();
         SaveGameController::Setup();
@@ -193,7 +195,8 @@ TEST_F(CloudSlotOwnershipTest, SavesFromBeforeWriteIdsStayReadableAndTheirSlotTh
     old.CloudSaveName = "Save One";
     old.TotalTimePlayed = 300;
     json form = json::parse(JsonTextForm::Serialize(old));
-    for (const char* field : {"CloudWriteId", "CloudWriteHistory", "CloudWriteDevice"}) ASSERT_EQ(form.erase(field), 1u);
+    for (const char* field : {"CloudWriteId", "CloudWriteHistory", "CloudWriteDevice"})
+        ASSERT_EQ(form.erase(field), 1u);
     const std::string text = form.dump();
     ASSERT_TRUE(JsonTextForm::Deserialize(text).has_value());
     ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Save One", text}})));

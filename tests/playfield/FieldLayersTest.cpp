@@ -156,41 +156,112 @@ TEST_F(FieldLayers, LayersAreDrawnAgainOnlyWhenTheirContentChanges) {
     EXPECT_GT(int(topRight[0]), int(topRight[2]));
 }
 
+// Layers over a white floor: one clear in places, with small marks scattered in its clear
+// middle (which must be copied though far apart) and a stripe of one pixel at its side; one a
+// wash over the whole canvas at 0.9 alpha (which must stay translucent, though it covers all).
+class TranslucentLayer : public pw::Renderer2D {
+public:
+    bool wash = false;
+    void Render(pw::RenderDevice& d, const pw::Camera&) override {
+        const pw::Xform2D world = d.transform();
+        d.ResetTransform();
+        if (d.BeginLayer(layer_, wash ? 2 : 1)) {
+            if (wash) {
+                d.FillRect(pw::RectF(0.f, 0.f, 540.f, 960.f), pw::Color(0.2f, 0.3f, 0.9f, 0.9f));
+            } else {
+                d.FillRect(pw::RectF(0.f, 0.f, 540.f, 200.f), pw::Color(0.9f, 0.8f, 0.2f, 0.5f));
+                for (int i = 0; i < 6; ++i)
+                    d.FillRect(pw::RectF(20.f + 90.f * static_cast<float>(i),
+                                         300.f + 70.f * static_cast<float>(i), 3.f, 3.f),
+                               pw::Color(1.f, 0.f, 0.f, 0.6f));
+                d.FillRect(pw::RectF(539.f, 0.f, 1.f, 960.f), pw::Color(0.2f, 1.f, 0.4f, 1.f));
+            }
+            d.EndLayer(layer_);
+        }
+        d.DrawLayer(layer_);
+        d.SetTransform(world);
+    }
+
+private:
+    pw::RenderLayer layer_;
+};
+
+class WhiteFloor : public pw::Renderer2D {
+public:
+    void Render(pw::RenderDevice& d, const pw::Camera&) override {
+        const pw::Xform2D world = d.transform();
+        d.ResetTransform();
+        d.FillRect(pw::RectF(0.f, 0.f, 540.f, 960.f), pw::Color(1.f, 1.f, 1.f, 1.f));
+        d.SetTransform(world);
+    }
+};
+
+TEST(LayerPictures, TranslucentAndClearPartsShowAsDrawn) {
+    for (const bool wash : {false, true})
+        for (const int width : {540, 1080}) {
+            SpriteScene scene;
+            std::string error;
+            ASSERT_TRUE(scene.Open(
+                pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
+                [wash](pw::Scene& s) {
+                    s.CreateGameObject("Floor")->AddComponent<WhiteFloor>()->sortingOrder = -1;
+                    s.CreateGameObject("Layer")->AddComponent<TranslucentLayer>()->wash = wash;
+                },
+                error))
+                << error;
+            const std::vector<std::uint8_t> direct = scene.DirectFrame();
+            scene.Frame();
+            const Difference d = Compare(direct, scene.Frame());
+            EXPECT_LE(d.largest, 2) << width << (wash ? " wash" : " clear middle");
+        }
+}
+
 // Sprites are copied from pictures kept at evenly spaced turns: a turned one matches the
 // shapes drawn at its turn, and sprites that look alike share the pictures.
 TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
-    SpriteScene scene;
-    pw::RenderDevice& device = scene.device;
-    std::string error;
-    pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) {
-        for (int i = 0; i < 2; ++i) {
-            pw::GameObject* go = s.CreateGameObject("Bar");
-            go->transform().setPosition(
-                {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
-            bars[i] = go->AddComponent<pw::SpriteRenderer>();
-            bars[i]->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
-            bars[i]->color = pw::Color::Hex(0xE05A47);
-            bars[i]->outlineWidth = 0.08f;
-            bars[i]->gloss = 0.6f;
-            bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
-        }
-    }, error)) << error;
-    bars[0]->transform().setRotation(37.f);
-    bars[1]->transform().setRotation(37.f);
-    const std::uint64_t before = device.cacheRenderCount();
-    const std::vector<std::uint8_t> stamped = scene.Frame();
-    EXPECT_EQ(device.cacheRenderCount(), before + 2);  // one body and one shadow for both bars
-    scene.Frame();
-    EXPECT_EQ(device.cacheRenderCount(), before + 2);
-    const std::vector<std::uint8_t> direct = scene.DirectFrame();
-    // The kept turn is within half a step (under a pixel at the bar's ends) of the bar's, and
-    // a stamp sits on whole pixels: edges move by up to a pixel, a band around the outlines
-    // (about 2 x 500 px). Turned the wrong way or placed wrong, thousands of inner pixels
-    // would differ.
-    const Difference d = Compare(direct, stamped);
-    EXPECT_LT(d.mean, 1.0);
-    EXPECT_LE(d.pixels, 2500);
+    // At 1440 x 2560 the sprite budget is at its ceiling: the bar, turning freely, keeps its
+    // turns about two canvas pixels apart at its ends instead of one.
+    for (const int width : {540, 1440}) {
+        SpriteScene scene;
+        pw::RenderDevice& device = scene.device;
+        std::string error;
+        pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
+        ASSERT_TRUE(scene.Open(
+            pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
+            [&](pw::Scene& s) {
+                for (int i = 0; i < 2; ++i) {
+                    pw::GameObject* go = s.CreateGameObject("Bar");
+                    go->transform().setPosition(
+                        {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
+                    bars[i] = go->AddComponent<pw::SpriteRenderer>();
+                    bars[i]->shape =
+                        pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
+                    bars[i]->color = pw::Color::Hex(0xE05A47);
+                    bars[i]->outlineWidth = 0.08f;
+                    bars[i]->gloss = 0.6f;
+                    bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+                }
+            },
+            error))
+            << error;
+        bars[0]->transform().setRotation(37.f);
+        bars[1]->transform().setRotation(37.f);
+        const std::uint64_t before = device.cacheRenderCount();
+        const std::vector<std::uint8_t> stamped = scene.Frame();
+        EXPECT_EQ(device.cacheRenderCount(), before + 2);  // one body and one shadow for both bars
+        scene.Frame();
+        EXPECT_EQ(device.cacheRenderCount(), before + 2);
+        const std::vector<std::uint8_t> direct = scene.DirectFrame();
+        // The kept turn is within half a step (under a canvas pixel, or two, at the bar's
+        // ends) of the bar's, and a stamp sits on whole pixels: edges move by up to a pixel or
+        // two, a band around the outlines (about 2 x 500 canvas px, the output's scale squared
+        // in pixels). Turned the wrong way or placed wrong, thousands of inner canvas pixels
+        // would differ.
+        const float scale = static_cast<float>(width) / 540.f;
+        const Difference d = Compare(direct, stamped);
+        EXPECT_LT(d.mean, 1.0) << width;
+        EXPECT_LE(d.pixels, static_cast<int>(2500.f * scale * scale)) << width;
+    }
 }
 
 // A wheel that turns all the time has the pictures of all its kept turns drawn in the
@@ -217,8 +288,8 @@ TEST(SpriteStamps, WarmedWheelDrawsNoPictureWhileItTurns) {
     pw::RenderDevice& device = scene.device;
     std::string error;
     pw::SpriteRenderer* wheel = nullptr;
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true},
-                           [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
+    ASSERT_TRUE(scene.Open(
+        pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
         << error;
     const std::uint64_t before = device.cacheRenderCount();
     scene.Frame();
@@ -244,8 +315,8 @@ TEST(SpriteStamps, WarmingStopsAtItsBudget) {
     pw::RenderDevice& device = scene.device;
     std::string error;
     pw::SpriteRenderer* wheel = nullptr;
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true},
-                           [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
+    ASSERT_TRUE(scene.Open(
+        pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
         << error;
     const std::uint64_t before = device.cacheRenderCount();
     scene.Frame();
@@ -254,6 +325,52 @@ TEST(SpriteStamps, WarmingStopsAtItsBudget) {
     wheel->transform().setRotation(7.f);
     scene.Frame();
     EXPECT_GT(device.cacheRenderCount(), first);
+}
+
+// Windowed, a scene after the first one shown warms over frames that are not shown: with a
+// slice of no time each warms one picture, the frames stay held until every turn is kept, one
+// more is drawn (and held) to fill the other caches, and the frames shown from then on draw no
+// picture.
+TEST(SpriteStamps, HeldFramesWarmEveryTurnBeforeTheFirstShown) {
+    SpriteScene scene;
+    scene.renderer.holdWhileWarming = true;
+    scene.renderer.warmSliceSeconds = 0.0;
+    scene.renderer.holdSeconds = 60.0;
+    pw::RenderDevice& device = scene.device;
+    std::string error;
+    pw::SpriteRenderer* wheel = nullptr;
+    ASSERT_TRUE(scene.Open(
+        pw::RenderDevice::Options{.headless = true}, [](pw::Scene&) {}, error))
+        << error;
+    scene.Frame();
+    EXPECT_TRUE(scene.renderer.lastFrameDrawn());  // the first scene shown is not held
+    scene.engine.scenes().RegisterScene("Wheel", [&](pw::Scene& s) {
+        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
+            pw::Color::Hex(0x101820);
+        wheel = AddWarmedWheel(s);
+    });
+    scene.engine.scenes().LoadScene("Wheel");
+    scene.Frame();  // the switch happens at its end
+    int held = 0;
+    std::uint64_t drawn = device.cacheRenderCount();
+    for (; held < 400; ++held) {
+        scene.Frame();
+        if (scene.renderer.lastFrameDrawn()) break;
+        EXPECT_LE(device.cacheRenderCount(), drawn + 1) << held;  // a slice begins one picture
+        drawn = device.cacheRenderCount();
+    }
+    EXPECT_GT(held, 20);  // dozens of turns, one a frame
+    EXPECT_LT(held, 400);
+    const std::uint64_t warmed = device.cacheRenderCount();
+    std::vector<std::uint8_t> stamped;
+    for (float turn = 0.f; turn <= 30.f; turn += 0.37f) {
+        wheel->transform().setRotation(turn);
+        stamped = scene.Frame();
+        EXPECT_TRUE(scene.renderer.lastFrameDrawn());
+    }
+    EXPECT_EQ(device.cacheRenderCount(), warmed);
+    const Difference d = Compare(scene.DirectFrame(), stamped);
+    EXPECT_LT(d.mean, 1.0);
 }
 
 // On a dense output a large gear keeps only the quarter (teeth a multiple of four) or the half
@@ -284,8 +401,8 @@ TEST(SpriteStamps, GearPiecesMeetAsTheWholePicture) {
             gear->hubColor = pw::Color::Hex(0x5A4A32);
             gear->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
         };
-        ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, build,
-                               error))
+        ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560},
+                               build, error))
             << error;
         const std::size_t bytes0 = device.cacheBytes();
         const std::vector<std::uint8_t> stamped = scene.Frame();
@@ -318,10 +435,13 @@ TEST(ShapeMasks, MatchTheTrianglesAtEveryOutputScale) {
             << error;
         auto frame = [&] {
             device.BeginFrame(pw::Color::Hex(0x1A2030));
-            device.FillRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, pw::Color(0.1f, 0.5f, 0.8f, 0.92f));
-            device.StrokeRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, 2.5f, pw::Color::Hex(0xE0E8F0));
+            device.FillRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f,
+                                   pw::Color(0.1f, 0.5f, 0.8f, 0.92f));
+            device.StrokeRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, 2.5f,
+                                     pw::Color::Hex(0xE0E8F0));
             device.FillRoundedRect(pw::RectF(30.3f, 380.6f, 230.2f, 90.7f), 12.f, pw::Color::Hex(0xD06030));
-            device.FillRoundedRect(pw::RectF(280.f, 380.f, 240.f, 60.f), 30.f, pw::Color(1.f, 1.f, 1.f, 0.4f));
+            device.FillRoundedRect(pw::RectF(280.f, 380.f, 240.f, 60.f), 30.f,
+                                   pw::Color(1.f, 1.f, 1.f, 0.4f));
             device.FillRoundedRect(pw::RectF(40.f, 500.f, 44.f, 400.f), 6.f, pw::Color::Hex(0x40C070));
             device.FillCircle(pw::Vec2(300.f, 700.f), 120.f, pw::Color(0.9f, 0.8f, 0.2f, 0.7f));
             device.StrokeCircle(pw::Vec2(300.f, 700.f), 140.f, 4.f, pw::Color::Hex(0xF0F0F0));
@@ -350,7 +470,8 @@ TEST(ShapeMasks, MatchTheTrianglesAtEveryOutputScale) {
 TEST(ShapeMasks, PanelsOfOtherLengthsShareOneMask) {
     pw::RenderDevice device;
     std::string error;
-    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, &error))
+    ASSERT_TRUE(
+        device.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, &error))
         << error;
     // Lengths in threes of canvas pixels: whole output pixels at this scale (8/3), so every
     // panel's edges sit at the same fractions of a pixel.

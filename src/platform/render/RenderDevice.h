@@ -191,14 +191,23 @@ public:
     enum class Stamp { Drawn, Record, Direct };
     Stamp StampSprite(std::uint64_t contentKey, Vec2 localHalfSize, float symmetryDegrees, int steps);
     void EndStampSprite();
+    // Canvas pixels the farthest point of a sprite that turns freely (a falling block, not a
+    // warmed wheel) may move between its kept turns: 1 while the sprite budget holds pictures
+    // at the output's scale squared, more where the budget is at its ceiling (1.3 at
+    // 1080 x 1920, 1.7 at 1440 x 2560, never above 2), so such a sprite's turns take a share of
+    // the ceiling that does not grow with the output.
+    float spriteTurnPixels() const;
     // Between these, sprites are only drawn into the cache, ahead of their first use:
     // StampSprite answers Record for a turn not kept yet that fits the budget without
     // dropping another picture, Drawn (nothing to do) otherwise, and nothing reaches the frame.
-    // No new picture is begun once `seconds` of wall time have passed since BeginWarming: the
-    // frame that warms stays bounded on a slow or dense output (a phone at three device pixels
-    // to the point), and what was not warmed is drawn on its first use, as without warming.
+    // No new picture but the first is begun once `seconds` of wall time have passed since
+    // BeginWarming: the frame that warms stays bounded on a slow or dense output (a phone at
+    // three device pixels to the point), and what was not warmed is drawn on its first use, as
+    // without warming.
+    // EndWarming answers whether everything asked for was warmed (or did not fit the budget):
+    // false when time ran out first.
     void BeginWarming(double seconds);
-    void EndWarming();
+    bool EndWarming();
     bool caching() const;
     // Pictures drawn into layers and shape masks so far (cache misses).
     std::uint64_t cacheRenderCount() const;

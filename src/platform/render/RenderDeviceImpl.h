@@ -36,6 +36,9 @@ struct LayerStore {
         // picture's middle (1 the whole; 2 the top half and its half turn; 4 the top left
         // quarter and its quarter turns).
         int pieces = 1;
+        // Layers with transparent parts: the picture's pixels that show, as bands of rows
+        // split into runs of columns (empty: copy the whole picture).
+        std::vector<SDL_Rect> covered;
     };
     std::vector<Slot> slots;
     int Acquire();
@@ -108,8 +111,10 @@ struct RenderDevice::Impl {
     int layerTargetW = 0, layerTargetH = 0;
     int recordingSlot = -1;
     bool recordingSprite = false;
-    bool warming = false;  // BeginWarming: sprites into the cache only
+    bool warming = false;                               // BeginWarming: sprites into the cache only
     std::chrono::steady_clock::time_point warmUntil{};  // no new picture is begun after it
+    bool warmCutShort = false;  // a picture was left for later because warmUntil had passed
+    int warmRecorded = 0;       // pictures begun since BeginWarming (one at least, however late)
     int pictureW = 0, pictureH = 0;
     // Sprite pictures by content, turn step, scale and handedness; their slots' generation
     // holds the last use, for dropping the oldest beyond the pixel budget.
@@ -123,6 +128,7 @@ struct RenderDevice::Impl {
     std::vector<SDL_Rect> savedClips;
     Vec2 savedOffset{0.f, 0.f};
     std::vector<std::uint8_t> readback;
+    std::vector<std::uint8_t> coverScratch;  // a band's covered columns (CoveredRuns)
     // Coverage masks (white, alpha = coverage) of large upright rounded rects and their
     // outlines: the corners and one row and column of the edges of shapes larger than
     // that, drawn tinted with the texture's colour and alpha modulation, the straight edges
@@ -141,6 +147,8 @@ struct RenderDevice::Impl {
     // reads it back into the slot's own texture with straight alpha.
     bool StartPicture(int slot, int w, int h);
     void FinishPicture();
+    // The covered runs of a straight-alpha picture of w x h (LayerStore::Slot::covered).
+    void CoveredRuns(const std::vector<std::uint8_t>& pixels, int w, int h, std::vector<SDL_Rect>& out);
     // The texture drawing goes to outside a mask: the layer being drawn or the frame.
     SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? layerTarget : target; }
     void RestoreDrawTarget();

@@ -110,12 +110,61 @@ std::uint64_t RenderDevice::cacheRenderCount() const {
 
 std::size_t RenderDevice::cacheBytes() const {
     const Impl& d = *impl_;
-    long long pixels = static_cast<long long>(d.layerTargetW) * d.layerTargetH + d.maskPixels +
-                       d.texts.pixels();
+    long long pixels =
+        static_cast<long long>(d.layerTargetW) * d.layerTargetH + d.maskPixels + d.texts.pixels();
     if (d.layers)
         for (const LayerStore::Slot& s : d.layers->slots)
             if (s.texture) pixels += static_cast<long long>(s.w) * s.h;  // sprites among them
     return static_cast<std::size_t>(pixels) * 4;
+}
+
+namespace {
+// Rows of a layer's covered runs, and the shortest gap between two runs worth a copy of its own
+// (output pixels): each copy costs about as much as a few hundred pixels blended.
+constexpr int kCoverBand = 16;
+// The least alpha of a layer taken as opaque (see FinishPicture).
+constexpr unsigned kOpaqueAlpha = 240;
+constexpr int kCoverGap = 48;
+}  // namespace
+
+void RenderDevice::Impl::CoveredRuns(const std::vector<std::uint8_t>& pixels, int w, int h,
+                                     std::vector<SDL_Rect>& out) {
+    // A full-screen translucent layer (the vignette) is mostly clear in the middle: blending
+    // it costs several times a plain copy a pixel, so only the bands' covered columns are copied.
+    out.clear();
+    std::vector<std::uint8_t>& shows = coverScratch;
+    long long area = 0;
+    for (int y0 = 0; y0 < h; y0 += kCoverBand) {
+        const int bh = std::min(kCoverBand, h - y0);
+        shows.assign(static_cast<size_t>(w), 0);
+        for (int y = y0; y < y0 + bh; ++y) {
+            const std::uint8_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+            for (int x = 0; x < w; ++x) shows[static_cast<size_t>(x)] |= row[4 * x + 3];
+        }
+        int x = 0;
+        while (x < w) {
+            while (x < w && !shows[static_cast<size_t>(x)]) ++x;
+            if (x >= w) break;
+            const int start = x;
+            int end = x;  // one past the last covered column of the run
+            while (x < w) {
+                if (shows[static_cast<size_t>(x)]) {
+                    end = ++x;
+                    continue;
+                }
+                int gap = x;
+                while (gap < w && !shows[static_cast<size_t>(gap)]) ++gap;
+                if (gap >= w || gap - x >= kCoverGap) break;
+                x = gap;
+            }
+            x = std::max(x, end);
+            out.push_back(SDL_Rect{start, y0, end - start, bh});
+            area += static_cast<long long>(end - start) * bh;
+        }
+    }
+    // Nearly everything shows: one copy of the whole is cheaper.
+    if (area * 10 > static_cast<long long>(w) * h * 9) out.clear();
+    if (out.empty() && area == 0) out.push_back(SDL_Rect{0, 0, 0, 0});  // nothing shows
 }
 
 bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
@@ -165,6 +214,16 @@ void RenderDevice::Impl::FinishPicture() {
     bool ok = SDL_RenderReadPixels(renderer, &area, kPixelFormat, readback.data(), w * 4) == 0;
     bool opaque = true;
     if (ok) {
+        // A layer over a background that covers it all is opaque, though the software
+        // renderer's blending rounds its alpha down by a few levels under every translucent
+        // shape drawn over it (250..254, never 255): such a picture is kept opaque as drawn (its
+        // colours are already the final ones), so it is copied, not blended, every frame.
+        unsigned least = 255;
+        if (!recordingSprite)
+            for (size_t i = 3; i < readback.size() && least >= kOpaqueAlpha; i += 4)
+                least = std::min<unsigned>(least, readback[i]);
+        if (!recordingSprite && least >= kOpaqueAlpha)
+            for (size_t i = 3; i < readback.size(); i += 4) readback[i] = 255;
         // Premultiplied to straight alpha.
         for (size_t i = 0; i < readback.size(); i += 4) {
             const unsigned a = readback[i + 3];
@@ -186,6 +245,8 @@ void RenderDevice::Impl::FinishPicture() {
             slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, readback.data(), w * 4) == 0;
     }
+    slot.covered.clear();
+    if (ok && !opaque && !recordingSprite) CoveredRuns(readback, w, h, slot.covered);
     if (ok) {
         slot.w = w;
         slot.h = h;
@@ -256,18 +317,26 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
     const LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(layer.slot_)];
     if (!slot.valid || !slot.texture || slot.generation != d.outputGeneration) return;
     d.Flush();
-    const SDL_Rect dst{static_cast<int>(d.targetOffset.x), static_cast<int>(d.targetOffset.y), slot.w,
-                       slot.h};
-    SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+    const int ox = static_cast<int>(d.targetOffset.x), oy = static_cast<int>(d.targetOffset.y);
+    if (slot.covered.empty()) {
+        const SDL_Rect dst{ox, oy, slot.w, slot.h};
+        SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
+        return;
+    }
+    for (const SDL_Rect& src : slot.covered) {
+        if (src.w <= 0) continue;
+        const SDL_Rect dst{ox + src.x, oy + src.y, src.w, src.h};
+        SDL_RenderCopy(d.renderer, slot.texture, &src, &dst);
+    }
 }
 
 namespace {
 // Kept sprite pictures, all steps: so many canvas pixels' worth at the output's scale (the
 // pictures of the field at its busiest, 9 M pixels at 540 x 960, with room for every turn of
 // the wheels drawn ahead in the first frame), never more than the ceiling (4 bytes a pixel:
-// 160 MB).
+// 144 MB).
 constexpr long long kSpriteCanvasPixels = 15LL * 1024 * 1024;
-constexpr long long kSpritePixelCeiling = 40LL * 1024 * 1024;
+constexpr long long kSpritePixelCeiling = 36LL * 1024 * 1024;
 // Where the budget has reached its ceiling (a dense output), pictures at least this large
 // (output pixels) that look the same after a half or a quarter turn keep only the half or the
 // quarter: the rest is the same pixels turned, copied with the renderer's turned copy.
@@ -338,7 +407,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
             d.Flush();
             const int fw = slot.pieces == 4 ? 2 * slot.w : slot.w;
             const int fh = slot.pieces == 1 ? slot.h : 2 * slot.h;
-            d.CopySprite(slot, SDL_Point{static_cast<int>(whole.x) - fw / 2, static_cast<int>(whole.y) - fh / 2});
+            d.CopySprite(slot,
+                         SDL_Point{static_cast<int>(whole.x) - fw / 2, static_cast<int>(whole.y) - fh / 2});
             return Stamp::Drawn;
         }
     }
@@ -355,8 +425,11 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const int pieces = tight ? PiecesFor(symmetryDegrees, w, h) : 1;
     const int kw = pieces == 4 ? w / 2 : w, kh = pieces == 1 ? h : h / 2;
     const long long kept = static_cast<long long>(kw) * kh;
-    if (d.warming && (d.spritePixels + kept > budget || std::chrono::steady_clock::now() > d.warmUntil))
+    if (d.warming && d.spritePixels + kept > budget) return Stamp::Drawn;
+    if (d.warming && d.warmRecorded > 0 && std::chrono::steady_clock::now() > d.warmUntil) {
+        d.warmCutShort = true;
         return Stamp::Drawn;
+    }
     while (!d.sprites.empty() && d.spritePixels + kept > budget) {
         auto oldest = d.sprites.begin();
         for (auto it = d.sprites.begin(); it != d.sprites.end(); ++it)
@@ -381,6 +454,7 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
         return Stamp::Direct;
     }
     d.recordingSprite = true;
+    if (d.warming) ++d.warmRecorded;
     LayerStore::Slot& recorded = d.layers->slots[static_cast<size_t>(slotIndex)];
     recorded.generation = now;
     recorded.pieces = pieces;
@@ -396,6 +470,14 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
     const Vec2 middle(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
     d.full = Xform2D{ax, ay, pieces == 1 ? m.origin - whole + middle : middle};
     return Stamp::Record;
+}
+
+float RenderDevice::spriteTurnPixels() const {
+    const Impl& d = *impl_;
+    const double wanted =
+        static_cast<double>(d.DevicePixelBudget(kSpriteCanvasPixels, kSpriteCanvasPixels * 1024));
+    const double budget = static_cast<double>(d.DevicePixelBudget(kSpriteCanvasPixels, kSpritePixelCeiling));
+    return static_cast<float>(std::clamp(std::sqrt(wanted / std::max(budget, 1.0)), 1.0, 2.0));
 }
 
 void RenderDevice::Impl::CopySprite(const LayerStore::Slot& slot, SDL_Point at) {
@@ -426,13 +508,16 @@ void RenderDevice::EndStampSprite() {
 
 void RenderDevice::BeginWarming(double seconds) {
     impl_->warming = true;
-    impl_->warmUntil = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(seconds));
+    impl_->warmCutShort = false;
+    impl_->warmRecorded = 0;
+    impl_->warmUntil =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
 }
 
-void RenderDevice::EndWarming() {
+bool RenderDevice::EndWarming() {
     impl_->warming = false;
+    return !impl_->warmCutShort;
 }
 
 bool RenderDevice::Impl::PlainRect(Vec2 topLeft, Vec2 size, SDL_Color c) {
@@ -587,7 +672,9 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         const AxisPiece& y = ys[j];
         if (y.dstLen <= 0) continue;
         // Whether the cell of column `k` in this row lies inside the straight edges (AxisPiece).
-        auto insideAt = [&](int k) { return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1; };
+        auto insideAt = [&](int k) {
+            return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1;
+        };
         for (int i = 0; i < nx;) {
             const bool inside = insideAt(i);
             // Neighbours of the same kind go as one copy or fill when nothing is stretched
@@ -611,7 +698,8 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
                 } else if (stroke <= 0.f) {
                     if (!filling) {
                         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-                        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                        SDL_SetRenderDrawBlendMode(renderer,
+                                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                         filling = true;
                     }
                     SDL_RenderFillRect(renderer, &dst);

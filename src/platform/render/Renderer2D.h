@@ -50,6 +50,8 @@ public:
     const std::vector<Renderer2D*>& renderers() const { return renderers_; }
     // Set by the scene renderer once it has warmed the caches for this scene's renderers.
     bool warmed = false;
+    // Wall time the scene renderer has spent warming this list's caches so far, seconds.
+    double warmingSpent = 0.0;
 
 private:
     std::vector<Renderer2D*> renderers_;

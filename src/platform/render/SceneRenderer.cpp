@@ -1,6 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/engine/Scene.h"
@@ -30,16 +31,39 @@ void SceneRenderer::RemoveOverlay(OverlayDrawer* overlay) {
 
 void SceneRenderer::DrawFrame(Scene& scene) {
     RenderDevice& d = device_;
+    lastFrameDrawn_ = false;
     if (!d.isOpen()) return;
     RenderList* list = scene.FindSystem<RenderList>();
     Camera* camera = list ? list->mainCamera() : nullptr;
+    // The frame that finishes warming is drawn but not shown either: it draws the layers, masks
+    // and texts the frames after it copy.
+    bool show = presentFrames;
+    if (camera && holdWhileWarming && shownAny_ && !list->warmed) {
+        // Warmed ahead of the background and the layers, which are drawn with the frame.
+        camera->canvasSize = d.canvasSize();
+        d.SetTransform(camera->WorldToCanvasXform());
+        const auto t0 = std::chrono::steady_clock::now();
+        d.BeginWarming(warmSliceSeconds);
+        for (Renderer2D* r : list->renderers()) {
+            r->Warm(d, *camera);
+            d.SetTransform(camera->WorldToCanvasXform());
+        }
+        const bool whole = d.EndWarming();
+        d.ResetTransform();
+        list->warmingSpent += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        list->warmed = whole || list->warmingSpent >= holdSeconds;
+        if (!list->warmed) return;  // held: the window keeps what it shows
+        show = false;
+    }
     d.BeginFrame(camera ? camera->backgroundColor : clearColor);
     if (camera) {
         camera->canvasSize = d.canvasSize();
         if (camera->backgroundGradient) {
             const Color& t = camera->backgroundTop;
             const Color& b = camera->backgroundBottom;
-            auto byte = [](float v) { return static_cast<std::uint64_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+            auto byte = [](float v) {
+                return static_cast<std::uint64_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+            };
             const std::uint64_t key = byte(t.r) | byte(t.g) << 8 | byte(t.b) << 16 | byte(t.a) << 24 |
                                       byte(b.r) << 32 | byte(b.g) << 40 | byte(b.b) << 48 | byte(b.a) << 56;
             if (d.BeginLayer(background_, key)) {
@@ -69,7 +93,9 @@ void SceneRenderer::DrawFrame(Scene& scene) {
         overlays_[i].overlay->DrawOverlay(d);
         d.ResetTransform();
     }
-    if (presentFrames) d.Present();
+    if (show) d.Present();
+    shownAny_ = shownAny_ || show;
+    lastFrameDrawn_ = show || !holdWhileWarming;
 }
 
 }  // namespace pw
