@@ -7,10 +7,11 @@
 #include <thread>
 
 #include "interface/HelpOverlay.h"
-#include "widgets/PanelParent.h"
+#include "interface/SettingsPrefab.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineTexts.h"
 #include "online/PlayFabLogging.h"
+#include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
 #include "online/PlayfabIntegrationController.h"
 #include "persistence/SaveGameController.h"
@@ -19,10 +20,9 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
-#include "interface/SettingsPrefab.h"
-#include "online/PlayFabLogin.h"
 #include "playfield/GameController.h"
 #include "shell/LoadingScreen.h"
+#include "widgets/PanelParent.h"
 
 namespace game {
 namespace {
@@ -33,7 +33,6 @@ struct State {
     bool backendConfigured = false;
     std::string conflictAsked;  // the other device's text the player was last asked about
 };
-
 
 State& S() {
     static State s;
@@ -66,7 +65,8 @@ void OnlineServices::Start(bool connectNow) {
     client.Configure(pw::net::PlayFabClient::ConfigFrom(pw::Settings::Current()));
     S().controller = std::make_unique<PlayfabIntegrationController>();
     SaveGameController::Hooks().saveCloudSave = [] {
-        if (const SaveFileModel* record = SaveGameController::GetSaveFile()) PlayfabCloudSave::SaveCloudSave(*record);
+        if (const SaveFileModel* record = SaveGameController::GetSaveFile())
+            PlayfabCloudSave::SaveCloudSave(*record);
     };
     auto& loading = LoadingScreen::Hooks();
     loading.hookLog = [] {

@@ -39,14 +39,16 @@ protected:
     // What the backend holds, read with a client of the test's own (the game's is closed by the quit).
     double BackendPlayTime(const std::string& slot) {
         pw::net::PlayFabClient own(server_.Config());
-        const json data = pwtest::DevCall(own, server_, "UserData", {{"PlayFabId", PlayFabLogin::GetPlayfabId()}})["Data"];
+        const json data =
+            pwtest::DevCall(own, server_, "UserData", {{"PlayFabId", PlayFabLogin::GetPlayfabId()}})["Data"];
         if (!data.contains(slot)) return -1;
         return JsonTextForm::Deserialize(data[slot]["Value"].get<std::string>())->TotalTimePlayed;
     }
 
     std::string BackendWriteId(const std::string& slot) {
         pw::net::PlayFabClient own(server_.Config());
-        const json data = pwtest::DevCall(own, server_, "UserData", {{"PlayFabId", PlayFabLogin::GetPlayfabId()}})["Data"];
+        const json data =
+            pwtest::DevCall(own, server_, "UserData", {{"PlayFabId", PlayFabLogin::GetPlayfabId()}})["Data"];
         if (!data.contains(slot)) return "";
         return JsonTextForm::Deserialize(data[slot]["Value"].get<std::string>())->CloudWriteId.value_or("");
     }

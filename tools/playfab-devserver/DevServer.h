@@ -28,8 +28,8 @@ struct Options {
     std::string bind = "127.0.0.1";
     int port = 8090;  // 0: any free port
     std::string dbPath = ":memory:";
-    std::string titleId;       // empty: any title id is accepted
-    std::string couponsFile;   // JSON object: code -> list of item ids
+    std::string titleId;      // empty: any title id is accepted
+    std::string couponsFile;  // JSON object: code -> list of item ids
     bool printPort = false;
     double writeWindowSeconds = 15.0;  // player-data write rate: 10 updates per this window
     double tokenSeconds = 24 * 3600;   // life of a session ticket and an entity token
@@ -42,8 +42,8 @@ struct Options {
 struct Fault {
     enum class Mode { None, Refuse, Hang, ServerError, Garbage, ErrorAsSuccess, Throttle, Expire, LostReply };
     Mode mode = Mode::None;
-    int remaining = -1;    // requests it still applies to; -1: until cleared
-    double seconds = 0;    // hang time, or retry-after of a throttle
+    int remaining = -1;  // requests it still applies to; -1: until cleared
+    double seconds = 0;  // hang time, or retry-after of a throttle
 };
 
 class DevServer {

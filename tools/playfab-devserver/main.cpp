@@ -39,7 +39,8 @@ const char* kUsage =
     "\n"
     "Development calls (POST, from this machine only, with the headers\n"
     "Content-Type: application/json and X-Pebblewick-Dev: 1, which no web page can send):\n"
-    "  /Dev/Fault          {\"Path\": \"/Client/GetUserData\" or \"*\", \"Mode\": M, \"Count\": N, \"Seconds\": S}\n"
+    "  /Dev/Fault          {\"Path\": \"/Client/GetUserData\" or \"*\", \"Mode\": M, \"Count\": N, "
+    "\"Seconds\": S}\n"
     "                      M: refuse (cut the connection before the answer's body),\n"
     "                      hang (answer after S seconds), 5xx (503), garbage (a non-JSON\n"
     "                      answer), error-as-success (HTTP 200 and code 200 carrying an\n"
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
             std::cout << "port " << port << std::endl;
         } else {
             std::cout << "playfab-devserver listening on http://" << options.bind << ":" << port
-                      << (options.dbPath == ":memory:" ? " (data in memory)" : " (data in " + options.dbPath + ")")
+                      << (options.dbPath == ":memory:" ? " (data in memory)"
+                                                       : " (data in " + options.dbPath + ")")
                       << std::endl;
         }
         server.Serve();

@@ -40,10 +40,10 @@ namespace pw::net {
 enum class AuthKind { None, SessionTicket, EntityToken };
 
 struct PlayFabError {
-    int httpCode = 0;           // the envelope's "code" (or the HTTP status when none)
-    std::string error;          // error name, e.g. "InvalidEmailOrPassword"
-    int errorCode = 0;          // e.g. 1142; 1-4 are client-side (no answer)
-    std::string errorMessage;   // the backend's text
+    int httpCode = 0;             // the envelope's "code" (or the HTTP status when none)
+    std::string error;            // error name, e.g. "InvalidEmailOrPassword"
+    int errorCode = 0;            // e.g. 1142; 1-4 are client-side (no answer)
+    std::string errorMessage;     // the backend's text
     nlohmann::json errorDetails;  // field name -> list of texts, or null
     double retryAfterSeconds = 0;
 };

@@ -118,7 +118,8 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         if (noDevice && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!noDevice)
-            d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            d.renderer =
+                SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it runs on.
         if (d.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RasterisesOnProcessor(d.renderer)) {
             SDL_DestroyRenderer(d.renderer);

@@ -111,7 +111,7 @@ struct RenderDevice::Impl {
     int layerTargetW = 0, layerTargetH = 0;
     int recordingSlot = -1;
     bool recordingSprite = false;
-    bool warming = false;  // BeginWarming: sprites into the cache only
+    bool warming = false;                               // BeginWarming: sprites into the cache only
     std::chrono::steady_clock::time_point warmUntil{};  // no new picture is begun after it
     bool warmCutShort = false;  // a picture was left for later because warmUntil had passed
     int warmRecorded = 0;       // pictures begun since BeginWarming (one at least, however late)

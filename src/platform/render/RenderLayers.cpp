@@ -110,8 +110,8 @@ std::uint64_t RenderDevice::cacheRenderCount() const {
 
 std::size_t RenderDevice::cacheBytes() const {
     const Impl& d = *impl_;
-    long long pixels = static_cast<long long>(d.layerTargetW) * d.layerTargetH + d.maskPixels +
-                       d.texts.pixels();
+    long long pixels =
+        static_cast<long long>(d.layerTargetW) * d.layerTargetH + d.maskPixels + d.texts.pixels();
     if (d.layers)
         for (const LayerStore::Slot& s : d.layers->slots)
             if (s.texture) pixels += static_cast<long long>(s.w) * s.h;  // sprites among them
@@ -407,7 +407,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
             d.Flush();
             const int fw = slot.pieces == 4 ? 2 * slot.w : slot.w;
             const int fh = slot.pieces == 1 ? slot.h : 2 * slot.h;
-            d.CopySprite(slot, SDL_Point{static_cast<int>(whole.x) - fw / 2, static_cast<int>(whole.y) - fh / 2});
+            d.CopySprite(slot,
+                         SDL_Point{static_cast<int>(whole.x) - fw / 2, static_cast<int>(whole.y) - fh / 2});
             return Stamp::Drawn;
         }
     }
@@ -473,7 +474,8 @@ RenderDevice::Stamp RenderDevice::StampSprite(std::uint64_t contentKey, Vec2 loc
 
 float RenderDevice::spriteTurnPixels() const {
     const Impl& d = *impl_;
-    const double wanted = static_cast<double>(d.DevicePixelBudget(kSpriteCanvasPixels, kSpriteCanvasPixels * 1024));
+    const double wanted =
+        static_cast<double>(d.DevicePixelBudget(kSpriteCanvasPixels, kSpriteCanvasPixels * 1024));
     const double budget = static_cast<double>(d.DevicePixelBudget(kSpriteCanvasPixels, kSpritePixelCeiling));
     return static_cast<float>(std::clamp(std::sqrt(wanted / std::max(budget, 1.0)), 1.0, 2.0));
 }
@@ -508,9 +510,9 @@ void RenderDevice::BeginWarming(double seconds) {
     impl_->warming = true;
     impl_->warmCutShort = false;
     impl_->warmRecorded = 0;
-    impl_->warmUntil = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(seconds));
+    impl_->warmUntil =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
 }
 
 bool RenderDevice::EndWarming() {
@@ -670,7 +672,9 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
         const AxisPiece& y = ys[j];
         if (y.dstLen <= 0) continue;
         // Whether the cell of column `k` in this row lies inside the straight edges (AxisPiece).
-        auto insideAt = [&](int k) { return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1; };
+        auto insideAt = [&](int k) {
+            return std::max(xs[k].cls, y.cls) == 2 && std::min(xs[k].cls, y.cls) >= 1;
+        };
         for (int i = 0; i < nx;) {
             const bool inside = insideAt(i);
             // Neighbours of the same kind go as one copy or fill when nothing is stretched
@@ -694,7 +698,8 @@ bool RenderDevice::Impl::MaskedRoundedRect(Vec2 topLeft, Vec2 size, float radius
                 } else if (stroke <= 0.f) {
                     if (!filling) {
                         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-                        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                        SDL_SetRenderDrawBlendMode(renderer,
+                                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                         filling = true;
                     }
                     SDL_RenderFillRect(renderer, &dst);

@@ -50,15 +50,17 @@ TEST(DevServerHardeningTest, TricklingConnectionsNeitherStopOtherAnswersNorStayF
     std::thread trickle([&] {
         const std::string request = "POST /Client/GetTime HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: ";
         for (std::size_t i = 0; !stop; ++i) {
-            for (int fd : sockets) (void)!send(fd, &request[std::min(i, request.size() - 1)], 1, MSG_NOSIGNAL);
+            for (int fd : sockets)
+                (void)!send(fd, &request[std::min(i, request.size() - 1)], 1, MSG_NOSIGNAL);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     httplib::Client http("127.0.0.1", server.port());
     http.set_read_timeout(2, 0);
-    const auto res = http.Post("/Client/LoginWithAndroidDeviceID", R"({"TitleId":"PWTEST","AndroidDeviceId":"d1",)"
-                                                                    R"("CreateAccount":true})",
+    const auto res = http.Post("/Client/LoginWithAndroidDeviceID",
+                               R"({"TitleId":"PWTEST","AndroidDeviceId":"d1",)"
+                               R"("CreateAccount":true})",
                                "application/json");
     stop = true;
     trickle.join();
@@ -108,7 +110,8 @@ TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDea
     // itself holds longer (a hang switched on) is answered, and a kept-alive connection
     // serves requests for longer than the deadline.
     pw::net::PlayFabClient client(server.Config());
-    pwtest::DevCall(client, server, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 1.5}, {"Count", 1}});
+    pwtest::DevCall(client, server, "Fault",
+                    {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 1.5}, {"Count", 1}});
     httplib::Client http("127.0.0.1", server.port());
     http.set_read_timeout(6, 0);
     http.set_keep_alive(true);
@@ -141,7 +144,8 @@ TEST(DevServerHardeningTest, DevelopmentCallsNeedAJsonTypeAndTheirHeader) {
         if (c.devHeader) headers.emplace("X-Pebblewick-Dev", "1");
         auto res = http.Post("/Dev/Fault", headers, body, c.contentType);
         ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, c.status) << c.contentType << (c.devHeader ? " with" : " without") << " the header";
+        EXPECT_EQ(res->status, c.status)
+            << c.contentType << (c.devHeader ? " with" : " without") << " the header";
         // Only the admitted call switched the fault on.
         auto login = http.Post("/Client/LoginWithAndroidDeviceID", R"({"TitleId":"T","AndroidDeviceId":"d"})",
                                "application/json");
@@ -153,8 +157,8 @@ TEST(DevServerHardeningTest, DevelopmentCallsNeedAJsonTypeAndTheirHeader) {
 TEST(DevServerHardeningTest, DeeplyNestedBodiesAreRefusedUnread) {
     DevServerProcess server;
     httplib::Client http("127.0.0.1", server.port());
-    const std::string deep = R"({"TitleId":"T","AndroidDeviceId":"d","X":)" + std::string(100, '[') +
-                             std::string(100, ']') + "}";
+    const std::string deep =
+        R"({"TitleId":"T","AndroidDeviceId":"d","X":)" + std::string(100, '[') + std::string(100, ']') + "}";
     auto res = http.Post("/Client/LoginWithAndroidDeviceID", deep, "application/json");
     ASSERT_TRUE(res);
     EXPECT_NE(res->body.find("\"InvalidRequest\""), std::string::npos) << res->body;
@@ -178,7 +182,8 @@ TEST(DevServerHardeningTest, TheDatabaseFileIsTheOwnersOnly) {
         DevServerProcess server({"--db", path});
         httplib::Client http("127.0.0.1", server.port());
         ASSERT_TRUE(http.Post("/Client/LoginWithAndroidDeviceID",
-                              R"({"TitleId":"T","AndroidDeviceId":"d","CreateAccount":true})", "application/json"));
+                              R"({"TitleId":"T","AndroidDeviceId":"d","CreateAccount":true})",
+                              "application/json"));
         EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, ownerOnly) << name;
     }
     std::error_code ec;
