@@ -10,5 +10,7 @@
 
 namespace bench {
 extern std::atomic<std::uint64_t> gAllocations;
-inline std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+inline std::uint64_t Allocations() {
+    return gAllocations.load(std::memory_order_relaxed);
+}
 }  // namespace bench

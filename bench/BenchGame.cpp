@@ -16,8 +16,8 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
-#include "playfield/PlayFieldLayout.h"
 #include "playfield/GameController.h"
+#include "playfield/PlayFieldLayout.h"
 #include "shell/GameScene.h"
 
 namespace bench {

@@ -47,11 +47,11 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/SpawnController.h"
-#include "playfield/GameController.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 // all the spawn timer offers, about 240 pieces a second, after a minute).
 //
 // Targets (median frame): 540 x 960 <= 8.3 ms (120 Hz), 1080 x 1920 <= 16.7 ms, 1440 x 2560
-// <= 33 ms, new and late game; the busy field <= 16.7 ms at 540 x 960; "allocs_logic/frame" (engine, physics, game logic) 0;
-// "cache_draws/frame" (pictures drawn again: layers, sprites, masks) about 0 in a steady
+// <= 33 ms, new and late game; the busy field <= 16.7 ms at 540 x 960; "allocs_logic/frame" (engine, physics,
+// game logic) 0; "cache_draws/frame" (pictures drawn again: layers, sprites, masks) about 0 in a steady
 // frame. "allocs_draw/frame" is what drawing still asks of the heap; see AllocCounter.h for
 // what is counted. "cache_MB" is what the render caches keep. "diff_mean" compares the last
 // frame drawn from the caches with the same frame drawn shape by shape (mean of every
@@ -21,9 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,9 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/FindWidget.h"
 #include "platform/ui/UiRenderBridge.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
-#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace {
@@ -232,7 +232,8 @@ void BM_FirstFieldFrames(benchmark::State& state) {
         engine.scenes().LoadScene("LoadingScene");
         for (int i = 0; i < 600; ++i) {
             engine.Frame(kFrame, &renderer);
-            if (engine.activeScene() && engine.activeScene()->name() == game::GameController::GameScene) break;
+            if (engine.activeScene() && engine.activeScene()->name() == game::GameController::GameScene)
+                break;
         }
         if (!engine.activeScene() || engine.activeScene()->name() != game::GameController::GameScene) {
             state.SkipWithError("the game scene did not start");
@@ -276,6 +277,10 @@ void BM_FirstFieldFrames(benchmark::State& state) {
 BENCHMARK(BM_FrameNewGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLateGame)->Apply(OutputSizes)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFieldFrames)->Apply(OutputSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameBusyField)->Args({540, 960})->ArgNames({"w", "h"})->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBusyField)
+    ->Args({540, 960})
+    ->ArgNames({"w", "h"})
+    ->Iterations(240)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

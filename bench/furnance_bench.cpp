@@ -80,9 +80,11 @@ void BM_FurnanceScreenScrolling(benchmark::State& state) {
         auto frame = [&] {
             // Down and back up over the whole list every four seconds.
             const double phase = static_cast<double>(frameIndex % 240) / 240.0;
-            list->SetScroll(list->maxScroll() * static_cast<float>(0.5 - 0.5 * std::cos(6.283185307179586 * phase)));
+            list->SetScroll(list->maxScroll() *
+                            static_cast<float>(0.5 - 0.5 * std::cos(6.283185307179586 * phase)));
             // A piece of the newest element arrives every frame: its rows refresh their counts.
-            game::SaveGameController::AdjustElementCollected(game::ElementType::Trundles, frameIndex % 2 ? 1.0 : -1.0);
+            game::SaveGameController::AdjustElementCollected(game::ElementType::Trundles,
+                                                             frameIndex % 2 ? 1.0 : -1.0);
             engine.Frame(1 / 60.f, &renderer);
             ++frameIndex;
         };

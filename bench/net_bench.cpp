@@ -26,7 +26,8 @@ void BM_PumpThreeRequestsInFlight(benchmark::State& state) {
     client.Configure(config);
     std::vector<pw::Task<pw::net::PlayFabResult>> calls;
     for (int i = 0; i < 3; ++i)
-        calls.push_back(client.Call("/Client/GetTime", nlohmann::json::object(), pw::net::AuthKind::SessionTicket));
+        calls.push_back(
+            client.Call("/Client/GetTime", nlohmann::json::object(), pw::net::AuthKind::SessionTicket));
     // Until the three are sent and waiting for their answers.
     for (int i = 0; i < 200; ++i) {
         client.Pump();

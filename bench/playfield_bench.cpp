@@ -42,12 +42,12 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/PlayFieldTemplates.h"
 #include "playfield/SpawnController.h"
-#include "playfield/GameController.h"
 
 namespace {
 
@@ -386,7 +386,12 @@ void BM_PlayFieldNewGame(benchmark::State& state) {
 // left to the benchmark library would time a different load in every run.
 constexpr int kPourFrames = 600;       // 10 s after the landing
 constexpr int kLateGameFrames = 3600;  // the third minute
-BENCHMARK(BM_PlayFieldPour)->Arg(50)->Arg(300)->Arg(1000)->Iterations(kPourFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFieldPour)
+    ->Arg(50)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(kPourFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFieldPourRawBox2D)
     ->Arg(50)
     ->Arg(300)

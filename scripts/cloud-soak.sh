@@ -26,9 +26,10 @@ for ((j = 0; j < JOBS; ++j)); do
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
-ok=$(cat "$OUT"/shard-*.log | grep -c '^seed [0-9]*: ok$' || true)
-failed=$(cat "$OUT"/shard-*.log | grep '^seed [0-9]*: FAILED$' | awk '{print $2}' | tr -d ':' | sort -n | tr '\n' ' ' || true)
-echo "cloud soak: $ok of $COUNT sequences passed (seeds $FIRST..$(( FIRST + COUNT - 1 )), $STEPS steps each)"
+ok=$(cat "$OUT"/shard-*.log | grep -c '^seed [0-9]*: ok ' || true)
+failed=$(cat "$OUT"/shard-*.log | grep '^seed [0-9]*: FAILED ' | awk '{print $2}' | tr -d ':' | sort -n | tr '\n' ' ' || true)
+logins=$(cat "$OUT"/shard-*.log | sed -n 's/^seed [0-9]*: [A-Z]* (e-mail logins: \([0-9]*\))$/\1/ip' | awk '{s += $1} END {print s + 0}')
+echo "cloud soak: $ok of $COUNT sequences passed (seeds $FIRST..$(( FIRST + COUNT - 1 )), $STEPS steps each; $logins e-mail logins onto another device's account)"
 if [[ -n "$failed" ]]; then
   echo "failed seeds: $failed(details in $OUT/shard-*.log)"
   exit 1

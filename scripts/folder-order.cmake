@@ -28,19 +28,20 @@ set(PW_FOLDER_EXCEPTIONS
   # The pure formulas take the save's plain records (levels, the grinder and material records)
   # as arguments, and the records name the elements of balance: the record headers hold data
   # only. The game's names for the formulas take no arguments and stay as thin facades that pass
-  # the live record; they read it from SaveGameController (the material formulas still read it
-  # inside).
+  # the live record; they read it from SaveGameController.
   "balance/GeneralUpgradeTable.h|persistence/GeneralUpgradeModel.h|the upgrade table names the saved level fields"
   "balance/GrinderCalculations.h|persistence/GeneralUpgradeModel.h|the grinder formulas take the upgrade levels"
   "balance/GrinderCalculations.h|persistence/GrinderSaveData.h|the grinder formulas take the grinder record"
+  "balance/MaterialCalculations.h|persistence/GeneralUpgradeModel.h|the material formulas take the upgrade levels"
   "balance/MaterialCalculations.h|persistence/MaterialSaveData.h|the material formulas take the material record"
   "balance/BaseCalculations.cpp|persistence/SaveFileModel.h|the element availability takes the save record"
   "balance/BaseCalculations.cpp|persistence/SaveGameController.h|the facade passes the live record"
   "balance/GeneralUpgradeFacade.cpp|persistence/SaveGameController.h|the facades pass the live record"
   "balance/GrinderCalculations.cpp|persistence/SaveGameController.h|the facade passes the live record"
-  "balance/MaterialCalculations.cpp|persistence/SaveGameController.h|the material formulas read the live save"
-  # Number texts follow the player's scientific-notation setting, kept in the save.
-  "balance/NumberCache.cpp|persistence/SaveGameController.h|the notation setting lives in the save"
+  "balance/MaterialCalculations.cpp|persistence/SaveGameController.h|the facades in this file pass the live record"
+  # Number texts follow the player's scientific-notation setting, kept in the save: the form is an
+  # argument of the pure overload, and the names without it pass the live setting.
+  "balance/NumberCache.cpp|persistence/SaveGameController.h|the facade in this file passes the live notation setting"
   # The field rolls for a bomb and a gem with GeneralUpgradeController::RollForBomb/RollForGem,
   # the game's names for the two rolls, which read the general upgrades' chances.
   "playfield/MaterialController.cpp|progression/GeneralUpgradeController.h|the gem roll is the general upgrades'"

@@ -47,7 +47,8 @@ const char* UsageText() {
            "                         at first 540x960)\n"
            "  --scene NAME           start in another scene (Sandbox: falling bodies only)\n"
            "  --clock-offset S       the game's clock runs S seconds ahead (negative: behind)\n"
-           "  --backend URL          backend address, e.g. http://127.0.0.1:8090 for tools/playfab-devserver\n";
+           "  --backend URL          backend address, e.g. http://127.0.0.1:8090 for "
+           "tools/playfab-devserver\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::string& error) {
@@ -108,8 +109,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::stri
             if (!value(v)) return false;
             const size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string_view::npos || !ToInteger(v.substr(0, x), w) || !ToInteger(v.substr(x + 1), h) ||
-                w < 100 || h < 100 || w > 8192 || h > 8192) {
+            if (x == std::string_view::npos || !ToInteger(v.substr(0, x), w) ||
+                !ToInteger(v.substr(x + 1), h) || w < 100 || h < 100 || w > 8192 || h > 8192) {
                 error = "--size needs WIDTHxHEIGHT in pixels, e.g. 540x960";
                 return false;
             }

@@ -9,9 +9,9 @@
 #include <random>
 
 #include "app/AppScenes.h"
-#include "app/StatusLine.h"
 #include "app/ScriptPlayer.h"
 #include "app/Signals.h"
+#include "app/StatusLine.h"
 #include "app/WindowSize.h"
 #include "persistence/ComfortSettings.h"
 #include "persistence/JsonTextForm.h"
@@ -55,8 +55,8 @@ int PrintSave() {
     game::SaveFileModel record;
     std::string error;
     if (!game::SaveGameController::ReadLocalRecord(&record, &error)) {
-        std::cerr << "pebblewick: cannot print the save in " << game::SaveGameController::GetLocalSavePath().string()
-                  << ": " << error << "\n";
+        std::cerr << "pebblewick: cannot print the save in "
+                  << game::SaveGameController::GetLocalSavePath().string() << ": " << error << "\n";
         return 1;
     }
     std::cout << game::JsonTextForm::ToJson(record).dump(2) << "\n";
@@ -107,8 +107,8 @@ int ImportSave(const std::string& source) {
     }
     auto decoded = game::SaveTransfer::Decode(text, &error);
     if (!decoded) {
-        std::cerr << "pebblewick: cannot import " << (source == "-" ? "standard input" : source) << ": " << error
-                  << "\nNothing was replaced.\n";
+        std::cerr << "pebblewick: cannot import " << (source == "-" ? "standard input" : source) << ": "
+                  << error << "\nNothing was replaced.\n";
         return 1;
     }
     game::SaveGameController::Setup();
@@ -121,9 +121,11 @@ int ImportSave(const std::string& source) {
     std::cout << "Imported the save into " << game::SaveGameController::GetLocalSavePath().string() << "\n"
               << game::SaveTransfer::SummaryText(game::SaveTransfer::Summarize(*imported)) << "\n";
     if (!decoded->repairs.empty())
-        std::cout << decoded->repairs.size() << " value(s) out of range were reset to the nearest valid one.\n";
+        std::cout << decoded->repairs.size()
+                  << " value(s) out of range were reset to the nearest valid one.\n";
     std::cout << (backup.empty() ? std::string("There was no save to keep as a backup.")
-                                 : "The replaced save is kept in " + backup.string()) << "\n";
+                                 : "The replaced save is kept in " + backup.string())
+              << "\n";
     return 0;
 }
 
@@ -160,8 +162,9 @@ std::optional<int> PrepareSave(const Options& options, pw::DataDirLock& lock) {
         case pw::DataDirLock::Outcome::HeldElsewhere:
             std::cerr << "pebblewick: " << why << "\n";
             if (!options.headless && options.importSave.empty())
-                pw::ShowErrorDialog("Pebblewick is already running",
-                                    "Pebblewick is already running with this save. Close the other window first.");
+                pw::ShowErrorDialog(
+                    "Pebblewick is already running",
+                    "Pebblewick is already running with this save. Close the other window first.");
             return 1;
         case pw::DataDirLock::Outcome::Unavailable:
             pw::Log::Warning(why + "; a second game on this data folder would not be stopped");
@@ -181,7 +184,8 @@ void ConfigureRun(const Options& options) {
     }
     const std::string& reminders = pw::Settings::Current().reminderService;
     if (reminders != "systemd" && reminders != "none")
-        pw::Log::Warning("reminderService \"" + reminders + "\" is not known (systemd or none): reminders stay in the game");
+        pw::Log::Warning("reminderService \"" + reminders +
+                         "\" is not known (systemd or none): reminders stay in the game");
     pw::LocalNotifications::SetHandOverEnabled(!options.headless && reminders == "systemd");
     game::ComfortSettings::ApplyAll();
     pw::Random::Seed(options.seed ? *options.seed : static_cast<unsigned long long>(std::random_device{}()));
@@ -246,18 +250,17 @@ int Play(const Options& options, std::vector<ScriptCommand> script, pw::RenderDe
         std::cerr << "pebblewick: " << error << "\n";
         return 2;
     }
-    ScriptPlayer player(std::move(script),
-                        {[](pw::Vec2 world) {
-                             pw::Camera* cam = pw::Camera::main();
-                             return cam ? cam->WorldToCanvas(world) : world;
-                         },
-                         [&engine](const std::string& name) -> std::optional<pw::Vec2> {
-                             pw::Scene* scene = engine.activeScene();
-                             if (!scene) return std::nullopt;
-                             auto info = pw::ui::FindWidget(*scene, name);
-                             if (!info) return std::nullopt;
-                             return info.canvasCenter;
-                         }});
+    ScriptPlayer player(std::move(script), {[](pw::Vec2 world) {
+                                                pw::Camera* cam = pw::Camera::main();
+                                                return cam ? cam->WorldToCanvas(world) : world;
+                                            },
+                                            [&engine](const std::string& name) -> std::optional<pw::Vec2> {
+                                                pw::Scene* scene = engine.activeScene();
+                                                if (!scene) return std::nullopt;
+                                                auto info = pw::ui::FindWidget(*scene, name);
+                                                if (!info) return std::nullopt;
+                                                return info.canvasCenter;
+                                            }});
 
     const std::optional<long long> frameLimit = FrameLimit(options);
     int exitCode = 0;
@@ -267,8 +270,8 @@ int Play(const Options& options, std::vector<ScriptCommand> script, pw::RenderDe
     long long frame = 0;
     for (bool quit = false; !quit;) {
         if (const int signal = StopSignal()) {
-            pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " + std::to_string(frame) +
-                          " frames");
+            pw::Log::Info(std::string("Quitting on ") + SignalName(signal) + " after " +
+                          std::to_string(frame) + " frames");
             break;
         }
         const float dt = options.headless ? kHeadlessFrame : static_cast<float>(realDelta);
@@ -283,7 +286,8 @@ int Play(const Options& options, std::vector<ScriptCommand> script, pw::RenderDe
         ++frame;
         const bool last = requests.quit || (frameLimit && frame >= *frameLimit) ||
                           (!options.headless && options.seconds && realElapsed >= *options.seconds);
-        const bool draw = !options.headless || !requests.screenshots.empty() || (last && !options.screenshot.empty());
+        const bool draw =
+            !options.headless || !requests.screenshots.empty() || (last && !options.screenshot.empty());
         session.Frame(dt, draw ? &renderer : nullptr);
         for (const std::string& path : requests.screenshots)
             if (!SaveShot(device, path)) exitCode = 1;

@@ -21,8 +21,8 @@
 namespace app {
 namespace {
 
-constexpr float kViewHalfHeight = 10.f;   // metres
-constexpr float kSpawnEvery = 0.35f;      // seconds
+constexpr float kViewHalfHeight = 10.f;  // metres
+constexpr float kSpawnEvery = 0.35f;     // seconds
 constexpr int kMaxBodies = 60;
 
 const pw::Color kPalette[] = {pw::Color::Hex(0xE8B04B), pw::Color::Hex(0x6CC3D5), pw::Color::Hex(0xE2725B),
@@ -34,7 +34,10 @@ public:
     pw::ParticleSystem* sparks = nullptr;
     pw::AudioSource* sound = nullptr;
     void OnCollisionEnter2D(const pw::Collision2D& c) override {
-        if (c.relativeVelocity().y * c.relativeVelocity().y + c.relativeVelocity().x * c.relativeVelocity().x < 9.f) return;
+        if (c.relativeVelocity().y * c.relativeVelocity().y +
+                c.relativeVelocity().x * c.relativeVelocity().x <
+            9.f)
+            return;
         if (sparks) sparks->Emit(6);
         if (sound) sound->PlayOneShot(pw::SoundBank::Get(pw::Sound::StoneHit), 0.4f);
     }

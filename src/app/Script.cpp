@@ -115,7 +115,8 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
                 c.kind = hold ? ScriptCommand::Kind::HoldName : ScriptCommand::Kind::TapName;
                 c.text = first;
             }
-            if (hold && (!ReadFloat(in, c.seconds) || c.seconds < 0)) return fail("hold needs a duration in seconds");
+            if (hold && (!ReadFloat(in, c.seconds) || c.seconds < 0))
+                return fail("hold needs a duration in seconds");
         } else if (verb == "tapworld") {
             c.kind = ScriptCommand::Kind::TapWorld;
             if (!ReadFloat(in, c.x) || !ReadFloat(in, c.y)) return fail("tapworld needs X Y");
@@ -129,7 +130,8 @@ bool ParseScript(const std::string& source, std::vector<ScriptCommand>& out, std
         } else if (verb == "type") {
             c.kind = ScriptCommand::Kind::Type;
             std::getline(in >> std::ws, c.text);
-            while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back()))) c.text.pop_back();
+            while (!c.text.empty() && std::isspace(static_cast<unsigned char>(c.text.back())))
+                c.text.pop_back();
             if (c.text.empty()) return fail("type needs the text to type");
         } else if (verb == "screenshot") {
             c.kind = ScriptCommand::Kind::Screenshot;

@@ -21,7 +21,20 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, WaitReal, Tap, TapWorld, TapName, Hold, HoldName, Key, Type, Screenshot, Locate, Quit };
+    enum class Kind {
+        Wait,
+        WaitReal,
+        Tap,
+        TapWorld,
+        TapName,
+        Hold,
+        HoldName,
+        Key,
+        Type,
+        Screenshot,
+        Locate,
+        Quit
+    };
     Kind kind = Kind::Wait;
     float x = 0.f, y = 0.f;
     float seconds = 0.f;

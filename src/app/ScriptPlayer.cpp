@@ -54,7 +54,8 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
                 case ScriptCommand::Kind::HoldName: {
                     auto found = hooks_.findWidget ? hooks_.findWidget(c.text) : std::nullopt;
                     if (!found) {
-                        out.error = "line " + std::to_string(c.line) + ": no widget named \"" + c.text + "\" is on screen";
+                        out.error = "line " + std::to_string(c.line) + ": no widget named \"" + c.text +
+                                    "\" is on screen";
                         return false;
                     }
                     p = *found;
@@ -104,10 +105,12 @@ ScriptPlayer::Requests ScriptPlayer::BeforeFrame(pw::Engine& engine, float dt) {
             case ScriptCommand::Kind::Locate: {
                 auto found = hooks_.findWidget ? hooks_.findWidget(c.text) : std::nullopt;
                 if (!found) {
-                    out.error = "line " + std::to_string(c.line) + ": no widget named \"" + c.text + "\" is on screen";
+                    out.error = "line " + std::to_string(c.line) + ": no widget named \"" + c.text +
+                                "\" is on screen";
                     return out;
                 }
-                out.printed.push_back("locate " + c.text + " " + std::to_string(static_cast<int>(found->x + 0.5f)) + " " +
+                out.printed.push_back("locate " + c.text + " " +
+                                      std::to_string(static_cast<int>(found->x + 0.5f)) + " " +
                                       std::to_string(static_cast<int>(found->y + 0.5f)));
                 break;
             }

@@ -113,7 +113,8 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
         } else if (arg == "--formula-after") {
             if (!value()) return false;
             if (!ToNumber(v, n) || n > 86400) {
-                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) + "\"";
+                error = "--formula-after needs a number of seconds from 0 to 86400, not \"" + std::string(v) +
+                        "\"";
                 return false;
             }
             a.sim.formulaFromWaitSeconds = n;
@@ -126,8 +127,9 @@ bool Parse(int argc, const char* const* argv, SimulateArgs& a, std::string& erro
         }
     }
     if (a.sim.calibrated && a.sim.strategy == sim::Strategy::Idle) {
-        error = "--calibrated plays the cheapest or balanced player (idle play is already paid by the formulas "
-                "while away)";
+        error =
+            "--calibrated plays the cheapest or balanced player (idle play is already paid by the formulas "
+            "while away)";
         return false;
     }
     return true;
@@ -281,7 +283,7 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
         if (bar) DrawBar(done, total, real, ("(" + std::to_string(a.jobs) + " seeds)").c_str());
     }
     if (bar) std::fprintf(stderr, "\n");
-    int failed = 0;
+    int failed = 0, stopped = 0;
     std::vector<std::vector<sim::SummaryFigure>> runs;
     double realMax = 0;
     for (Job& j : jobs) {
@@ -289,21 +291,26 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
         realMax = std::max(realMax, j.real);
         std::vector<sim::SummaryFigure> figures;
         std::string error;
-        if (!WIFEXITED(j.status) || WEXITSTATUS(j.status) != 0 ||
-            !sim::ReadSummaryJson(j.out / "summary.json", figures, &error)) {
+        // A seed stopped by a signal (130) has written its summary of what it played: it counts,
+        // as the played part of its run.
+        const bool exited =
+            WIFEXITED(j.status) && (WEXITSTATUS(j.status) == 0 || WEXITSTATUS(j.status) == 130);
+        if (!exited || !sim::ReadSummaryJson(j.out / "summary.json", figures, &error)) {
             std::cerr << "pebblewick simulate: the run of seed " << j.seed << " failed"
                       << (error.empty() ? "" : ": " + error) << "\n";
             ++failed;
             continue;
         }
+        if (WEXITSTATUS(j.status) == 130) ++stopped;
         runs.push_back(std::move(figures));
     }
     std::string seeds;
     for (const Job& j : jobs) seeds += (seeds.empty() ? "" : ", ") + std::to_string(j.seed);
-    const std::string heading = "Pebblewick balance simulation: strategy " +
-                                std::string(sim::StrategyName(a.sim.strategy)) + ", " +
-                                sim::FormatGameTime(a.sim.gameSeconds) + " of game time, " +
-                                std::to_string(runs.size()) + " seeds (" + seeds + ")";
+    const std::string heading =
+        "Pebblewick balance simulation: strategy " + std::string(sim::StrategyName(a.sim.strategy)) + ", " +
+        sim::FormatGameTime(a.sim.gameSeconds) + " of game time, " + std::to_string(runs.size()) +
+        " seeds (" + seeds + ")" +
+        (stopped ? ", " + std::to_string(stopped) + " of them stopped before the end" : "");
     const std::string text = sim::SummaryAcrossRuns(heading, runs);
     std::string error;
     FILE* f = std::fopen((a.sim.out / "summary.txt").c_str(), "w");
@@ -315,7 +322,7 @@ int RunJobs(int argc, const char* const* argv, const SimulateArgs& a) {
     std::cerr << a.jobs << " runs of " << Duration(a.sim.gameSeconds) << " in " << Duration(realMax) << " ("
               << static_cast<long long>(a.sim.gameSeconds / std::max(realMax, 1e-9))
               << " simulated seconds per real second each); results in " << a.sim.out.string() << "\n";
-    return failed ? 1 : 0;
+    return failed ? 1 : stopped || StopSignal() ? 130 : 0;
 }
 
 }  // namespace
@@ -341,6 +348,7 @@ const char* SimulateUsageText() {
            "                         the offline reminder calls the player back)\n"
            "  --jobs N               run N seeds (seed, seed+1, ...) side by side as processes, each\n"
            "                         into DIR/seed-N, with a summary across them in DIR/summary.txt\n"
+           "                         (a seed stopped with Ctrl-C counts with what it played)\n"
            "  --calibrated           play real physics only for a calibration window at each new\n"
            "                         state of the field (a new material or teeth, purchases that\n"
            "                         move what it passes, at least every six game hours), measure\n"

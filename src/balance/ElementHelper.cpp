@@ -10,7 +10,7 @@ struct ElementRow {
     ElementType element;
     std::string_view displayName;
     std::string_view color;  // "#RRGGBB"
-    double furnanceValue;     // 0.15 + 0.1 per step of the unlock order, written out per row
+    double furnanceValue;    // 0.15 + 0.1 per step of the unlock order, written out per row
 };
 
 // The element catalogue, one row per element in unlock order. Designers edit names, colours and

@@ -19,11 +19,13 @@ float Level(const GeneralUpgradeRow& row, const GeneralUpgradeModel* levels) {
 
 double Effect(const GeneralUpgradeRow& row, float level) {
     if (row.cost == UpgradeCostCurve::Linear) return LinearSingle(row.effectBase, row.effectStep, level);
-    return static_cast<double>(row.effectBase) + static_cast<double>(level) * static_cast<double>(row.effectStep);
+    return static_cast<double>(row.effectBase) +
+           static_cast<double>(level) * static_cast<double>(row.effectStep);
 }
 
 double EffectNextLevel(const GeneralUpgradeRow& row, float level) {
-    if (row.cost == UpgradeCostCurve::Linear) return LinearSingle(row.effectBase, row.effectStep, level + 1.0f);
+    if (row.cost == UpgradeCostCurve::Linear)
+        return LinearSingle(row.effectBase, row.effectStep, level + 1.0f);
     return static_cast<double>(row.effectBase) +
            (static_cast<double>(level) + 1.0) * static_cast<double>(row.effectStep);
 }
@@ -45,7 +47,8 @@ double Cost(const GeneralUpgradeRow& row, float level, float n) {
         const auto perLevel = static_cast<float>(row.costPerLevel);
         return LinearSingle(perLevel, perLevel, target);
     }
-    return row.costPerLevel + std::pow(static_cast<double>(target), CashCostExponent(level)) * row.costPerLevel;
+    return row.costPerLevel +
+           std::pow(static_cast<double>(target), CashCostExponent(level)) * row.costPerLevel;
 }
 
 }  // namespace game::GeneralUpgradeTable

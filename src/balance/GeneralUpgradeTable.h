@@ -92,12 +92,15 @@ double Cost(const GeneralUpgradeRow& row, float level, float n);
 
 }  // namespace GeneralUpgradeTable
 
-static_assert([] {
-    for (int i = 0; i < kGeneralUpgradeTypeCount; ++i) {
-        const auto type = static_cast<GeneralUpgradeType>(i);
-        if ((GeneralUpgradeTable::Find(type) != nullptr) != HasGeneralUpgradeCalculations(type)) return false;
-    }
-    return true;
-}(), "exactly the upgrades with calculations have a row");
+static_assert(
+    [] {
+        for (int i = 0; i < kGeneralUpgradeTypeCount; ++i) {
+            const auto type = static_cast<GeneralUpgradeType>(i);
+            if ((GeneralUpgradeTable::Find(type) != nullptr) != HasGeneralUpgradeCalculations(type))
+                return false;
+        }
+        return true;
+    }(),
+    "exactly the upgrades with calculations have a row");
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "balance/GrinderCalculations.h"
 
 #include "balance/ExternalMultipliers.h"
-#include "balance/GrinderData.h"
 #include "balance/GeneralUpgradeTable.h"
+#include "balance/GrinderData.h"
 #include "persistence/SaveGameController.h"
 
 namespace game {
@@ -66,8 +66,10 @@ double GrinderCalculations::ToothDamagePerLevel(const GrinderInputs& in) {
     const GeneralUpgradeRow& teeth = Get(GeneralUpgradeType::IncreaseTeethDamage);
     const GeneralUpgradeRow& gemTeeth = Get(GeneralUpgradeType::IncreaseTeethDamageGemCost);
     return in.model.DamagePerLevel * ExternalMultipliers::AdDamageMultiplier() *
-           ExternalMultipliers::OverDriveDamageMultiplier() * AppliedEffect(teeth, Level(teeth, in.upgrades)) *
-           AppliedEffect(gemTeeth, Level(gemTeeth, in.upgrades)) * ExternalMultipliers::GrinderFurnanceAppliedEffect();
+           ExternalMultipliers::OverDriveDamageMultiplier() *
+           AppliedEffect(teeth, Level(teeth, in.upgrades)) *
+           AppliedEffect(gemTeeth, Level(gemTeeth, in.upgrades)) *
+           ExternalMultipliers::GrinderFurnanceAppliedEffect();
 }
 
 double GrinderCalculations::ToothDamage(const GrinderInputs& in) {

@@ -42,7 +42,8 @@ public:
     static double SpinSpeedCost(const GrinderInputs& in);
     static double ToothDamagePerLevel(const GrinderInputs& in);
     static double ToothDamage(const GrinderInputs& in);
-    static std::optional<double> ToothDamageOf(const GrinderInputs& in, game::ElementType element, float level);
+    static std::optional<double> ToothDamageOf(const GrinderInputs& in, game::ElementType element,
+                                               float level);
     static double TeethCost(const GrinderInputs& in);
     static double DamageCost(const GrinderInputs& in);
 

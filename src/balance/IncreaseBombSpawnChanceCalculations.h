@@ -8,7 +8,8 @@ namespace game {
 
 // Chance in percent that a spawn brings a bomb instead of a block: 1 % at level 0, 6 % at the top.
 // Effect = 1 + 0.01 * L; gems for the next level: 20 * (L + 1).
-class IncreaseBombSpawnChanceCalculations : public GeneralUpgradeFacade<GeneralUpgradeType::IncreaseBombChance> {
+class IncreaseBombSpawnChanceCalculations
+    : public GeneralUpgradeFacade<GeneralUpgradeType::IncreaseBombChance> {
 public:
     IncreaseBombSpawnChanceCalculations() = delete;
 

@@ -6,7 +6,8 @@ namespace game {
 
 // Bonus on the cash value of every material, in percent, bought with cash: Effect = L. Priced as the
 // tooth-damage bonus: 500 + (L + n)^k * 500, k steepening past levels 1000 and 100000.
-class IncreaseMaterialValueCalculations : public GeneralUpgradeFacade<GeneralUpgradeType::IncreaseMaterialValue> {
+class IncreaseMaterialValueCalculations
+    : public GeneralUpgradeFacade<GeneralUpgradeType::IncreaseMaterialValue> {
 public:
     IncreaseMaterialValueCalculations() = delete;
 

@@ -13,7 +13,8 @@ public:
     IncreaseOfflineGemsCalculations() = delete;
 
     static constexpr std::int32_t MaxLevel = static_cast<std::int32_t>(row.maxLevel);
-    static constexpr std::int32_t PerLevel = static_cast<std::int32_t>(row.effectStep);  // gems per hour per level
+    static constexpr std::int32_t PerLevel =
+        static_cast<std::int32_t>(row.effectStep);  // gems per hour per level
     static constexpr float GemCostPerLevel = static_cast<float>(row.costPerLevel);
 
     static double GemCost() { return GetCostForCurrentPlusLevel(0.0f); }

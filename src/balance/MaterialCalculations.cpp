@@ -4,7 +4,7 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
-#include "balance/IncreaseMaterialValueCalculations.h"
+#include "balance/GeneralUpgradeTable.h"
 #include "balance/MaterialData.h"
 #include "persistence/SaveGameController.h"
 
@@ -33,6 +33,49 @@ double NextLevelPrice(double costPerLevel, double level) {
 
 }  // namespace
 
+MaterialInputs MaterialCalculations::Live() {
+    return Live(Selected());
+}
+MaterialInputs MaterialCalculations::Live(game::ElementType type) {
+    return {ModelOf(type), LevelsOf(type), SaveGameController::GetGeneralUpgradeModel()};
+}
+
+// ---- Pure formulas ----
+
+double MaterialCalculations::CostPerLevel(const MaterialInputs& in) {
+    return kUpgradePriceFactor * in.model.UnlockCost;
+}
+
+float MaterialCalculations::SpawnSpeed(const MaterialInputs& in) {
+    return in.model.SpawnTime - in.model.SpawnTimeReductionPerLevel * in.levels.SpawnTimeLevel;
+}
+double MaterialCalculations::SpawnSpeedCost(const MaterialInputs& in) {
+    return NextLevelPrice(CostPerLevel(in), static_cast<double>(in.levels.SpawnTimeLevel));
+}
+
+float MaterialCalculations::Gravity(const MaterialInputs& in) {
+    return kBaseGravity + in.model.GravityPerLevel * in.levels.GravityLevel;
+}
+double MaterialCalculations::GravityCost(const MaterialInputs& in) {
+    return NextLevelPrice(CostPerLevel(in), static_cast<double>(in.levels.GravityLevel));
+}
+
+double MaterialCalculations::CashValuePerLevel(const MaterialInputs& in) {
+    const GeneralUpgradeRow& value = GeneralUpgradeTable::Get(GeneralUpgradeType::IncreaseMaterialValue);
+    return in.model.CashValuePerLevel *
+           GeneralUpgradeTable::AppliedEffect(value, GeneralUpgradeTable::Level(value, in.upgrades)) *
+           ExternalMultipliers::MaterialFurnanceAppliedEffect() * kCashValueFactor;
+}
+double MaterialCalculations::CashValue(const MaterialInputs& in) {
+    const double perLevel = CashValuePerLevel(in);
+    return perLevel + perLevel * in.levels.CashValueLevel;
+}
+double MaterialCalculations::CashValueCost(const MaterialInputs& in) {
+    return NextLevelPrice(CostPerLevel(in), in.levels.CashValueLevel);
+}
+
+// ---- The live record ----
+
 MaterialSize MaterialCalculations::SpawnSize() {
     return MaterialSize::Size5;
 }
@@ -47,7 +90,7 @@ const MaterialModel& MaterialCalculations::LocalData() {
 }
 
 double MaterialCalculations::CostPerLevel() {
-    return kUpgradePriceFactor * LocalData().UnlockCost;
+    return CostPerLevel(Live());
 }
 float MaterialCalculations::BaseSpawnTime() {
     return LocalData().SpawnTime;
@@ -61,13 +104,11 @@ float MaterialCalculations::CurrentSpawnTimeLevel() {
 float MaterialCalculations::MaxSpawnTimeLevel() {
     return LocalData().MaxSpawnTimeReductionLevel;
 }
-
 float MaterialCalculations::SpawnSpeed() {
-    return BaseSpawnTime() - SpawnTimeReductionPerLevel() * CurrentSpawnTimeLevel();
+    return SpawnSpeed(Live());
 }
-
 double MaterialCalculations::SpawnSpeedCost() {
-    return NextLevelPrice(CostPerLevel(), static_cast<double>(CurrentSpawnTimeLevel()));
+    return SpawnSpeedCost(Live());
 }
 
 float MaterialCalculations::BaseGravity() {
@@ -83,41 +124,36 @@ float MaterialCalculations::MaxGravityLevel() {
     return LocalData().GravityMaxLevel;
 }
 float MaterialCalculations::Gravity() {
-    return kBaseGravity + GravityPerLevel() * CurrentGravityLevel();
+    return Gravity(Live());
 }
-
 double MaterialCalculations::GravityCost() {
-    return NextLevelPrice(CostPerLevel(), static_cast<double>(CurrentGravityLevel()));
+    return GravityCost(Live());
 }
 
 double MaterialCalculations::CurrentCashValueLevel() {
     return LevelsOf(Selected()).CashValueLevel;
 }
 double MaterialCalculations::CashValuePerLevel() {
-    return GetCashValuePerLevel(Selected());
+    return CashValuePerLevel(Live());
 }
 double MaterialCalculations::MaxCashValueLevel() {
     return LocalData().MaxCashValueLevel;
 }
 double MaterialCalculations::CashValue() {
-    return GetCashValue(Selected());
+    return CashValue(Live());
 }
 double MaterialCalculations::CashValueCost() {
-    return NextLevelPrice(CostPerLevel(), CurrentCashValueLevel());
+    return CashValueCost(Live());
 }
 
 double MaterialCalculations::GetCashValuePerLevel(game::ElementType type) {
-    return ModelOf(type).CashValuePerLevel * IncreaseMaterialValueCalculations::AppliedEffect() *
-           ExternalMultipliers::MaterialFurnanceAppliedEffect() * kCashValueFactor;
+    return CashValuePerLevel(Live(type));
 }
-
 double MaterialCalculations::GetCashValue(game::ElementType type) {
-    const double perLevel = GetCashValuePerLevel(type);
-    return perLevel + perLevel * LevelsOf(type).CashValueLevel;
+    return CashValue(Live(type));
 }
-
 float MaterialCalculations::GetCurrentGravity(game::ElementType type) {
-    return kBaseGravity + ModelOf(type).GravityPerLevel * LevelsOf(type).GravityLevel;
+    return Gravity(Live(type));
 }
 
 double MaterialCalculations::GetMaterialHealth(game::ElementType type, MaterialSize size) {

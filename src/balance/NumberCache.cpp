@@ -36,10 +36,15 @@ bool ScientificNotationOn() {
 
 }  // namespace
 
-const std::string& NumberCache::GetTwoDecimalNumberFormatStringBuilder(double number) {
-    if (ScientificNotationOn())
+const std::string& NumberCache::GetTwoDecimalNumberFormatStringBuilder(double number,
+                                                                       bool scientificNotation) {
+    if (scientificNotation)
         return ScientificNotationNumberCache::GetScientificNumberFormatStringBuilder(number);
     return SuffixForm(number);
+}
+
+const std::string& NumberCache::GetTwoDecimalNumberFormatStringBuilder(double number) {
+    return GetTwoDecimalNumberFormatStringBuilder(number, ScientificNotationOn());
 }
 
 const std::string& NumberCache::GetTwoDecimalNumberFormatStringBuilder(float number) {

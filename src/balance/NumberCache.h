@@ -16,9 +16,9 @@ namespace game {
 // recently shown go), keyed by the exact number below 1000 and by the number cut to five significant
 // digits from 1000 on, so numbers sharing those five digits share the text of the first one formatted
 // while it is kept. A number kept costs one lookup and one copy into the shared buffer; no call makes a
-// heap allocation, and the memory kept does not grow however long the game runs. The returned buffer is shared by every call and valid only until the next call of
-// this class (or of ScientificNotationNumberCache when scientific notation is on): display or copy it
-// at once. Main thread only.
+// heap allocation, and the memory kept does not grow however long the game runs. The returned buffer is
+// shared by every call and valid only until the next call of this class (or of ScientificNotationNumberCache
+// when scientific notation is on): display or copy it at once. Main thread only.
 class NumberCache {
 public:
     static constexpr std::size_t kSuffixCount = 21;
@@ -27,6 +27,9 @@ public:
 
     NumberCache() = delete;
 
+    // The text in the given form: scientific notation when `scientificNotation`, else the suffix form.
+    static const std::string& GetTwoDecimalNumberFormatStringBuilder(double number, bool scientificNotation);
+    // The form the player has chosen, the setting read from the live record (off without one).
     static const std::string& GetTwoDecimalNumberFormatStringBuilder(double number);
     static const std::string& GetTwoDecimalNumberFormatStringBuilder(float number);
     static const std::string& GetTwoDecimalNumberFormatStringBuilder(int number);

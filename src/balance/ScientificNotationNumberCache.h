@@ -11,8 +11,8 @@ namespace game {
 //
 // Keeps the texts of the last several thousand numbers, keyed like NumberCache (exact number below
 // 1000, five significant digits from 1000 on), in its own fixed table and its own shared buffer: a
-// number kept costs one lookup, and no call makes a heap allocation. The returned buffer is valid only until the next call of this
-// class. Main thread only.
+// number kept costs one lookup, and no call makes a heap allocation. The returned buffer is valid only until
+// the next call of this class. Main thread only.
 class ScientificNotationNumberCache {
 public:
     static constexpr std::size_t kInitialBufferCapacity = 30;

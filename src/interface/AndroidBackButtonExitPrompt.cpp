@@ -32,7 +32,9 @@ void AndroidBackButtonExitPrompt::TrySave() {
     const bool saved = SaveGameController::SaveGame();
     // Only a save that worked ends the departure: otherwise the quit that follows tries again.
     if (GameController::Instance) GameController::Instance->SetHasSavedForExit(saved);
-    if (body) body->SetText(saved ? std::string(kSavedText) : NotSavedText(SaveGameController::GetLastSaveErrorForPlayer()));
+    if (body)
+        body->SetText(saved ? std::string(kSavedText)
+                            : NotSavedText(SaveGameController::GetLastSaveErrorForPlayer()));
     if (retrySave) retrySave->gameObject().SetActive(!saved);
     // The dialog grows by the row of the retry button while it is shown.
     const float extra = saved ? 0.f : 100.f;

@@ -1,10 +1,10 @@
 #include "interface/BackButtonBinding.h"
 
 #include "interface/AndroidBackButtonExitPrompt.h"
-#include "widgets/PanelParent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
+#include "widgets/PanelParent.h"
 
 namespace game {
 

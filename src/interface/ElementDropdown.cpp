@@ -9,11 +9,11 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
-#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
-#include "core/EventsController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 

@@ -24,7 +24,7 @@ class ElementDropdown : public pw::Component {
 public:
     static constexpr std::size_t kCapacity = 55;  // more than the 54 elements
 
-    pw::Dropdown* dropdown = nullptr;  // the control; found on the object when not wired
+    pw::Dropdown* dropdown = nullptr;        // the control; found on the object when not wired
     UnlockRole role = UnlockRole::Material;  // whose locks and prices the options show
 
     std::vector<ElementType> elements;

@@ -1,7 +1,5 @@
 #include "interface/Footer.h"
 
-#include "widgets/PanelParent.h"
-#include "widgets/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "platform/engine/GameObject.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 
 namespace game {
 

@@ -5,16 +5,16 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
-#include "widgets/Nudge.h"
-#include "widgets/PanelParent.h"
+#include "core/EventsController.h"
 #include "interface/SettingsPrefab.h"
-#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
-#include "core/EventsController.h"
+#include "widgets/Nudge.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
@@ -72,9 +72,9 @@ void Header::StartOverDrive() {
 }
 
 bool Header::NudgeOverDrive() {
-    for (pw::GameObject* shown : {overDriveCooldown, overDriveActiveTimeRemaining
-                                                         ? &overDriveActiveTimeRemaining->gameObject()
-                                                         : nullptr}) {
+    for (pw::GameObject* shown :
+         {overDriveCooldown,
+          overDriveActiveTimeRemaining ? &overDriveActiveTimeRemaining->gameObject() : nullptr}) {
         if (!shown || !shown->activeInHierarchy()) continue;
         if (auto* nudge = shown->GetComponent<Nudge>()) {
             nudge->Play();

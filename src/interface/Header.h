@@ -28,8 +28,8 @@ struct HeaderHooks {
     float overDriveRunTime = 30.f;                // OverDriveController.RunTime, seconds
     std::function<float()> gemCircleFill;         // AdController.GetGemCircleFill
     std::function<float()> damageCircleFill;      // AdController.GetDamageCircleFill
-    std::function<bool()> damageBonusOn;          // AdController: the permanent damage bonus (multiplier above 1)
-    std::function<bool()> canWatchGemAd;          // AdController.CanWatchGemAd
+    std::function<bool()> damageBonusOn;  // AdController: the permanent damage bonus (multiplier above 1)
+    std::function<bool()> canWatchGemAd;  // AdController.CanWatchGemAd
 };
 
 class Header : public pw::Component {
@@ -55,7 +55,7 @@ public:
     // Parent of spawned panels when the game controller has no safe area (tests, tools).
     pw::Transform* panelParent = nullptr;
 
-    float gemTimeAlloc = 0.f;  // last gem-gauge fill set
+    float gemTimeAlloc = 0.f;    // last gem-gauge fill set
     long shownSecondsLeft = -1;  // whole seconds last written into overDriveTimeLeft
 
     void UpdateCurrentCash();

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "interface/Hotkeys.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
@@ -15,6 +13,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {

@@ -136,16 +136,22 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
         if (toast) toast->Show(text);
     };
     table.Add(
-        {K::Char('1')}, "Material upgrades", [&footer] { PressIfShown(footer.upgradeMaterial, [&footer] { footer.OpenUpgradeMaterialsPrefab(); }); },
+        {K::Char('1')}, "Material upgrades",
+        [&footer] {
+            PressIfShown(footer.upgradeMaterial, [&footer] { footer.OpenUpgradeMaterialsPrefab(); });
+        },
         [&footer] { return footer.upgradeMaterialsPrefab != nullptr; });
     table.Add(
-        {K::Char('2')}, "Grinder upgrades", [&footer] { PressIfShown(footer.upgradeGrinder, [&footer] { footer.OpenUpgradeGrindersPrefab(); }); },
+        {K::Char('2')}, "Grinder upgrades",
+        [&footer] { PressIfShown(footer.upgradeGrinder, [&footer] { footer.OpenUpgradeGrindersPrefab(); }); },
         [&footer] { return footer.upgradeGrindersPrefab != nullptr; });
     table.Add(
-        {K::Char('3')}, "General upgrades", [&footer] { PressIfShown(footer.generalUpgrades, [&footer] { footer.OpenGeneralUpgrades(); }); },
+        {K::Char('3')}, "General upgrades",
+        [&footer] { PressIfShown(footer.generalUpgrades, [&footer] { footer.OpenGeneralUpgrades(); }); },
         [&footer] { return footer.generalUpgradesPrefab != nullptr; });
     table.Add(
-        {K::Char('4'), K::Char('f')}, "Furnaces", [&footer] { PressIfShown(footer.furnanceUpgrades, [&footer] { footer.OpenFurnancePrefab(); }); },
+        {K::Char('4'), K::Char('f')}, "Furnaces",
+        [&footer] { PressIfShown(footer.furnanceUpgrades, [&footer] { footer.OpenFurnancePrefab(); }); },
         [&footer] { return footer.furnancePrefab != nullptr; });
     table.Add(
         {K::Char('o')}, "Overdrive, when ready",
@@ -159,7 +165,8 @@ void DefaultHotkeys(HotkeyTable& table, Footer& footer, Header& header, HelpOver
         },
         [&header] { return header.overDriveReadyButton && Header::Hooks().startOverDrive; });
     table.Add(
-        {K::Char('s')}, "Settings", [&header] { PressIfShown(header.settingsButton, [&header] { header.OpenSettingsPrefab(); }); },
+        {K::Char('s')}, "Settings",
+        [&header] { PressIfShown(header.settingsButton, [&header] { header.OpenSettingsPrefab(); }); },
         [&header] { return header.settingsPrefab != nullptr; });
     // Statistics has no button of its own outside the settings screen, its way in: the key works
     // while that way is open to the player.

@@ -98,8 +98,10 @@ std::uint32_t InterfaceFloatingTextHost::Show(std::uint32_t reuse, std::string_v
 }
 
 void InterfaceFloatingTextHost::OnEnable() {
-    GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::uint32_t reuse, std::string_view text, pw::Vec2 at,
-                                                         float maxRise) { return Show(reuse, text, at, maxRise); };
+    GeneralUpgradeOptionPrefab::FloatingTexts() = [this](std::uint32_t reuse, std::string_view text,
+                                                         pw::Vec2 at, float maxRise) {
+        return Show(reuse, text, at, maxRise);
+    };
 }
 
 void InterfaceFloatingTextHost::OnDisable() {

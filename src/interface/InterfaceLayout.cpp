@@ -7,7 +7,6 @@
 
 #include "interface/AndroidBackButtonExitPrompt.h"
 #include "interface/BackButtonBinding.h"
-#include "widgets/BoilerPlateTextController.h"
 #include "interface/Footer.h"
 #include "interface/FooterBadges.h"
 #include "interface/Guidance.h"
@@ -16,14 +15,10 @@
 #include "interface/Hotkeys.h"
 #include "interface/InterfaceFloatingText.h"
 #include "interface/InterfaceSounds.h"
-#include "interface/UnlockNotice.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
-#include "widgets/Nudge.h"
-#include "widgets/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
 #include "interface/SettingsLayouts.h"
 #include "interface/StatisticsHistory.h"
+#include "interface/UnlockNotice.h"
 #include "interface/ViewportHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -38,6 +33,11 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
 #include "progression/ProgressionLayouts.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/Nudge.h"
 
 namespace game {
 namespace {
@@ -95,8 +95,8 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     pw::Label* material = Text(*bar, "MaterialGrinded", "", {kMargin + 40.f, 84.f}, {-kMargin - 40.f, 36.f},
                                kBodyFont + 1.f, kText, TextAlignH::Left, true);
     material->rectTransform()->SetAnchors({0.f, 0.f}, {0.5f, 0.f});
-    footer.averageEarnings = Text(*bar, "AverageEarnings", "", {0.f, 84.f}, {-kMargin, 36.f}, kBodyFont, kGold,
-                                  TextAlignH::Right, true);
+    footer.averageEarnings = Text(*bar, "AverageEarnings", "", {0.f, 84.f}, {-kMargin, 36.f}, kBodyFont,
+                                  kGold, TextAlignH::Right, true);
     footer.averageEarnings->rectTransform()->SetAnchors({0.5f, 0.f}, {1.f, 0.f});
 
     // Under the header, over the field, one row: the bonus and settings buttons at the sides and the
@@ -117,15 +117,16 @@ Header* BuildHeader(pw::RectTransform& safe, Footer& footer) {
     slider->draggable = false;
     slider->showHandle = false;
     slider->fillColor = pw::Color::Hex(0xFF9A3C);
-    pw::Label* odTimeLeft = widgets::TextIn(*pw::ui::CreateRect(*odBar, "OverDriveTimeLeft"), "", kCaptionFont,
-                                            kText, TextAlignH::Center, true);
+    pw::Label* odTimeLeft = widgets::TextIn(*pw::ui::CreateRect(*odBar, "OverDriveTimeLeft"), "",
+                                            kCaptionFont, kText, TextAlignH::Center, true);
     odTimeLeft->style.wrap = false;
     // The overdrive's key while it runs: the bar shakes and its seconds glow.
     odBar->gameObject().AddComponent<Nudge>()->text = odTimeLeft;
     row->AddMiddle(odButton);
     row->AddMiddle(odBar);
 
-    pw::RectTransform* adRt = Box(safe, "WatchAdButton", {kMargin, kHeaderHeight + 10.f}, {kSideButton, kTouch});
+    pw::RectTransform* adRt =
+        Box(safe, "WatchAdButton", {kMargin, kHeaderHeight + 10.f}, {kSideButton, kTouch});
     row->left = adRt;
     pw::Button* watchAd = widgets::MakeButton(*adRt, pw::Color::Hex(0x6A4FC8), "Bonus", kButtonFont);
     // The two bonus gauges: half circles that sweep over the top from the left, on a dark pill under
@@ -217,7 +218,8 @@ void BuildFooter(pw::RectTransform& safe, Footer& footer) {
         // Four buttons leave each one a third less width: a smaller caption keeps it on one line.
         *s.button = widgets::MakeButton(*rt, kFooterButton, s.caption, shown > 3 ? 19.f : 26.f);
         // A large interface scale leaves little width: the caption may shrink further before it breaks.
-        if (auto* caption = rt->gameObject().GetComponentInChildren<pw::Label>()) caption->style.minFontSize = 8.f;
+        if (auto* caption = rt->gameObject().GetComponentInChildren<pw::Label>())
+            caption->style.minFontSize = 8.f;
         if (s.tmpl) ++slot;
     }
     // One caption size across the row, the size the longest caption needs.
@@ -238,15 +240,16 @@ void BuildExitPrompt(pw::GameObject& root) {
     widgets::Fill(*windowRt, kDim);  // takes every tap while the prompt is up
     pw::RectTransform* box = pw::ui::CreateRect(*windowRt, "Dialog");
     box->Place({0.5f, 0.5f}, {0.f, 0.f}, {460.f, 300.f});  // the prompt makes room for a retry row
-    box->gameObject().AddComponent<FitToParent>();  // both buttons whole at a large interface size
+    box->gameObject().AddComponent<FitToParent>();         // both buttons whole at a large interface size
     prompt->dialog = box;
     pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
     widgets::TextIn(*Row(*box, "Title", 30.f, 44.f, 20.f), "Leave the game?", kTitleFont + 2.f, kText,
                     TextAlignH::Center, true);
-    prompt->body = widgets::TextIn(*Row(*box, "Body", 88.f, 88.f, 24.f), AndroidBackButtonExitPrompt::kSavedText,
-                                   kBodyFont, kTextDim, TextAlignH::Center);
+    prompt->body =
+        widgets::TextIn(*Row(*box, "Body", 88.f, 88.f, 24.f), AndroidBackButtonExitPrompt::kSavedText,
+                        kBodyFont, kTextDim, TextAlignH::Center);
     prompt->body->style.richText = false;  // the reason of a failed save is shown as it is
     prompt->body->style.autoSize = true;
     prompt->retrySave = widgets::MakeButton(*Box(*box, "RetrySaveButton", {24.f, 190.f}, {412.f, 80.f}), kBuy,
@@ -256,8 +259,8 @@ void BuildExitPrompt(pw::GameObject& root) {
     prompt->closePanel = widgets::MakeButton(*prompt->closeBox, kBuy, "Keep playing", kButtonFont);
     prompt->closePanel->cancel = true;  // Escape keeps playing
     prompt->confirmBox = Box(*box, "ConfirmExitButton", {240.f, 190.f}, {196.f, 80.f});
-    prompt->confirmExit = widgets::MakeButton(*prompt->confirmBox, kClose, BoilerPlateTextController::ExitMosswhirlButton,
-                                              kButtonFont);
+    prompt->confirmExit = widgets::MakeButton(*prompt->confirmBox, kClose,
+                                              BoilerPlateTextController::ExitMosswhirlButton, kButtonFont);
 }
 
 void BuildFloatingText(pw::GameObject& root) {
@@ -301,8 +304,10 @@ InterfaceRefs BuildInterface(pw::Scene& scene) {
     // A dot on each screen's button while that screen has something the wallet can pay for.
     auto* badges = footerBar->gameObject().AddComponent<FooterBadges>();
     badges->footer = footer;
-    badges->Add(footer->upgradeMaterial, [] { return guidance::ElementScreenHasAffordable(UnlockRole::Material); });
-    badges->Add(footer->upgradeGrinder, [] { return guidance::ElementScreenHasAffordable(UnlockRole::Grinder); });
+    badges->Add(footer->upgradeMaterial,
+                [] { return guidance::ElementScreenHasAffordable(UnlockRole::Material); });
+    badges->Add(footer->upgradeGrinder,
+                [] { return guidance::ElementScreenHasAffordable(UnlockRole::Grinder); });
     badges->Add(footer->generalUpgrades, [] { return guidance::GeneralScreenHasAffordable(); });
 
     // Texts that float over the panels: drawn after the safe area and everything under it.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
-#include "core/EventsController.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ void InterfaceSounds::Awake() {
     source_ = gameObject().AddComponent<pw::AudioSource>(nullptr, "Sound");
     thinners_[Click].minInterval = 0.05f;
     thinners_[Purchase].minInterval = 0.09f;  // a held buy button repeats faster than this
-    thinners_[Coin].minInterval = 0.25f;  // a shower of pieces becomes a soft patter of chimes
+    thinners_[Coin].minInterval = 0.25f;      // a shower of pieces becomes a soft patter of chimes
     thinners_[Coin].runGap = 0.6f;
     thinners_[Coin].floor = 0.3f;
 }

@@ -5,10 +5,7 @@
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "interface/StatisticsPrefab.h"
-#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -19,6 +16,9 @@
 #include "platform/ui/UiFactory.h"
 #include "playfield/MaterialController.h"
 #include "progression/GrinderController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -69,14 +69,17 @@ std::string NextUnlockRow::IncomeLimitText(bool toothDamage) {
 }
 
 bool NextUnlockRow::ToothDamageLimits() {
-    const double damage = GrinderCalculations::ToothDamage() * static_cast<double>(pw::Time::fixedDeltaTime());
+    const double damage =
+        GrinderCalculations::ToothDamage() * static_cast<double>(pw::Time::fixedDeltaTime());
     if (!(damage > 0.0)) return true;
     const ElementType material = MaterialCalculations::ElementType();
     double wearing = 0.0, splitting = 0.0, pieces = 1.0;
     // A block breaks into three of the next size down; a piece splits on the contact that takes
     // its health below 0, after floor(health / damage) contacts that only wear it down.
-    for (int size = static_cast<int>(MaterialSize::Size5); size >= static_cast<int>(MaterialSize::Size1); --size) {
-        const double health = MaterialCalculations::GetMaterialHealth(material, static_cast<MaterialSize>(size));
+    for (int size = static_cast<int>(MaterialSize::Size5); size >= static_cast<int>(MaterialSize::Size1);
+         --size) {
+        const double health =
+            MaterialCalculations::GetMaterialHealth(material, static_cast<MaterialSize>(size));
         wearing += pieces * std::floor(health / damage);
         splitting += pieces;
         pieces *= 3.0;
@@ -107,7 +110,8 @@ void NextUnlockRow::Refresh() {
     }
     if (buttonBackground) buttonBackground->color = next_->affordable ? affordableColor : unaffordableColor;
     if (timeToAfford)
-        timeToAfford->SetText(TimeToAffordText(next_->price, SaveGameController::GetCurrentCash(), OnlineIncome()));
+        timeToAfford->SetText(
+            TimeToAffordText(next_->price, SaveGameController::GetCurrentCash(), OnlineIncome()));
     if (incomeLimit) incomeLimit->SetText(IncomeLimitText(ToothDamageLimits()));
     if (unlockButton) unlockButton->setInteractable(next_->affordable);
 }

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "interface/Guidance.h"
-#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiPainter.h"
+#include "widgets/ShortfallFeedback.h"
 
 namespace pw {
 class GameObject;

@@ -1,19 +1,15 @@
 // Layout of the three work panels: material upgrades, grinder upgrades and general upgrades. The
 // element panels sit just above the footer so the top of the field stays in view; the general
 // upgrades fill the space between the bars and scroll.
-#include "widgets/AdaptiveLayout.h"
 #include "interface/PanelLayouts.h"
+#include "widgets/AdaptiveLayout.h"
 
 #include <string>
 #include <vector>
 
-#include "interface/ElementDropdown.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "interface/BuyAmountSwitch.h"
+#include "interface/ElementDropdown.h"
 #include "interface/NextUnlockRow.h"
-#include "widgets/ShortfallFeedback.h"
-#include "widgets/TextController.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
 #include "persistence/SaveGameController.h"
@@ -35,6 +31,10 @@
 #include "progression/MaterialCashValueOptionPrefab.h"
 #include "progression/MaterialGravityOptionPrefab.h"
 #include "progression/MaterialSpawnTimeOptionPrefab.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/ShortfallFeedback.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
@@ -218,18 +218,20 @@ NextUnlockRow* AttachNextUnlockRow(pw::GameObject& root, pw::RectTransform& pane
     next->belowRows = std::move(rows);
     next->shift = kNextUnlockHeight + kRowSpacing;
     next->buyPanel = buyPanel;
-    pw::RectTransform* dot = Box(*row, "NextElementSwatch", {14.f, (kNextUnlockHeight - 36.f) / 2.f}, {36.f, 36.f});
+    pw::RectTransform* dot =
+        Box(*row, "NextElementSwatch", {14.f, (kNextUnlockHeight - 36.f) / 2.f}, {36.f, 36.f});
     next->swatch = widgets::Fill(*dot, kText);
     next->swatch->shape = pw::Image::Shape::Circle;
     next->swatch->outlineColor = kText.WithAlpha(0.6f);
     next->swatch->outlineWidth = 2.f;
-    pw::RectTransform* lock = Box(*row, "NextElementLock", {60.f, (kNextUnlockHeight - 24.f) / 2.f}, {19.f, 24.f});
+    pw::RectTransform* lock =
+        Box(*row, "NextElementLock", {60.f, (kNextUnlockHeight - 24.f) / 2.f}, {19.f, 24.f});
     lock->gameObject().AddComponent<PadlockIcon>()->color = kGold;
     Text(*row, "NextCaption", "Next to unlock", {94.f, 10.f}, {220.f, 26.f}, kCaptionFont, kTextDim);
-    next->elementName =
-        Text(*row, "NextElementName", "", {94.f, 38.f}, {220.f, 34.f}, kRowTitleFont, kText, TextAlignH::Left, true);
-    pw::RectTransform* buy = BoxFromRight(*row, std::move(buttonName), {-kMargin, (kNextUnlockHeight - 64.f) / 2.f},
-                                          {kPriceButtonWidth, 64.f});
+    next->elementName = Text(*row, "NextElementName", "", {94.f, 38.f}, {220.f, 34.f}, kRowTitleFont, kText,
+                             TextAlignH::Left, true);
+    pw::RectTransform* buy = BoxFromRight(
+        *row, std::move(buttonName), {-kMargin, (kNextUnlockHeight - 64.f) / 2.f}, {kPriceButtonWidth, 64.f});
     const widgets::PriceButton price = widgets::MakePriceButton(*buy);
     next->unlockButton = price.button;
     next->buttonBackground = price.background;
@@ -259,8 +261,8 @@ pw::RectTransform* RowOf(pw::Component* c) {
 void BuildMaterialPanel(pw::GameObject& root) {
     pw::RectTransform& panel = ElementPanelRoot(root);
     auto* p = root.AddComponent<UpgradeMaterialsPrefab>();
-    p->elementDropdown =
-        SelectorRow(panel, "MaterialElementDropdown", "Material\nupgrades", &p->elementSwatch, UnlockRole::Material);
+    p->elementDropdown = SelectorRow(panel, "MaterialElementDropdown", "Material\nupgrades",
+                                     &p->elementSwatch, UnlockRole::Material);
     p->closeButton = widgets::CloseCross(panel, "CloseMaterialPanelButton");
     Text(panel, "HealthCaption", "Block health", {kMargin + 4.f, kInfoTop}, {150.f, kInfoHeight}, kBodyFont,
          kTextDim);
@@ -287,16 +289,17 @@ void BuildMaterialPanel(pw::GameObject& root) {
 
     AttachBuyPanel(*p, BuyPanel(panel, "MaterialBuyPanel", "BuyMaterialElementButton", kInfoTop),
                    UnlockRole::Material);
-    ChooseUnlocked(*p, *AttachNextUnlockRow(root, panel, UnlockRole::Material, "NextMaterialUnlockRow",
-                                            "UnlockNextMaterialButton", p->buyPanel,
-                                            {RowOf(cash.option), RowOf(spawn.option), RowOf(gravity.option)}));
+    ChooseUnlocked(*p,
+                   *AttachNextUnlockRow(root, panel, UnlockRole::Material, "NextMaterialUnlockRow",
+                                        "UnlockNextMaterialButton", p->buyPanel,
+                                        {RowOf(cash.option), RowOf(spawn.option), RowOf(gravity.option)}));
 }
 
 void BuildGrinderPanel(pw::GameObject& root) {
     pw::RectTransform& panel = ElementPanelRoot(root);
     auto* p = root.AddComponent<UpgradeGrindersPrefab>();
-    p->elementDropdown =
-        SelectorRow(panel, "GrinderElementDropdown", "Grinder\nteeth", &p->elementSwatch, UnlockRole::Grinder);
+    p->elementDropdown = SelectorRow(panel, "GrinderElementDropdown", "Grinder\nteeth", &p->elementSwatch,
+                                     UnlockRole::Grinder);
     p->closeButton = widgets::CloseCross(panel, "CloseGrinderPanelButton");
 
     BuildBuyAmountSwitch(panel, kInfoTop + 2.f);  // ×1, ×10, Max at the row's right end
@@ -404,8 +407,8 @@ void BuildGeneralUpgrades(pw::GameObject& root) {
         GeneralRow(content, T::IncreaseOfflineGems, "OfflineGemsOption", "BuyOfflineGemsButton", true),
         GeneralRow(content, T::IncreaseMaterialFurnanceValue, "MaterialFurnaceOption",
                    "BuyMaterialFurnaceButton", true),
-        GeneralRow(content, T::IncreaseGrinderFurnanceValue, "GrinderFurnaceOption", "BuyGrinderFurnaceButton",
-                   true),
+        GeneralRow(content, T::IncreaseGrinderFurnanceValue, "GrinderFurnaceOption",
+                   "BuyGrinderFurnaceButton", true),
     };
 }
 

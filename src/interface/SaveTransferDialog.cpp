@@ -57,8 +57,8 @@ void SaveTransferDialog::ImportText(const std::string& text) {
     std::string summary = SaveTransfer::SummaryText(SaveTransfer::Summarize(decoded->record));
     if (!decoded->repairs.empty())
         summary += "\n" + std::to_string(decoded->repairs.size()) +
-                (decoded->repairs.size() == 1 ? " value was" : " values were") +
-                " out of range and will be reset to the nearest valid one.";
+                   (decoded->repairs.size() == 1 ? " value was" : " values were") +
+                   " out of range and will be reset to the nearest valid one.";
     summary += "\n\nYour current save is kept as a backup in the data folder.";
     pending_ = std::move(decoded->record);
     ShowWindow(kAskTitle, summary, true);

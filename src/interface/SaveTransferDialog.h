@@ -29,7 +29,8 @@ public:
     pw::Label* cancelCaption = nullptr;
     pw::Label* status = nullptr;  // one line under the buttons: what the last copy did
 
-    static constexpr const char* kCopied = "Your save is on the clipboard as one line of text ({0} characters).";
+    static constexpr const char* kCopied =
+        "Your save is on the clipboard as one line of text ({0} characters).";
     static constexpr const char* kAskTitle = "Replace your save?";
     static constexpr const char* kRefusedTitle = "This save cannot be imported";
 

@@ -4,10 +4,7 @@
 
 #include <string>
 
-#include "widgets/AdaptiveLayout.h"
 #include "interface/AskForReviewPrefab.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "interface/SaveTransferDialog.h"
 #include "interface/SettingsPrefab.h"
 #include "platform/engine/GameObject.h"
@@ -20,6 +17,9 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {
@@ -65,7 +65,8 @@ pw::Slider* VolumeRow(pw::RectTransform& content, std::string name, std::string 
                       std::string_view caption) {
     pw::RectTransform* row = SettingRow(content, std::move(name), caption, 0.f);
     // Caption on the left third, the slider across the rest.
-    row->gameObject().GetComponentInChildren<pw::Label>()->rectTransform()->SetAnchors({0.f, 0.f}, {0.34f, 1.f});
+    row->gameObject().GetComponentInChildren<pw::Label>()->rectTransform()->SetAnchors({0.f, 0.f},
+                                                                                       {0.34f, 1.f});
     pw::RectTransform* rt = pw::ui::CreateRect(*row, std::move(sliderName));
     rt->SetAnchors({0.38f, 0.5f}, {1.f, 0.5f});
     rt->pivot = {0.5f, 0.5f};
@@ -83,7 +84,8 @@ constexpr float kToggleWidth = 72.f;
 pw::Toggle* SwitchRow(pw::RectTransform& content, std::string name, std::string toggleName,
                       std::string_view caption) {
     pw::RectTransform* row = SettingRow(content, std::move(name), caption, kToggleWidth + 16.f);
-    pw::RectTransform* rt = BoxFromRight(*row, std::move(toggleName), {-16.f, (kSettingRow - 36.f) / 2.f}, {kToggleWidth, 36.f});
+    pw::RectTransform* rt =
+        BoxFromRight(*row, std::move(toggleName), {-16.f, (kSettingRow - 36.f) / 2.f}, {kToggleWidth, 36.f});
     auto* toggle = rt->gameObject().AddComponent<pw::Toggle>();
     toggle->onColor = kBuy;
     toggle->offColor = kBuyOff;
@@ -106,7 +108,8 @@ pw::Button* Door(pw::RectTransform& box, const char* name, const char* caption, 
 }
 
 pw::Button* SmallButton(pw::RectTransform& row, std::string name, float right, std::string_view caption) {
-    pw::RectTransform* rt = BoxFromRight(row, std::move(name), {right, (kSettingRow - 40.f) / 2.f}, {60.f, 40.f});
+    pw::RectTransform* rt =
+        BoxFromRight(row, std::move(name), {right, (kSettingRow - 40.f) / 2.f}, {60.f, 40.f});
     return widgets::MakeButton(*rt, kFooterButton, caption, kButtonFont + 2.f);
 }
 
@@ -139,8 +142,10 @@ void BuildTransferDialog(pw::RectTransform& panel, SaveTransferDialog& d) {
         rt->sizeDelta = {-SettingsPrefab::kDoorGap, 0.f};
         return rt;
     };
-    d.confirmButton = widgets::MakeButton(*half("ConfirmImportButton", 0.f, 0.5f), kClose, "Replace", kButtonFont);
-    d.cancelButton = widgets::MakeButton(*half("CancelImportButton", 0.5f, 1.f), kFooterButton, "Cancel", kButtonFont);
+    d.confirmButton =
+        widgets::MakeButton(*half("ConfirmImportButton", 0.f, 0.5f), kClose, "Replace", kButtonFont);
+    d.cancelButton =
+        widgets::MakeButton(*half("CancelImportButton", 0.5f, 1.f), kFooterButton, "Cancel", kButtonFont);
     d.cancelButton->cancel = true;  // Escape closes the question first, then the panel
     d.cancelCaption = d.cancelButton->gameObject().GetComponentInChildren<pw::Label>();
 }
@@ -165,7 +170,8 @@ void BuildSettings(pw::GameObject& root) {
     p->soundSlider = VolumeRow(content, "SoundRow", "SoundSlider", "Sound");
     p->musicSlider = VolumeRow(content, "MusicRow", "MusicSlider", "Music");
     p->keepAwake = SwitchRow(content, "KeepAwakeRow", "KeepAwakeToggle", "Keep the screen on");
-    p->batterySaver = SwitchRow(content, "BatterySaverRow", "BatterySaverToggle", "Battery saver (no particles)");
+    p->batterySaver =
+        SwitchRow(content, "BatterySaverRow", "BatterySaverToggle", "Battery saver (no particles)");
     p->clearMaterialsOnChange =
         SwitchRow(content, "ClearOnChangeRow", "ClearOnChangeToggle", "Clear the field on material change");
     p->scientificNotation =
@@ -230,12 +236,13 @@ void BuildSettings(pw::GameObject& root) {
     pw::RectTransform* value =
         BoxFromRight(*scaleRow, "InterfaceScaleValue", {-(kEnd + kSmall + 6.f), 0.f}, {kValue, kSettingRow});
     p->interfaceScaleValue = widgets::TextIn(*value, "100 %", kBodyFont, kText, TextAlignH::Center, true);
-    p->interfaceScaleDown = SmallButton(*scaleRow, "InterfaceScaleDownButton", 0.f, "\xE2\x88\x92");  // minus sign
-    p->interfaceScaleDown->rectTransform()->Place({0.f, 0.f}, {kEnd, (kSettingRow - 40.f) / 2.f}, {kSmall, 40.f});
+    p->interfaceScaleDown =
+        SmallButton(*scaleRow, "InterfaceScaleDownButton", 0.f, "\xE2\x88\x92");  // minus sign
+    p->interfaceScaleDown->rectTransform()->Place({0.f, 0.f}, {kEnd, (kSettingRow - 40.f) / 2.f},
+                                                  {kSmall, 40.f});
     p->reducedMotion = SwitchRow(content, "ReducedMotionRow", "ReducedMotionToggle", "Reduced motion");
-    p->affordabilityShapes =
-        SwitchRow(content, "AffordabilityShapesRow", "AffordabilityShapesToggle", "Tick on buy buttons you can pay");
-
+    p->affordabilityShapes = SwitchRow(content, "AffordabilityShapesRow", "AffordabilityShapesToggle",
+                                       "Tick on buy buttons you can pay");
 
     pw::RectTransform* version = pw::ui::CreateRect(*panel, "AppVersion");
     version->SetAnchors({0.f, 1.f}, {1.f, 1.f});

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <ctime>
 
+#include "core/EventsController.h"
 #include "interface/HelpOverlay.h"
-#include "widgets/PanelParent.h"
-#include "interface/StatisticsPrefab.h"
 #include "interface/SaveTransferDialog.h"
-#include "widgets/TextController.h"
+#include "interface/StatisticsPrefab.h"
 #include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
-#include "core/EventsController.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -26,8 +24,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
-#include "playfield/MaterialController.h"
 #include "playfield/GameController.h"
+#include "playfield/MaterialController.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
@@ -300,7 +300,8 @@ void SettingsPrefab::PlaceDoor(pw::RectTransform& door, int index) {
     const float column = static_cast<float>(index % 2);
     door.SetAnchors({0.5f * column, 0.f}, {0.5f * column + 0.5f, 0.f});
     door.pivot = {0.f, 0.f};
-    door.anchoredPosition = {column * kDoorGap / 2.f, static_cast<float>(index / 2) * (kDoorHeight + kDoorGap)};
+    door.anchoredPosition = {column * kDoorGap / 2.f,
+                             static_cast<float>(index / 2) * (kDoorHeight + kDoorGap)};
 }
 
 void SettingsPrefab::PackDoors() {
@@ -374,7 +375,8 @@ void SettingsPrefab::OnEnable() {
     }
     ShowInterfaceScale();
     if (reducedMotion) reducedMotion->SetIsOnWithoutNotify(ComfortSettings::ReducedMotion());
-    if (affordabilityShapes) affordabilityShapes->SetIsOnWithoutNotify(ComfortSettings::AffordabilityShapes());
+    if (affordabilityShapes)
+        affordabilityShapes->SetIsOnWithoutNotify(ComfortSettings::AffordabilityShapes());
 
     if (appVersion) appVersion->SetText(TextController::GetAppVersion(pw::DeviceInfo::AppVersion()));
     if (keepAwake) keepAwake->SetIsOnWithoutNotify(SaveGameController::GetKeepScreenAwake());
@@ -389,14 +391,15 @@ void SettingsPrefab::OnEnable() {
 }
 
 void SettingsPrefab::OnDisable() {
-    for (pw::Button* b : {closeButton, accountButton, forceSaveButton, clearMaterialsButton, privacyConsent,
-                          discordButton, supportButton, achievementButton, leaderboardButton, statisticsButton, resetTutorial,
-                          interfaceScaleDown, interfaceScaleUp, exportSaveButton, importSaveButton})
+    for (pw::Button* b :
+         {closeButton, accountButton, forceSaveButton, clearMaterialsButton, privacyConsent, discordButton,
+          supportButton, achievementButton, leaderboardButton, statisticsButton, resetTutorial,
+          interfaceScaleDown, interfaceScaleUp, exportSaveButton, importSaveButton})
         if (b) b->onClick.RemoveAllListeners();
     for (pw::Slider* s : {soundSlider, musicSlider})
         if (s) s->onValueChanged.RemoveAllListeners();
-    for (pw::Toggle* t :
-         {keepAwake, batterySaver, clearMaterialsOnChange, scientificNotation, reducedMotion, affordabilityShapes})
+    for (pw::Toggle* t : {keepAwake, batterySaver, clearMaterialsOnChange, scientificNotation, reducedMotion,
+                          affordabilityShapes})
         if (t) t->onValueChanged.RemoveAllListeners();
 }
 

@@ -38,8 +38,8 @@ struct SettingsHooks {
     // Whether the game service is signed in, so those two buttons open a screen (rather than
     // signing in first) and the settings screen makes way for it.
     std::function<bool()> gameServiceSignedIn;
-    std::function<std::string()> playFabId;          // the signed-in player's id; empty when none
-    std::function<void()> showConsent;               // ConsentController.ShowConsent, while one exists
+    std::function<std::string()> playFabId;  // the signed-in player's id; empty when none
+    std::function<void()> showConsent;       // ConsentController.ShowConsent, while one exists
 };
 
 // A screen that took the settings screen's place (achievements, leaderboard, statistics): when it
@@ -84,7 +84,7 @@ public:
     pw::Toggle* scientificNotation = nullptr;
     pw::ScrollList* list = nullptr;
     pw::RectTransform* doorsBox = nullptr;  // holds the doors in two columns
-    std::vector<pw::Button*> doors;          // in the order they fill the columns
+    std::vector<pw::Button*> doors;         // in the order they fill the columns
     pw::Button* interfaceScaleDown = nullptr;
     pw::Button* interfaceScaleUp = nullptr;
     pw::Label* interfaceScaleValue = nullptr;

@@ -8,11 +8,7 @@
 #include "balance/ElementHelper.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
-#include "widgets/PanelParent.h"
 #include "interface/StatisticsHistory.h"
-#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -28,6 +24,10 @@
 #include "platform/ui/UiFactory.h"
 #include "playfield/MaterialController.h"
 #include "progression/OfflineEarnings.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
@@ -104,7 +104,8 @@ void BuildStatistics(pw::GameObject& root) {
         const int index = static_cast<int>(i) - 1;
         const int column = index % kColumns;
         if (column == 0)
-            gridRow = widgets::Row(content, "FigureRow" + std::to_string(index / kColumns + 1), 0.f, kCellHeight, 0.f);
+            gridRow = widgets::Row(content, "FigureRow" + std::to_string(index / kColumns + 1), 0.f,
+                                   kCellHeight, 0.f);
         pw::RectTransform* cell = pw::ui::CreateRect(*gridRow, std::string("Figure") + std::to_string(i));
         const float fraction = 1.f / kColumns;
         cell->SetAnchors({column * fraction, 0.f}, {(column + 1) * fraction, 0.f});
@@ -205,9 +206,9 @@ std::string FormatPlayTime(double seconds) {
 
 const std::vector<const char*>& StatisticsPrefab::Figures() {
     static const std::vector<const char*> figures = {
-        "Play time",       "Materials unlocked", "Teeth unlocked",  "Blocks crushed", "Blocks furnaced",
-        "Money made",      "Money spent",        "Gems earned",     "Gems spent",     "Bombs exploded",
-        "Overdrives used", "Income online",      "Income away",     "Material furnace", "Grinder furnace",
+        "Play time",       "Materials unlocked", "Teeth unlocked", "Blocks crushed",   "Blocks furnaced",
+        "Money made",      "Money spent",        "Gems earned",    "Gems spent",       "Bombs exploded",
+        "Overdrives used", "Income online",      "Income away",    "Material furnace", "Grinder furnace",
     };
     return figures;
 }

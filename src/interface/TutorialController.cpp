@@ -1,12 +1,12 @@
 #include "interface/TutorialController.h"
 
+#include "core/EventsController.h"
 #include "interface/TutorialPrompts.h"
 #include "interface/TutorialSlides.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/GameObject.h"
 #include "progression/OverDriveController.h"
-#include "core/EventsController.h"
 
 namespace game {
 

@@ -11,11 +11,9 @@
 #include "interface/Footer.h"
 #include "interface/Header.h"
 #include "interface/InterfaceLayout.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
+#include "interface/TutorialController.h"
 #include "interface/TutorialPrompts.h"
 #include "interface/TutorialSlides.h"
-#include "interface/TutorialController.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/TutorialModel.h"
 #include "platform/engine/GameObject.h"
@@ -27,6 +25,8 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
 #include "progression/GeneralUpgradeController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {

@@ -1,9 +1,9 @@
 #include "interface/TutorialPrompts.h"
 
+#include "core/EventsController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/WindowToggle.h"
-#include "core/EventsController.h"
 
 namespace game {
 

@@ -7,9 +7,7 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
-#include "widgets/AdaptiveLayout.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -18,10 +16,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "progression/GrinderController.h"
-#include "core/EventsController.h"
-#include "playfield/GameController.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {
@@ -54,9 +54,10 @@ std::string UnlockNotice::MaterialText(ElementType before, ElementType now, doub
                        Num(MaterialCalculations::GetCashValue(before)) + ").";
     if (damagePerSecond > 0.0) {
         const double seconds = health / damagePerSecond;
-        text += seconds > kTooHardSeconds ? " Too hard for your teeth for now."
-                                          : " About " + std::to_string(static_cast<long>(std::ceil(seconds))) +
-                                                " s a block with your teeth.";
+        text += seconds > kTooHardSeconds
+                    ? " Too hard for your teeth for now."
+                    : " About " + std::to_string(static_cast<long>(std::ceil(seconds))) +
+                          " s a block with your teeth.";
     }
     return text;
 }
@@ -189,17 +190,19 @@ UnlockNotice* BuildUnlockNotice(pw::RectTransform& canvasRoot) {
     pw::Image* bg = widgets::Fill(*box, kPanel, 18.f);
     bg->outlineColor = kGold;
     bg->outlineWidth = 2.f;
-    notice->title = widgets::Text(*box, "UnlockNoticeTitle", "", {14.f, 8.f}, {440.f, 30.f}, kRowTitleFont, kGold,
-                                  pw::TextAlignH::Left);
-    notice->body = widgets::Text(*box, "UnlockNoticeBody", "", {14.f, 40.f}, {446.f, 50.f}, kCaptionFont, kText,
-                                 pw::TextAlignH::Left);
+    notice->title = widgets::Text(*box, "UnlockNoticeTitle", "", {14.f, 8.f}, {440.f, 30.f}, kRowTitleFont,
+                                  kGold, pw::TextAlignH::Left);
+    notice->body = widgets::Text(*box, "UnlockNoticeBody", "", {14.f, 40.f}, {446.f, 50.f}, kCaptionFont,
+                                 kText, pw::TextAlignH::Left);
     notice->close = widgets::CloseCross(*box, "CloseUnlockNoticeButton");
     notice->close->rectTransform()->sizeDelta = {44.f, 44.f};
     notice->close->rectTransform()->anchoredPosition = {-8.f, 6.f};
-    notice->switchBack = widgets::MakeButton(*widgets::Box(*box, "SwitchBackButton", {14.f, 92.f}, {200.f, 48.f}),
-                                             kFooterButtonOpen, "Switch back", kButtonFont - 2.f);
-    notice->clearField = widgets::MakeButton(*widgets::Box(*box, "ClearFieldButton", {226.f, 92.f}, {200.f, 48.f}),
-                                             kFooterButton, "Clear the field", kButtonFont - 2.f);
+    notice->switchBack =
+        widgets::MakeButton(*widgets::Box(*box, "SwitchBackButton", {14.f, 92.f}, {200.f, 48.f}),
+                            kFooterButtonOpen, "Switch back", kButtonFont - 2.f);
+    notice->clearField =
+        widgets::MakeButton(*widgets::Box(*box, "ClearFieldButton", {226.f, 92.f}, {200.f, 48.f}),
+                            kFooterButton, "Clear the field", kButtonFont - 2.f);
     notice->box = &box->gameObject();
     box->gameObject().SetActive(false);
     rt->gameObject().SetActive(true);

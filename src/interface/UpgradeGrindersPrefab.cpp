@@ -3,8 +3,8 @@
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
+#include "core/EventsController.h"
 #include "interface/ElementDropdown.h"
-#include "widgets/TextController.h"
 #include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -18,7 +18,7 @@
 #include "progression/GrinderDamageOptionPrefab.h"
 #include "progression/GrinderSpinSpeedOptionPrefab.h"
 #include "progression/GrinderTeethOptionPrefab.h"
-#include "core/EventsController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {

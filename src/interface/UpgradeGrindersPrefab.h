@@ -29,7 +29,7 @@ public:
     pw::Button* closeButton = nullptr;
     pw::GameObject* buyPanel = nullptr;
     pw::Label* buyElementCost = nullptr;
-    pw::Label* buyElementName = nullptr;  // optional
+    pw::Label* buyElementName = nullptr;     // optional
     pw::Label* buyElementPreview = nullptr;  // optional: what the element would change
     pw::Button* buyPanelButton = nullptr;
     ElementDropdown* elementDropdown = nullptr;

@@ -4,8 +4,8 @@
 #include "balance/MaterialCalculations.h"
 #include "balance/MaterialData.h"
 #include "balance/NumberCache.h"
+#include "core/EventsController.h"
 #include "interface/ElementDropdown.h"
-#include "widgets/TextController.h"
 #include "interface/UnlockNotice.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -19,7 +19,7 @@
 #include "progression/MaterialCashValueOptionPrefab.h"
 #include "progression/MaterialGravityOptionPrefab.h"
 #include "progression/MaterialSpawnTimeOptionPrefab.h"
-#include "core/EventsController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {

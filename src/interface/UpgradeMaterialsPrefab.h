@@ -30,7 +30,7 @@ public:
     pw::Button* closeButton = nullptr;
     pw::GameObject* buyPanel = nullptr;
     pw::Label* buyElementCost = nullptr;
-    pw::Label* buyElementName = nullptr;  // optional: which element the buy panel sells
+    pw::Label* buyElementName = nullptr;     // optional: which element the buy panel sells
     pw::Label* buyElementPreview = nullptr;  // optional: what the element would change
     pw::Button* buyPanelButton = nullptr;
     ElementDropdown* elementDropdown = nullptr;

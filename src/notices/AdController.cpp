@@ -9,8 +9,8 @@
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Advertising.h"
-#include "progression/GeneralUpgradeController.h"
 #include "playfield/GameController.h"
+#include "progression/GeneralUpgradeController.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,5 @@
 #include "notices/ConsentPrefab.h"
 
-#include "widgets/BoilerPlateTextController.h"
 #include "notices/ConsentController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
+#include "widgets/BoilerPlateTextController.h"
 
 namespace game {
 

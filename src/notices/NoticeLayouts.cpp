@@ -4,10 +4,6 @@
 
 #include <string>
 
-#include "widgets/AdaptiveLayout.h"
-#include "widgets/BoilerPlateTextController.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "notices/ConsentPrefab.h"
 #include "notices/TMPLinkOpener.h"
 #include "notices/WatchAdPrefab.h"
@@ -19,6 +15,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {
@@ -61,7 +61,8 @@ BonusCard Card(pw::RectTransform& panel, std::string name, std::string buttonNam
     Text(*card, "Title", title, {22.f, 10.f}, {300.f, 34.f}, kRowTitleFont, accent, TextAlignH::Left, true);
     c.explanation = Text(*card, "Explanation", "", {22.f, 46.f}, {460.f, 56.f}, kBodyFont, kText);
     c.explanation->style.autoSize = false;
-    c.timeCaption = Text(*card, "TimeCaption", "Time left", {22.f, 112.f}, {150.f, 24.f}, kCaptionFont, kTextDim);
+    c.timeCaption =
+        Text(*card, "TimeCaption", "Time left", {22.f, 112.f}, {150.f, 24.f}, kCaptionFont, kTextDim);
     c.time = Text(*card, "TimeRemaining", "", {22.f, 134.f}, {150.f, 34.f}, kTitleFont, kText,
                   TextAlignH::Left, true);
     pw::RectTransform* rt = BoxFromRight(*card, std::move(buttonName), {-kMargin, 104.f}, {220.f, 62.f});

@@ -1,7 +1,5 @@
 #include "notices/SaveNoticePrefab.h"
 
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {
@@ -30,16 +30,15 @@ void BuildSaveNotice(pw::GameObject& root) {
     pw::Image* bg = widgets::Fill(*box, kPanel, 20.f);
     bg->outlineColor = kPanelEdge;
     bg->outlineWidth = 2.f;
-    widgets::TextIn(*widgets::Row(*box, "Title", 24.f, 44.f, 20.f), "About your save", kTitleFont + 2.f, kText,
-                    pw::TextAlignH::Center, true);
+    widgets::TextIn(*widgets::Row(*box, "Title", 24.f, 44.f, 20.f), "About your save", kTitleFont + 2.f,
+                    kText, pw::TextAlignH::Center, true);
     notice->body = widgets::TextIn(*widgets::Row(*box, "Body", 80.f, 270.f, 24.f), "", kBodyFont, kTextDim,
                                    pw::TextAlignH::Left);
     notice->body->style.richText = false;  // file names and numbers, shown as they are
     notice->body->style.autoSize = true;
     notice->body->SetAlignment(pw::TextAlignH::Left, pw::TextAlignV::Top);
-    notice->okButton =
-        widgets::MakeButton(*widgets::Box(*box, "SaveNoticeOkButton", {140.f, 366.f}, {200.f, 72.f}), kBuy, "OK",
-                            kButtonFont);
+    notice->okButton = widgets::MakeButton(
+        *widgets::Box(*box, "SaveNoticeOkButton", {140.f, 366.f}, {200.f, 72.f}), kBuy, "OK", kButtonFont);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "notices/WatchAdPrefab.h"
 
-#include "widgets/TextController.h"
 #include "notices/AdController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {

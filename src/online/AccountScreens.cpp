@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "balance/NumberCache.h"
-#include "widgets/BoilerPlateTextController.h"
-#include "widgets/PanelParent.h"
-#include "widgets/TextController.h"
+#include "core/EventsController.h"
 #include "online/OnlineErrors.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineTexts.h"
@@ -25,7 +23,9 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
-#include "core/EventsController.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/PanelParent.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
@@ -64,7 +64,8 @@ void Clear(pw::Button* b) {
 
 // ---- CloudSaveOption ----
 
-std::string CloudSaveOption::Label(const SaveFileModel& record, const std::optional<std::string>& runningSlot) {
+std::string CloudSaveOption::Label(const SaveFileModel& record,
+                                   const std::optional<std::string>& runningSlot) {
     std::string label = record.CloudSaveName.value_or("");
     label += " ";
     label += NumberCache::GetTwoDecimalNumberFormat(static_cast<double>(record.TotalTimePlayed) / 3600.0);
@@ -80,7 +81,8 @@ void CloudSaveOption::Awake() {
 void CloudSaveOption::OnEnable() {
     EventsController::SubscribeDefaultCloudSavePicked(this, &CloudSaveOption::ChangeState);
     if (selectCloudSaveButton) selectCloudSaveButton->onClick.AddListener([this] { Pressed(); });
-    if (defaultSaveToggle) defaultSaveToggle->onValueChanged.AddListener([this](bool on) { SetDefaultSave(on); });
+    if (defaultSaveToggle)
+        defaultSaveToggle->onValueChanged.AddListener([this](bool on) { SetDefaultSave(on); });
 }
 
 void CloudSaveOption::OnDisable() {
@@ -138,7 +140,8 @@ void CloudSaveOption::Pressed() {
         return;
     }
     if (!cloudSaveModel) return;
-    if (auto* details = Spawn<CloudSaveFileDetailsPrefab>(detailsPrefab, *this)) details->Setup(*cloudSaveModel);
+    if (auto* details = Spawn<CloudSaveFileDetailsPrefab>(detailsPrefab, *this))
+        details->Setup(*cloudSaveModel);
 }
 
 // ---- AccountPanel ----
@@ -152,7 +155,8 @@ void AccountPanel::OnEnable() {
         Show(loginButton, false);
     } else {
         if (createAccountButton)
-            createAccountButton->onClick.AddListener([this] { Spawn<CreateAccountPrefab>(createAccountPrefab, *this); });
+            createAccountButton->onClick.AddListener(
+                [this] { Spawn<CreateAccountPrefab>(createAccountPrefab, *this); });
         if (loginButton) loginButton->onClick.AddListener([this] { Spawn<LoginPrefab>(loginPrefab, *this); });
     }
     if (playfabId)
@@ -161,8 +165,10 @@ void AccountPanel::OnEnable() {
         });
     if (closeButton) closeButton->onClick.AddListener([this] { ClosePanel(); });
     if (forgotPasswordButton)
-        forgotPasswordButton->onClick.AddListener([this] { Spawn<RecoveryEmailPrefab>(recoveryEmailPrefab, *this); });
-    if (promoCodeButton) promoCodeButton->onClick.AddListener([this] { Spawn<PromoCode>(promoCodePrefab, *this); });
+        forgotPasswordButton->onClick.AddListener(
+            [this] { Spawn<RecoveryEmailPrefab>(recoveryEmailPrefab, *this); });
+    if (promoCodeButton)
+        promoCodeButton->onClick.AddListener([this] { Spawn<PromoCode>(promoCodePrefab, *this); });
     Fill();
 }
 
@@ -210,11 +216,13 @@ void AccountPanel::FileDeleted(const std::string&) {
 void AccountPanel::OnDisable() {
     EventsController::UnsubscribeAccountLinked(this, &AccountPanel::ClosePanel);
     EventsController::UnsubscribeCloudSaveDeleted(this, &AccountPanel::FileDeleted);
-    for (pw::Button* b : {playfabId, closeButton, createAccountButton, forgotPasswordButton, loginButton, promoCodeButton})
+    for (pw::Button* b :
+         {playfabId, closeButton, createAccountButton, forgotPasswordButton, loginButton, promoCodeButton})
         Clear(b);
     // Everything visible again for the next opening.
-    for (pw::Component* c : std::initializer_list<pw::Component*>{createAccountButton, loginButton, forgotPasswordButton,
-                                                                  cloudSaveOne, cloudSaveTwo, cloudSaveThree})
+    for (pw::Component* c :
+         std::initializer_list<pw::Component*>{createAccountButton, loginButton, forgotPasswordButton,
+                                               cloudSaveOne, cloudSaveTwo, cloudSaveThree})
         Show(c, true);
     OnlineWindow::OnDisable();
 }
@@ -224,8 +232,8 @@ void AccountPanel::OnDisable() {
 std::string FormatSlotPlayTime(double seconds) {
     const long long total = seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
     char text[64];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%02lld", total / 86400, total / 3600 % 24, total / 60 % 60,
-                  total % 60);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%02lld", total / 86400, total / 3600 % 24,
+                  total / 60 % 60, total % 60);
     return text;
 }
 
@@ -238,7 +246,8 @@ void CloudSaveFileDetailsPrefab::OnEnable() {
             SaveFileModel chosen = *cloudSave;
             // The running game goes up to its own slot first, unless that is the slot being
             // loaded: the player chose the cloud copy over it.
-            if (SaveGameController::GetCloudSaveName() != chosen.CloudSaveName) SaveGameController::SaveCloudSave();
+            if (SaveGameController::GetCloudSaveName() != chosen.CloudSaveName)
+                SaveGameController::SaveCloudSave();
             CloseWindow();
             SaveGameController::LoadCloudGame(std::move(chosen));
         });
@@ -414,7 +423,8 @@ void CreateAccountPrefab::Create() {
         // The form stays open with the backend's reason (address taken, ...), a field's own
         // reason next to that field.
         const pw::net::PlayFabError& error = PlayFabLogin::GetLastError();
-        const bool fields = ShowFieldErrors(ReadableFieldErrors(error), usernameError, emailError, passwordError);
+        const bool fields =
+            ShowFieldErrors(ReadableFieldErrors(error), usernameError, emailError, passwordError);
         SetText(validationError, fields ? std::string(kMarkedFieldsText) : ReadableBackendError(error));
     });
 }
@@ -540,14 +550,17 @@ void SlotConflictPrefab::OnEnable() {
     SetText(problem, "");
     const auto& conflict = PlayfabCloudSave::GetConflict();
     SetText(body, conflict ? SlotConflictText(conflict->slot) : std::string());
-    const SaveFileModel mine = SaveGameController::GetSaveFile() ? *SaveGameController::GetSaveFile() : SaveFileModel();
+    const SaveFileModel mine =
+        SaveGameController::GetSaveFile() ? *SaveGameController::GetSaveFile() : SaveFileModel();
     const auto mineRows = SlotConflictSide(mine, PlayfabCloudSave::DeviceName());
     std::optional<SaveFileModel> other;
     if (conflict) other = JsonTextForm::Deserialize(conflict->otherText);
-    const auto otherRows = other ? SlotConflictSide(*other, std::string()) : std::array<std::string, kSlotConflictRows>{};
+    const auto otherRows =
+        other ? SlotConflictSide(*other, std::string()) : std::array<std::string, kSlotConflictRows>{};
     for (std::size_t i = 0; i < kSlotConflictRows; ++i) {
         SetText(thisGame[i], mineRows[i]);
-        SetText(otherGame[i], other ? otherRows[i] : (i == 0 ? std::string(kUnreadableSlotText) : std::string()));
+        SetText(otherGame[i],
+                other ? otherRows[i] : (i == 0 ? std::string(kUnreadableSlotText) : std::string()));
     }
     if (keepButton)
         keepButton->onClick.AddListener([this] {

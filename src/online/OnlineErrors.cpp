@@ -32,9 +32,12 @@ FieldErrors ReadableFieldErrors(const pw::net::PlayFabError& error) {
     }
     if (!error.errorDetails.is_object()) return out;
     for (const auto& [field, reasons] : error.errorDetails.items()) {
-        if (pw::EqualsNoCase(field, "Email")) out.email = kEmailText;
-        else if (pw::EqualsNoCase(field, "Password")) out.password = kPasswordText;
-        else if (pw::EqualsNoCase(field, "Username")) out.username = kUsernameText;
+        if (pw::EqualsNoCase(field, "Email"))
+            out.email = kEmailText;
+        else if (pw::EqualsNoCase(field, "Password"))
+            out.password = kPasswordText;
+        else if (pw::EqualsNoCase(field, "Username"))
+            out.username = kUsernameText;
     }
     return out;
 }
@@ -76,7 +79,8 @@ std::string ReadableBackendError(const pw::net::PlayFabError& error) {
             break;
     }
     if (error.httpCode >= 500) return "The server is not available, try again later";
-    return "Something went wrong (" + (error.error.empty() ? std::to_string(error.errorCode) : error.error) + ")";
+    return "Something went wrong (" + (error.error.empty() ? std::to_string(error.errorCode) : error.error) +
+           ")";
 }
 
 }  // namespace game

@@ -2,11 +2,6 @@
 
 #include <chrono>
 
-#include "widgets/AdaptiveLayout.h"
-#include "widgets/BoilerPlateTextController.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
-#include "widgets/PanelParent.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineTexts.h"
 #include "online/PlayfabCloudSave.h"
@@ -26,6 +21,11 @@
 #include "platform/ui/WindowToggle.h"
 #include "playfield/GameController.h"
 #include "shell/GameScene.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/BoilerPlateTextController.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/PanelParent.h"
 
 namespace game {
 namespace {
@@ -63,7 +63,8 @@ pw::RectTransform& Dialog(pw::GameObject& root, OnlineWindow& owner, const char*
 }
 
 pw::Label* Title(pw::RectTransform& box, std::string_view text) {
-    return widgets::TextIn(*Row(box, "Title", 22.f, 44.f, kInset), text, kTitleFont, kText, TextAlignH::Center, true);
+    return widgets::TextIn(*Row(box, "Title", 22.f, 44.f, kInset), text, kTitleFont, kText,
+                           TextAlignH::Center, true);
 }
 
 pw::Label* Message(pw::RectTransform& box, const char* name, float top, float height, pw::Color color,
@@ -97,10 +98,12 @@ pw::InputField* Input(pw::RectTransform& box, const char* name, float top, std::
 pw::Button* Half(pw::RectTransform& box, const char* name, bool right, float top, pw::Color color,
                  std::string_view caption) {
     const float x = right ? 2 * kInset + kHalfButton : kInset;
-    return widgets::MakeButton(*Box(box, name, {x, top}, {kHalfButton, kButtonHeight}), color, caption, kButtonFont);
+    return widgets::MakeButton(*Box(box, name, {x, top}, {kHalfButton, kButtonHeight}), color, caption,
+                               kButtonFont);
 }
 
-pw::Button* Full(pw::RectTransform& box, const char* name, float top, pw::Color color, std::string_view caption) {
+pw::Button* Full(pw::RectTransform& box, const char* name, float top, pw::Color color,
+                 std::string_view caption) {
     return widgets::MakeButton(*Row(box, name, top, kButtonHeight, kInset), color, caption, kButtonFont);
 }
 
@@ -120,9 +123,10 @@ CloudSaveOption* SlotRow(pw::RectTransform& box, const char* name, const std::st
     option->slot = slot;
     option->detailsPrefab = &CloudSaveDetailsTemplate();
     option->selectCloudSaveButton =
-        LabelButton(*Box(*row, std::string(name) + "Button", {0.f, 0.f}, {340.f, 68.f}), kRow, &option->cloudSaveName,
-                    kBodyFont);
-    pw::RectTransform* toggleRt = widgets::BoxFromRight(*row, std::string(name) + "Default", {-8.f, 14.f}, {80.f, 40.f});
+        LabelButton(*Box(*row, std::string(name) + "Button", {0.f, 0.f}, {340.f, 68.f}), kRow,
+                    &option->cloudSaveName, kBodyFont);
+    pw::RectTransform* toggleRt =
+        widgets::BoxFromRight(*row, std::string(name) + "Default", {-8.f, 14.f}, {80.f, 40.f});
     option->defaultSaveToggle = toggleRt->gameObject().AddComponent<pw::Toggle>();
     return option;
 }
@@ -131,16 +135,17 @@ void BuildAccountPanel(pw::GameObject& root) {
     auto* panel = root.AddComponent<AccountPanel>();
     pw::RectTransform& box = Dialog(root, *panel, "AccountPanel", 830.f);
     Title(box, Texts::AccountText);
-    panel->playfabId = LabelButton(*Row(box, "PlayfabIdField", 80.f, 56.f, kInset), kPill, &panel->playfabIdText,
-                                   kCaptionFont);
-    widgets::Text(box, "DefaultCaption", Texts::DefaultText, {kDialogWidth - kInset - 96.f, 140.f}, {96.f, 24.f},
-                  kCaptionFont - 2.f, kTextDim, TextAlignH::Center);
+    panel->playfabId = LabelButton(*Row(box, "PlayfabIdField", 80.f, 56.f, kInset), kPill,
+                                   &panel->playfabIdText, kCaptionFont);
+    widgets::Text(box, "DefaultCaption", Texts::DefaultText, {kDialogWidth - kInset - 96.f, 140.f},
+                  {96.f, 24.f}, kCaptionFont - 2.f, kTextDim, TextAlignH::Center);
     panel->cloudSaveOne = SlotRow(box, "CloudSaveOne", PlayfabCloudSave::fileSave1Key, 166.f);
     panel->cloudSaveTwo = SlotRow(box, "CloudSaveTwo", PlayfabCloudSave::fileSave2Key, 244.f);
     panel->cloudSaveThree = SlotRow(box, "CloudSaveThree", PlayfabCloudSave::fileSave3Key, 322.f);
     panel->createAccountButton = Full(box, "CreateAccountButton", 420.f, kBuy, Texts::CreateAccountText);
     panel->loginButton = Full(box, "LoginButton", 496.f, kFooterButtonOpen, Texts::LoginText);
-    panel->forgotPasswordButton = Full(box, "ForgotPasswordButton", 572.f, kFooterButton, kForgotPasswordText);
+    panel->forgotPasswordButton =
+        Full(box, "ForgotPasswordButton", 572.f, kFooterButton, kForgotPasswordText);
     panel->promoCodeButton = Full(box, "PromoCodeButton", 648.f, kFooterButton, kPromoButtonText);
     panel->closeButton = Full(box, "CloseAccountPanelButton", 736.f, kClose, kCloseText);
     panel->closeButton->cancel = true;  // Escape closes the window
@@ -156,9 +161,10 @@ void BuildDetails(pw::GameObject& root) {
     d->title = Title(box, "");
     const float half = (kDialogWidth - 3 * kInset) / 2.f;
     const float left = kInset, right = 2 * kInset + half;
-    widgets::Text(box, "CloudColumn", kCloudColumnText, {left, 84.f}, {half, 32.f}, kBodyFont, kGem, TextAlignH::Center, true);
-    widgets::Text(box, "LocalColumn", kLocalColumnText, {right, 84.f}, {half, 32.f}, kBodyFont, kGold, TextAlignH::Center,
-                  true);
+    widgets::Text(box, "CloudColumn", kCloudColumnText, {left, 84.f}, {half, 32.f}, kBodyFont, kGem,
+                  TextAlignH::Center, true);
+    widgets::Text(box, "LocalColumn", kLocalColumnText, {right, 84.f}, {half, 32.f}, kBodyFont, kGold,
+                  TextAlignH::Center, true);
     auto cell = [&](const char* name, float x, float top) {
         return widgets::Text(box, name, "", {x, top}, {half, 40.f}, kBodyFont, kText, TextAlignH::Center);
     };
@@ -168,21 +174,21 @@ void BuildDetails(pw::GameObject& root) {
     d->localTotalTimePlayed = cell("LocalTime", right, 130.f);
     d->localCurrentCash = cell("LocalCash", right, 178.f);
     d->localCurrentGems = cell("LocalGems", right, 226.f);
-    d->cloudSaveRecommendedText =
-        &widgets::Text(box, "CloudRecommended", kRecommendedText, {left, 280.f}, {half, 32.f}, kCaptionFont, kGood,
-                       TextAlignH::Center, true)
-             ->gameObject();
-    d->localSaveRecommendedText =
-        &widgets::Text(box, "LocalRecommended", kRecommendedText, {right, 280.f}, {half, 32.f}, kCaptionFont, kGood,
-                       TextAlignH::Center, true)
-             ->gameObject();
+    d->cloudSaveRecommendedText = &widgets::Text(box, "CloudRecommended", kRecommendedText, {left, 280.f},
+                                                 {half, 32.f}, kCaptionFont, kGood, TextAlignH::Center, true)
+                                       ->gameObject();
+    d->localSaveRecommendedText = &widgets::Text(box, "LocalRecommended", kRecommendedText, {right, 280.f},
+                                                 {half, 32.f}, kCaptionFont, kGood, TextAlignH::Center, true)
+                                       ->gameObject();
     pw::RectTransform* loading = Box(box, "CloudLoadingPanel", {left, 122.f}, {half, 196.f});
     widgets::Fill(*loading, kRow, kCorner);
     d->cloudSaveLoadingText = widgets::TextIn(*loading, Texts::LoadingCloudSave, kCaptionFont, kTextDim);
     d->cloudSaveLoadingPanel = &loading->gameObject();
     d->cloudSaveButton = Half(box, "LoadCloudSaveButton", false, 340.f, kBuy, Texts::LoadCloudSaveText);
-    d->localSaveButton = Half(box, "KeepLocalSaveButton", true, 340.f, kFooterButtonOpen, kKeepRunningGameText);
-    d->deleteCloudSaveButton = Half(box, "DeleteCloudSaveButton", false, 420.f, kClose, Texts::DeleteCloudSaveText);
+    d->localSaveButton =
+        Half(box, "KeepLocalSaveButton", true, 340.f, kFooterButtonOpen, kKeepRunningGameText);
+    d->deleteCloudSaveButton =
+        Half(box, "DeleteCloudSaveButton", false, 420.f, kClose, Texts::DeleteCloudSaveText);
     d->closeButton = Half(box, "CloseDetailsButton", true, 420.f, kFooterButton, kCloseText);
     d->closeButton->cancel = true;  // Escape closes the window
     d->deleteCloudSavePrefab = &DeleteCloudSaveTemplate();
@@ -202,7 +208,8 @@ void BuildLogin(pw::GameObject& root) {
     auto* f = root.AddComponent<LoginPrefab>();
     pw::RectTransform& box = Dialog(root, *f, "Login", 470.f);
     Title(box, Texts::LoginText);
-    f->email = Input(box, "LoginEmail", 86.f, Texts::EmailText, pw::InputField::ContentType::EmailAddress, 254);
+    f->email =
+        Input(box, "LoginEmail", 86.f, Texts::EmailText, pw::InputField::ContentType::EmailAddress, 254);
     f->emailError = FieldMessage(box, "LoginEmailError", 86.f);
     f->password = Input(box, "LoginPassword", 86.f + kFieldPitch, Texts::PasswordText,
                         pw::InputField::ContentType::Password, 100);
@@ -217,10 +224,11 @@ void BuildCreateAccount(pw::GameObject& root) {
     auto* f = root.AddComponent<CreateAccountPrefab>();
     pw::RectTransform& box = Dialog(root, *f, "CreateAccount", 580.f);
     Title(box, Texts::CreateAccountText);
-    f->username = Input(box, "CreateUsername", 86.f, Texts::UserNameText, pw::InputField::ContentType::Standard, 20);
+    f->username =
+        Input(box, "CreateUsername", 86.f, Texts::UserNameText, pw::InputField::ContentType::Standard, 20);
     f->usernameError = FieldMessage(box, "CreateUsernameError", 86.f);
-    f->email = Input(box, "CreateEmail", 86.f + kFieldPitch, Texts::EmailText, pw::InputField::ContentType::EmailAddress,
-                     254);
+    f->email = Input(box, "CreateEmail", 86.f + kFieldPitch, Texts::EmailText,
+                     pw::InputField::ContentType::EmailAddress, 254);
     f->emailError = FieldMessage(box, "CreateEmailError", 86.f + kFieldPitch);
     f->password = Input(box, "CreatePassword", 86.f + 2 * kFieldPitch, Texts::PasswordText,
                         pw::InputField::ContentType::Password, 100);
@@ -235,7 +243,8 @@ void BuildRecovery(pw::GameObject& root) {
     auto* f = root.AddComponent<RecoveryEmailPrefab>();
     pw::RectTransform& box = Dialog(root, *f, "RecoveryEmail", 380.f);
     Title(box, Texts::RecoveryEmailText);
-    f->email = Input(box, "RecoveryEmail", 86.f, Texts::EmailText, pw::InputField::ContentType::EmailAddress, 254);
+    f->email =
+        Input(box, "RecoveryEmail", 86.f, Texts::EmailText, pw::InputField::ContentType::EmailAddress, 254);
     f->validationError = Message(box, "RecoveryError", 160.f, 100.f, kError);
     f->sendButton = Half(box, "SendRecoveryButton", false, 280.f, kBuy, Texts::SendRecoveryEmail);
     f->closeButton = Half(box, "CloseRecoveryButton", true, 280.f, kFooterButton, kCloseText);
@@ -247,7 +256,8 @@ void BuildPromoCode(pw::GameObject& root) {
     pw::RectTransform& box = Dialog(root, *f, "PromoCode", 380.f);
     Title(box, Texts::PromoCodeTitle);
     Message(box, "PromoCaption", 76.f, 30.f, kTextDim)->SetText(Texts::PromoCodeText);
-    f->promoCodeInput = Input(box, "PromoCodeInput", 112.f, Texts::EnterCodeText, pw::InputField::ContentType::Standard, 64);
+    f->promoCodeInput =
+        Input(box, "PromoCodeInput", 112.f, Texts::EnterCodeText, pw::InputField::ContentType::Standard, 64);
     pw::Label* error = Message(box, "PromoCodeError", 190.f, 70.f, kError);
     error->SetText(Texts::PromoCodeInvalid);
     f->errorText = &error->gameObject();
@@ -276,22 +286,24 @@ void BuildSlotConflict(pw::GameObject& root) {
     constexpr float kColumn = (kDialogWidth - 2 * kInset - kNames - 2 * kGap) / 2.f;
     constexpr float xMine = kInset + kNames + kGap, xOther = xMine + kColumn + kGap;
     constexpr float kHeader = 204.f, kFirstRow = 244.f, kRowStep = 40.f;
-    widgets::Text(box, "ConflictThisColumn", kLocalColumnText, {xMine, kHeader}, {kColumn, 32.f}, kBodyFont, kGold,
-                  TextAlignH::Center, true);
-    widgets::Text(box, "ConflictOtherColumn", kOtherDeviceColumnText, {xOther, kHeader}, {kColumn, 32.f}, kBodyFont,
-                  kGem, TextAlignH::Center, true);
+    widgets::Text(box, "ConflictThisColumn", kLocalColumnText, {xMine, kHeader}, {kColumn, 32.f}, kBodyFont,
+                  kGold, TextAlignH::Center, true);
+    widgets::Text(box, "ConflictOtherColumn", kOtherDeviceColumnText, {xOther, kHeader}, {kColumn, 32.f},
+                  kBodyFont, kGem, TextAlignH::Center, true);
     const std::string_view rowNames[kSlotConflictRows] = {kPlayTimeRowText, kCashRowText,    kGemsRowText,
                                                           kElementsRowText, kSavedAtRowText, kDeviceRowText};
     for (std::size_t i = 0; i < kSlotConflictRows; ++i) {
         const float top = kFirstRow + kRowStep * static_cast<float>(i);
-        if (i % 2 == 0) widgets::Fill(*Box(box, "ConflictRowBand" + std::to_string(i), {kInset, top - 2.f},
-                                           {kDialogWidth - 2 * kInset, kRowStep - 4.f}), kRow, kCorner);
-        widgets::Text(box, "ConflictRowName" + std::to_string(i), rowNames[i], {kInset + 8.f, top}, {kNames - 8.f, 32.f},
-                      kCaptionFont, kTextDim);
-        c->thisGame[i] = widgets::Text(box, "ConflictThis" + std::to_string(i), "", {xMine, top}, {kColumn, 32.f},
-                                       kCaptionFont, kText, TextAlignH::Center);
-        c->otherGame[i] = widgets::Text(box, "ConflictOther" + std::to_string(i), "", {xOther, top}, {kColumn, 32.f},
-                                        kCaptionFont, kText, TextAlignH::Center);
+        if (i % 2 == 0)
+            widgets::Fill(*Box(box, "ConflictRowBand" + std::to_string(i), {kInset, top - 2.f},
+                               {kDialogWidth - 2 * kInset, kRowStep - 4.f}),
+                          kRow, kCorner);
+        widgets::Text(box, "ConflictRowName" + std::to_string(i), rowNames[i], {kInset + 8.f, top},
+                      {kNames - 8.f, 32.f}, kCaptionFont, kTextDim);
+        c->thisGame[i] = widgets::Text(box, "ConflictThis" + std::to_string(i), "", {xMine, top},
+                                       {kColumn, 32.f}, kCaptionFont, kText, TextAlignH::Center);
+        c->otherGame[i] = widgets::Text(box, "ConflictOther" + std::to_string(i), "", {xOther, top},
+                                        {kColumn, 32.f}, kCaptionFont, kText, TextAlignH::Center);
     }
     c->problem = Message(box, "ConflictProblem", 484.f, 44.f, kError);
     c->keepButton = Half(box, "KeepThisGameButton", false, 548.f, kBuy, kKeepThisGameText);
@@ -312,7 +324,9 @@ public:
             return;
         }
         const auto* online = PlayfabIntegrationController::Instance;
-        if (!panel_ && online && online->IsConnecting() && std::chrono::steady_clock::now() - since_ < kMaxWait) return;
+        if (!panel_ && online && online->IsConnecting() &&
+            std::chrono::steady_clock::now() - since_ < kMaxWait)
+            return;
         if (panel_ && (closedFor_ += pw::Time::unscaledDeltaTime()) < kReopenDelay) return;
         panel_ = SpawnPanel(&AccountPanelTemplate(), nullptr);
     }
@@ -325,10 +339,10 @@ private:
 
 }  // namespace
 
-#define PW_ONLINE_TEMPLATE(Getter, Name, Builder)        \
-    const pw::PoolTemplate& Getter() {                   \
-        static const pw::PoolTemplate t{Name, Builder};  \
-        return t;                                        \
+#define PW_ONLINE_TEMPLATE(Getter, Name, Builder)       \
+    const pw::PoolTemplate& Getter() {                  \
+        static const pw::PoolTemplate t{Name, Builder}; \
+        return t;                                       \
     }
 
 PW_ONLINE_TEMPLATE(AccountPanelTemplate, "AccountPanel", BuildAccountPanel)

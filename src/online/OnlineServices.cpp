@@ -1,15 +1,17 @@
 #include "online/OnlineServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "interface/HelpOverlay.h"
-#include "widgets/PanelParent.h"
+#include "interface/SettingsPrefab.h"
 #include "online/OnlineLayouts.h"
 #include "online/OnlineTexts.h"
 #include "online/PlayFabLogging.h"
+#include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
 #include "online/PlayfabIntegrationController.h"
 #include "persistence/SaveGameController.h"
@@ -18,10 +20,9 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
-#include "interface/SettingsPrefab.h"
-#include "online/PlayFabLogin.h"
 #include "playfield/GameController.h"
 #include "shell/LoadingScreen.h"
+#include "widgets/PanelParent.h"
 
 namespace game {
 namespace {
@@ -32,7 +33,6 @@ struct State {
     bool backendConfigured = false;
     std::string conflictAsked;  // the other device's text the player was last asked about
 };
-
 
 State& S() {
     static State s;
@@ -65,7 +65,8 @@ void OnlineServices::Start(bool connectNow) {
     client.Configure(pw::net::PlayFabClient::ConfigFrom(pw::Settings::Current()));
     S().controller = std::make_unique<PlayfabIntegrationController>();
     SaveGameController::Hooks().saveCloudSave = [] {
-        if (const SaveFileModel* record = SaveGameController::GetSaveFile()) PlayfabCloudSave::SaveCloudSave(*record);
+        if (const SaveFileModel* record = SaveGameController::GetSaveFile())
+            PlayfabCloudSave::SaveCloudSave(*record);
     };
     auto& loading = LoadingScreen::Hooks();
     loading.hookLog = [] {
@@ -101,12 +102,23 @@ void OnlineServices::Frame(float unscaledDeltaTime) {
 
 void OnlineServices::Stop() {
     if (!S().controller) return;
-    // The quit save's upload gets a short while to finish; the window is already gone, so
-    // no frame waits for it.
+    // The quit save's upload gets a short while to finish (no frame is drawn meanwhile), and
+    // a throttled one its retry when that is due soon enough.
     auto& client = pw::net::PlayFabApi::Instance().Client();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitFlushMilliseconds);
-    while (client.Pending() > 0 && std::chrono::steady_clock::now() < until) {
+    const double flush = kQuitFlushMilliseconds / 1000.0;
+    const double start = client.Now();
+    const double bound = start + kQuitRetryMilliseconds / 1000.0;
+    double until = start + flush;
+    for (;;) {
         client.Pump();
+        if (client.Pending() == 0) break;
+        const double now = client.Now();
+        const auto next = client.NextAttemptAt();
+        const bool retrySoon = next && *next <= bound;
+        // Nothing on the wire and nothing due within the bound: waiting would change nothing.
+        if (!retrySoon && client.InFlight() == 0) break;
+        if (retrySoon) until = std::max(until, std::min(bound, std::max(*next, now) + flush));
+        if (now >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // Then nothing more goes out: what is still pending is cancelled and the code waiting on

@@ -18,12 +18,19 @@ public:
     static void Start(bool connectNow);
     // Once per frame, with the frame's real time.
     static void Frame(float unscaledDeltaTime);
-    // Gives calls still on their way (the quit save's upload) up to kQuitFlushMilliseconds,
-    // then closes the client: every call still pending is cancelled and the code waiting on
-    // it runs to its end before Stop returns, so nothing online is left to run among the
-    // statics' destructors.
+    // Gives calls still on their way (the quit save's upload) up to kQuitFlushMilliseconds
+    // for their answers. A call the backend throttled (another process on the account has used
+    // up its write rate) is retried when the backend's stated wait is over, if that is within
+    // kQuitRetryMilliseconds of the quit, and then gets kQuitFlushMilliseconds for its answer,
+    // never past that bound; a retry due later is not waited for. Then the client closes:
+    // every call still pending is cancelled and the code waiting on it runs to its end before
+    // Stop returns, so nothing online is left to run among the statics' destructors. An upload
+    // given up here is sent at the next start (PlayfabCloudSave::CatchUpRunningGame).
     static void Stop();
     static constexpr int kQuitFlushMilliseconds = 3000;
+    // One window of the backend's player-data write rate (10 writes per 15 s): the longest a
+    // throttled write is asked to wait.
+    static constexpr int kQuitRetryMilliseconds = 15000;
     static bool IsStarted();
 };
 

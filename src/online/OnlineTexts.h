@@ -20,9 +20,11 @@ inline constexpr std::string_view kForgotPasswordText = "Forgot password";
 // A refusal that named fields of an account form: each reason stands under its field.
 inline constexpr std::string_view kMarkedFieldsText = "Please correct the marked fields";
 // An e-mail login whose password was right but whose device link failed.
-inline constexpr std::string_view kLinkFailedText = "This device could not be linked to the account, try again";
+inline constexpr std::string_view kLinkFailedText =
+    "This device could not be linked to the account, try again";
 // A silent re-login that landed in another account.
-inline constexpr std::string_view kAccountSwitchedText = "Signed in to another account: its cloud saves are shown";
+inline constexpr std::string_view kAccountSwitchedText =
+    "Signed in to another account: its cloud saves are shown";
 inline constexpr std::string_view kOtherDeviceColumnText = "Other device";
 inline constexpr std::string_view kPlayTimeRowText = "Play time";
 inline constexpr std::string_view kCashRowText = "Cash";

@@ -50,11 +50,11 @@ pw::Task<bool> PlayFabFiles::SaveFile(SaveFileModel record, std::string fileName
     headers.emplace_back("Content-Type", "application/octet-stream");
     headers.emplace_back("x-ms-blob-type", "BlockBlob");
     auto rawTask = api.Client().Raw("PUT", init.value.UploadDetails.front().UploadUrl,
-                                               JsonTextForm::Serialize(record), std::move(headers));
+                                    JsonTextForm::Serialize(record), std::move(headers));
     const auto put = co_await rawTask;
     if (!put.transportOk || put.status < 200 || put.status >= 300) {
-        pw::Log::Warning("upload of cloud file " + fileName + " failed: " +
-                         (put.transportOk ? "HTTP " + std::to_string(put.status) : put.error));
+        pw::Log::Warning("upload of cloud file " + fileName +
+                         " failed: " + (put.transportOk ? "HTTP " + std::to_string(put.status) : put.error));
         auto abortTask = abort();
         co_await abortTask;
         co_return false;
@@ -82,8 +82,8 @@ pw::Task<SaveFileModel> PlayFabFiles::LoadFile(std::string fileName) {
     auto rawTask = api.Client().Raw("GET", meta->second.DownloadUrl, std::string());
     const auto got = co_await rawTask;
     if (!got.transportOk || got.status != 200) {
-        pw::Log::Error("download of cloud file " + fileName + " failed: " +
-                       (got.transportOk ? "HTTP " + std::to_string(got.status) : got.error));
+        pw::Log::Error("download of cloud file " + fileName +
+                       " failed: " + (got.transportOk ? "HTTP " + std::to_string(got.status) : got.error));
         throw std::runtime_error(kLoadFailed);
     }
     std::string why;

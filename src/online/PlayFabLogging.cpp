@@ -61,7 +61,8 @@ std::vector<LogModel>& PlayFabLogging::GetLogs() {
     return Logs();
 }
 
-void PlayFabLogging::SaveToLocalLog(const std::string& logString, const std::string& stackTrace, pw::LogKind type) {
+void PlayFabLogging::SaveToLocalLog(const std::string& logString, const std::string& stackTrace,
+                                    pw::LogKind type) {
     if (type != pw::LogKind::Error && type != pw::LogKind::Warning && type != pw::LogKind::Exception) return;
     const auto& client = pw::net::PlayFabApi::Instance().Client();
     LogModel m;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "core/EventsController.h"
 #include "online/OnlineErrors.h"
 #include "online/PlayFabPlayerData.h"
 #include "persistence/DateTime.h"
@@ -12,7 +13,6 @@
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
 #include "platform/storage/Preferences.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {
@@ -61,7 +61,8 @@ void ScheduleRelogin(const std::string& tokenExpiration) {
         S().reloginAt = 0;  // only the periodic re-login then
         return;
     }
-    const double remaining = std::chrono::duration<double>(*expiry - std::chrono::system_clock::now()).count();
+    const double remaining =
+        std::chrono::duration<double>(*expiry - std::chrono::system_clock::now()).count();
     const double lead = std::clamp(remaining * kLeadShare, 0.0, kMaxLeadSeconds);
     S().reloginAt = ClientNow() + std::max(kMinReloginSeconds, remaining - lead);
 }
@@ -167,6 +168,7 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
         Remember(result.error, "e-mail login");
         co_return false;
     }
+    const std::string before = S().playfabId;  // the account the game's cloud slots belong to
     StoreIdentity(result.value);
     ScheduleRelogin(result.value.EntityToken.TokenExpiration);
     // Only a linked device comes back to the e-mail account at its next start, so the login
@@ -189,21 +191,34 @@ pw::Task<bool> PlayFabLogin::LoginMasterAccount(std::string email, std::string p
         linkError = linked.error;
     }
     Remember(linkError, "device link", Failure::Link);
-    // Back to the device's own account, where the next start lands too; the player can try
-    // again from the form. Should that login fail as well, the session stays the e-mail
-    // account's for this run and the identity says so.
-    S().playfabId.clear();
+    // Back to the device login, where the next start lands too; the player can try again from
+    // the form. Compared with the account the slots belong to, so that a device login landing
+    // elsewhere reloads them (LoginWithAndroidDeviceId). Should that login fail as well, the
+    // session stays the e-mail account's for this run and the identity says so; the slots read
+    // for the other account are not used under it.
+    S().playfabId = before;
     auto backTask = LoginWithAndroidDeviceId();
     if (!co_await backTask) {
         StoreIdentity(result.value);
         ScheduleRelogin(result.value.EntityToken.TokenExpiration);
+    } else if (S().playfabId == result.value.PlayFabId) {
+        // The device login reaches the e-mail account: a link was carried out and only its
+        // answer was lost. The login succeeded; the device login already cleared the game's
+        // slot and reloads the account's slots (AccountLinked, once). The player asked for
+        // this account, so no "signed in to another account" notice.
+        S().accountSwitched = false;
+        S().lastError = {};
+        S().lastFailure = Failure::None;
+        SetAccountCreated(true);
+        co_return true;
     }
     S().lastError = linkError;
     S().lastFailure = Failure::Link;
     co_return false;
 }
 
-pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::string email, std::string password) {
+pw::Task<bool> PlayFabLogin::CreateMasterAccount(std::string username, std::string email,
+                                                 std::string password) {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
     if (IsBlank(username)) username = S().playfabId;
     pw::net::AddUsernamePasswordRequest request{std::move(username), std::move(email), std::move(password)};
@@ -240,7 +255,8 @@ pw::Task<bool> PlayFabLogin::WriteAccountCreatedKey() {
 
 pw::Task<bool> PlayFabLogin::SendForgotPasswordEmail(std::string email) {
     if (!IsConnectedToPlayfab()) throw NotConnectedError();
-    pw::net::SendAccountRecoveryEmailRequest request{PlayFabApi::Instance().Client().TitleId(), std::move(email)};
+    pw::net::SendAccountRecoveryEmailRequest request{PlayFabApi::Instance().Client().TitleId(),
+                                                     std::move(email)};
     auto sendAccountRecoveryEmailTask = PlayFabApi::Instance().SendAccountRecoveryEmail(std::move(request));
     const auto result = co_await sendAccountRecoveryEmailTask;
     if (!result.ok) {

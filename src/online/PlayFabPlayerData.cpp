@@ -15,8 +15,8 @@ pw::Task<bool> PlayFabPlayerData::SetPlayerTitleData(std::map<std::string, std::
     co_return result.ok;
 }
 
-pw::Task<std::optional<std::map<std::string, pw::net::UserDataRecord>>> PlayFabPlayerData::GetPlayerTitleRecords(
-    std::vector<std::string> keys) {
+pw::Task<std::optional<std::map<std::string, pw::net::UserDataRecord>>>
+PlayFabPlayerData::GetPlayerTitleRecords(std::vector<std::string> keys) {
     if (!PlayFabLogin::IsConnectedToPlayfab()) throw NotConnectedError();
     auto getUserDataTask = pw::net::PlayFabApi::Instance().GetUserData({std::move(keys)});
     const auto result = co_await getUserDataTask;
@@ -25,7 +25,8 @@ pw::Task<std::optional<std::map<std::string, pw::net::UserDataRecord>>> PlayFabP
     co_return result.value.Data;
 }
 
-pw::Task<std::map<std::string, std::string>> PlayFabPlayerData::GetPlayerTitleData(std::vector<std::string> keys) {
+pw::Task<std::map<std::string, std::string>> PlayFabPlayerData::GetPlayerTitleData(
+    std::vector<std::string> keys) {
     auto getPlayerTitleRecordsTask = GetPlayerTitleRecords(std::move(keys));
     const auto records = co_await getPlayerTitleRecordsTask;
     std::map<std::string, std::string> values;

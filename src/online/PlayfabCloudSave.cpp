@@ -5,9 +5,11 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include <unistd.h>
 
+#include "core/EventsController.h"
 #include "online/OnlineErrors.h"
 #include "online/PlayFabLogging.h"
 #include "online/PlayFabLogin.h"
@@ -16,7 +18,6 @@
 #include "persistence/SaveGameController.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {
@@ -26,6 +27,8 @@ struct State {
     std::map<std::string, std::optional<std::string>> cache;
     // False until the backend's keys were read for the signed-in player: nothing uploads then.
     bool known = false;
+    // The PlayFabId the slots were read for: under any other sign-in they are not known.
+    std::string owner;
     std::set<std::string> dirty;
     // The slot the running game's first upload goes to; it becomes the game's slot only when
     // that upload succeeds.
@@ -40,6 +43,8 @@ struct State {
     std::map<std::string, std::string> overruled;
     std::function<void(const PlayfabCloudSave::SlotConflict&)> onConflict;
     bool uploading = false;
+    // A slot upload failed without a refusal: see TakeUnconfirmedUpload.
+    bool unconfirmed = false;
     std::vector<pw::TaskCompletionSource<bool>> queued;
     std::optional<std::string> deviceNameForTests;
 };
@@ -47,6 +52,11 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// The slots were read for the player signed in now.
+bool Known(const State& s) {
+    return s.known && s.owner == PlayFabLogin::GetPlayfabId();
 }
 
 bool IsBlank(const std::optional<std::string>& text) {
@@ -78,7 +88,8 @@ void AddToHistory(SaveFileModel& record, const std::string& id) {
     if (id.empty() || std::find(earlier.begin(), earlier.end(), id) != earlier.end()) return;
     earlier.push_back(id);
     const auto keep = static_cast<std::size_t>(SaveFileModel::kCloudWriteHistory);
-    if (earlier.size() > keep) earlier.erase(earlier.begin(), earlier.end() - static_cast<std::ptrdiff_t>(keep));
+    if (earlier.size() > keep)
+        earlier.erase(earlier.begin(), earlier.end() - static_cast<std::ptrdiff_t>(keep));
     std::string joined;
     for (const auto& w : earlier) joined += (joined.empty() ? "" : " ") + w;
     record.CloudWriteHistory = joined;
@@ -121,7 +132,7 @@ Holder WhoHolds(const std::optional<std::string>& backendText, const std::option
     // uploaded with an id, a copy without one was written by another device.
     const bool firstWithIds = Words(mine->CloudWriteHistory).empty();
     return recorded && firstWithIds && there->TotalTimePlayed <= mine->TotalTimePlayed ? Holder::ThisGame
-                                                                                        : Holder::Other;
+                                                                                       : Holder::Other;
 }
 
 // Drops what this run knew or meant to do about the backend's keys.
@@ -140,7 +151,7 @@ void Change(const std::string& key, std::optional<std::string> value) {
 // One upload of the keys changed here, after checking the slots it would overwrite.
 pw::Task<bool> UploadChanges() {
     State& s = S();
-    if (!s.known) co_return false;
+    if (!Known(s)) co_return false;
     std::vector<std::string> keys(s.dirty.begin(), s.dirty.end());
     if (keys.empty()) co_return true;
 
@@ -153,7 +164,7 @@ pw::Task<bool> UploadChanges() {
         const auto records = co_await getPlayerTitleRecordsTask;
         if (!records) co_return false;  // cannot check: write nothing now, try at the next save
         // The account changed while the slots were read (a login or link): nothing here is known.
-        if (!s.known) co_return false;
+        if (!Known(s)) co_return false;
         for (const auto& slot : overwrites) {
             auto found = records->find(slot);
             const std::optional<std::string> now =
@@ -188,15 +199,19 @@ pw::Task<bool> UploadChanges() {
     s.unsentWriteId.reset();
     auto setPlayerTitleDataTask = PlayFabPlayerData::SetPlayerTitleData(data);
     const bool ok = co_await setPlayerTitleDataTask;
-    if (!ok) co_return false;
+    if (!ok) {
+        for (const auto& [k, sent] : data)
+            if (IsSlotName(k) && sent) s.unconfirmed = true;
+        co_return false;
+    }
     for (const auto& [k, sent] : data) {
         if (IsSlotName(k) && sent && s.claim == k) {
             // The first upload into a slot reached it: from now on it is the running game's.
             s.claim.reset();
             const SaveFileModel* live = SaveGameController::GetSaveFile();
             const auto uploaded = Parse(sent);
-            if (live && !(live->CloudSaveName && IsSlotName(*live->CloudSaveName)) && uploaded && uploaded->CloudWriteId &&
-                InLineage(*live, *uploaded->CloudWriteId)) {
+            if (live && !(live->CloudSaveName && IsSlotName(*live->CloudSaveName)) && uploaded &&
+                uploaded->CloudWriteId && InLineage(*live, *uploaded->CloudWriteId)) {
                 SaveGameController::SetCloudSavename(k);
                 SaveGameController::WriteLocalSave();
             }
@@ -243,6 +258,7 @@ void PlayfabCloudSave::SetCloudSaveFiles(const std::map<std::string, std::string
     ForgetSlots(s);
     for (const auto& [k, v] : loaded) s.cache[k] = v;
     s.known = true;
+    s.owner = PlayFabLogin::GetPlayfabId();
 }
 
 void PlayfabCloudSave::MarkUnknown() {
@@ -252,7 +268,7 @@ void PlayfabCloudSave::MarkUnknown() {
 }
 
 bool PlayfabCloudSave::IsKnown() {
-    return S().known;
+    return Known(S());
 }
 
 std::string PlayfabCloudSave::DeviceName() {
@@ -326,17 +342,47 @@ std::optional<std::string> PlayfabCloudSave::HasLoadedDefaultCloudSaveBefore() {
 
 bool PlayfabCloudSave::CatchUpRunningGame() {
     const SaveFileModel* live = SaveGameController::GetSaveFile();
-    if (!S().known || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) || !live->CloudWriteId)
+    if (!Known(S()) || !live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName) ||
+        !live->CloudWriteId)
         return false;
     const auto there = Parse(ReadFromDictionary(*live->CloudSaveName));
     if (!there || !there->CloudWriteId || *there->CloudWriteId == *live->CloudWriteId ||
         !InLineage(*live, *there->CloudWriteId))
         return false;
-    pw::Log::Info("cloud slot " + *live->CloudSaveName + " holds an older copy of this game; uploading it again");
+    pw::Log::Info("cloud slot " + *live->CloudSaveName +
+                  " holds an older copy of this game; uploading it again");
     UpSertSaveFile(*live);
     // The upload's new write id is in the live record now; the local file learns it at once.
     SaveGameController::WriteLocalSave();
     return true;
+}
+
+bool PlayfabCloudSave::TakeUnconfirmedUpload() {
+    return std::exchange(S().unconfirmed, false);
+}
+
+pw::Task<bool> PlayfabCloudSave::RecheckRunningGamesSlot() {
+    State& s = S();
+    if (!Known(s) || !PlayFabLogin::IsConnectedToPlayfab() || s.uploading) co_return false;
+    if (!s.dirty.empty()) {
+        // Still pending: the upload reads the slot before it writes and replaces an older copy
+        // of this game.
+        auto saveCloudDataTask = SaveCloudData();
+        co_return co_await saveCloudDataTask;
+    }
+    const SaveFileModel* live = SaveGameController::GetSaveFile();
+    if (!live || !live->CloudSaveName || !IsSlotName(*live->CloudSaveName)) co_return true;
+    const std::string slot = *live->CloudSaveName;
+    auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords({slot});
+    const auto records = co_await getPlayerTitleRecordsTask;
+    if (!records) co_return false;
+    // Another account, an upload begun or the slot changed here meanwhile: what was read is
+    // stale; the next upload checks the slot anyway.
+    if (!Known(s) || s.uploading || s.dirty.count(slot)) co_return false;
+    const auto found = records->find(slot);
+    s.cache[slot] = found == records->end() ? std::nullopt : found->second.Value;
+    CatchUpRunningGame();
+    co_return true;
 }
 
 void PlayfabCloudSave::SaveCloudSave(const SaveFileModel& record) {
@@ -346,7 +392,7 @@ void PlayfabCloudSave::SaveCloudSave(const SaveFileModel& record) {
 pw::Task<bool> PlayfabCloudSave::UpSertSaveFile(SaveFileModel record) {
     State& s = S();
     // Nothing is chosen or sent while the backend's slots are unknown.
-    if (!s.known || !PlayFabLogin::IsConnectedToPlayfab()) co_return false;
+    if (!Known(s) || !PlayFabLogin::IsConnectedToPlayfab()) co_return false;
     // The new write id goes into the live record before this returns, so the local save written
     // right after this call already names the upload (even if its reply is lost).
     if (SaveFileModel* live = SaveGameController::GetSaveFile()) {

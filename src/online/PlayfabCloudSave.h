@@ -16,7 +16,8 @@
 // counts as this game's when it has no more play time.
 //
 // Until the backend's slots have been read once for the signed-in player (IsKnown), nothing is
-// uploaded: a failed read is not taken for empty slots. A slot becomes the running game's
+// uploaded: a failed read is not taken for empty slots, and slots read for one PlayFabId are
+// not known under another sign-in. A slot becomes the running game's
 // (SaveGameController's CloudSaveName) only once an upload into it has succeeded.
 #include <functional>
 #include <map>
@@ -79,6 +80,14 @@ public:
     // game (its last upload before quitting was dropped, e.g. by the write rate of another
     // process on the account), the game is uploaded again now. True when it started one.
     static bool CatchUpRunningGame();
+    // An upload of a slot failed without an answer that says it was refused (it timed out or its
+    // reply was lost): the backend may still carry it out later, after a newer upload, and so
+    // leave an older copy of this game in its slot. True once per such upload (the flag clears).
+    static bool TakeUnconfirmedUpload();
+    // A while after an unconfirmed upload: reads the running game's slot back and, when it holds
+    // an older upload of this game, uploads the game again (a slot still pending here is simply
+    // uploaded again, which checks the slot first). False when it could not look.
+    static pw::Task<bool> RecheckRunningGamesSlot();
     // Fire-and-forget upload of the running game: the log list, then its slot.
     static void SaveCloudSave(const SaveFileModel& record);
     // Gives the live record a new write id, puts `record` (with that id) into its slot and

@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "core/EventsController.h"
 #include "online/PlayFabLogging.h"
 #include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
+#include "platform/net/PlayFabApi.h"
 #include "platform/services/Log.h"
-#include "core/EventsController.h"
 
 namespace game {
 
@@ -40,8 +41,10 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
         if (co_await isLoggedIntoPlayfabAccountTask) PlayFabLogin::SetAccountCreated(true);
         auto loadExistingLogFilesTask = PlayFabLogging::LoadExistingLogFiles();
         co_await loadExistingLogFilesTask;
+        const std::string account = PlayFabLogin::GetPlayfabId();
         auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
-        const auto loaded = co_await startCloudSaveTask;
+        auto loaded = co_await startCloudSaveTask;
+        if (PlayFabLogin::GetPlayfabId() != account) loaded.reset();  // read for another account
         // Signed in, but the slots are unknown: the game plays on, uploads wait for a read.
         if (!loaded) PlayfabCloudSave::MarkUnknown();
         TakeCloudRead(loaded);
@@ -53,26 +56,29 @@ pw::Task<PlayfabConnectionStateEnum> PlayfabIntegrationController::StartAndConne
     }
     connecting_ = false;
     nextRetryDelay_ = 0.f;
-    co_return PlayfabCloudSave::GetSelectedDefaultSave() ? PlayfabConnectionStateEnum::ConnectedDefaultLoaded
-                                                         : PlayfabConnectionStateEnum::ConnectedNoDefaultFileSelected;
+    co_return PlayfabCloudSave::GetSelectedDefaultSave()
+        ? PlayfabConnectionStateEnum::ConnectedDefaultLoaded
+        : PlayfabConnectionStateEnum::ConnectedNoDefaultFileSelected;
 }
 
 void PlayfabIntegrationController::ScheduleCloudRetry() {
-    cloudRetryDelay_ =
-        cloudRetryDelay_ <= 0.f ? firstCloudRetrySeconds : std::min(maxCloudRetrySeconds, cloudRetryDelay_ * 2.f);
+    cloudRetryDelay_ = cloudRetryDelay_ <= 0.f ? firstCloudRetrySeconds
+                                               : std::min(maxCloudRetrySeconds, cloudRetryDelay_ * 2.f);
     cloudRetryIn_ = cloudRetryDelay_;
     pw::Log::Warning("the cloud saves could not be read; trying again in " +
                      std::to_string(static_cast<int>(cloudRetryDelay_)) + " s");
 }
 
 void PlayfabIntegrationController::ScheduleRetry() {
-    nextRetryDelay_ = nextRetryDelay_ <= 0.f ? firstRetrySeconds : std::min(maxRetrySeconds, nextRetryDelay_ * 2.f);
+    nextRetryDelay_ =
+        nextRetryDelay_ <= 0.f ? firstRetrySeconds : std::min(maxRetrySeconds, nextRetryDelay_ * 2.f);
     retryIn_ = nextRetryDelay_;
 }
 
 pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
     if (!PlayFabLogin::IsConnectedToPlayfab()) co_return false;
     reloading_ = true;
+    const std::string account = PlayFabLogin::GetPlayfabId();
     std::optional<std::map<std::string, std::string>> loaded;
     try {
         auto startCloudSaveTask = PlayfabCloudSave::StartCloudSave();
@@ -81,10 +87,13 @@ pw::Task<bool> PlayfabIntegrationController::ReloadCloudSaves() {
         pw::Log::Error(std::string("reading the cloud saves failed: ") + e.what());
     }
     reloading_ = false;
+    // Signed in to another account meanwhile: these are not its slots.
+    if (PlayFabLogin::GetPlayfabId() != account) loaded.reset();
     co_return TakeCloudRead(loaded);
 }
 
-bool PlayfabIntegrationController::TakeCloudRead(const std::optional<std::map<std::string, std::string>>& loaded) {
+bool PlayfabIntegrationController::TakeCloudRead(
+    const std::optional<std::map<std::string, std::string>>& loaded) {
     if (!loaded) {
         ScheduleCloudRetry();
         return false;
@@ -94,6 +103,16 @@ bool PlayfabIntegrationController::TakeCloudRead(const std::optional<std::map<st
     cloudRetryDelay_ = 0.f;
     cloudRetryIn_ = 0.f;
     return true;
+}
+
+pw::Task<bool> PlayfabIntegrationController::RecheckAfterUnconfirmedUpload() {
+    try {
+        auto recheckTask = PlayfabCloudSave::RecheckRunningGamesSlot();
+        co_return co_await recheckTask;
+    } catch (const std::exception& e) {
+        pw::Log::Error(std::string("reading the cloud slot back failed: ") + e.what());
+    }
+    co_return false;
 }
 
 void PlayfabIntegrationController::LoadCloudSaves() {
@@ -115,6 +134,22 @@ void PlayfabIntegrationController::Update(float deltaTime) {
         if (cloudRetryIn_ <= 0.f) {
             cloudRetryIn_ = 0.f;
             ReloadCloudSaves();
+        }
+    }
+    if (PlayfabCloudSave::TakeUnconfirmedUpload()) {
+        // The backend may carry out an upload we gave up on well after our time-out, over a
+        // newer one; twice the time-out later, what it did has almost always landed.
+        unconfirmedRecheckIn_ =
+            unconfirmedRecheckSeconds > 0.f
+                ? unconfirmedRecheckSeconds
+                : 2.f * static_cast<float>(std::max(
+                            1, pw::net::PlayFabApi::Instance().Client().Config().totalTimeoutSeconds));
+    }
+    if (unconfirmedRecheckIn_ > 0.f && !connecting_ && !reloading_) {
+        unconfirmedRecheckIn_ -= deltaTime;
+        if (unconfirmedRecheckIn_ <= 0.f) {
+            unconfirmedRecheckIn_ = 0.f;
+            RecheckAfterUnconfirmedUpload();
         }
     }
     if (retryIn_ > 0.f && !connecting_) {

@@ -33,6 +33,9 @@ public:
     // doubling from the first, up to the last.
     float firstCloudRetrySeconds = 2.f;
     float maxCloudRetrySeconds = 120.f;
+    // Pause from an upload whose outcome is unknown to reading its slot back; 0: twice the
+    // client's time-out (a backend that carries out a request that late is rare).
+    float unconfirmedRecheckSeconds = 0.f;
 
     // Device login, account check, error log, cloud slot cache. A failed step ends it as
     // ConnectionFailed (the game plays offline) and schedules another attempt.
@@ -47,9 +50,13 @@ public:
     float RetryIn() const { return retryIn_; }
     // Seconds to the next read of the cloud slots; 0 when none is scheduled.
     float CloudRetryIn() const { return cloudRetryIn_; }
+    // Seconds to the read-back of the running game's slot after an upload whose outcome is
+    // unknown (PlayfabCloudSave::RecheckRunningGamesSlot); 0 when none is due.
+    float UnconfirmedRecheckIn() const { return unconfirmedRecheckIn_; }
 
 private:
     pw::Task<bool> ReloadCloudSaves();
+    pw::Task<bool> RecheckAfterUnconfirmedUpload();
     // The outcome of a read of the cloud slots: a read becomes the cache (and the running
     // game catches up its slot), a failed one schedules the next read. True for a read.
     bool TakeCloudRead(const std::optional<std::map<std::string, std::string>>& loaded);
@@ -58,6 +65,7 @@ private:
 
     bool connecting_ = false;
     bool reloading_ = false;
+    float unconfirmedRecheckIn_ = 0.f;
     float cloudRetryIn_ = 0.f;
     float cloudRetryDelay_ = 0.f;
     float retryIn_ = 0.f;

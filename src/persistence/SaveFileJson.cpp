@@ -299,11 +299,13 @@ private:
             if (v.is_number_float()) return ElementTypeFromInt(ReadInt(v, path));
             if (v.is_number_unsigned()) {
                 const auto u = v.template get<std::uint64_t>();
-                return u < static_cast<std::uint64_t>(kElementTypeCount) ? ElementTypeFromInt(static_cast<std::int32_t>(u))
-                                                                         : std::nullopt;
+                return u < static_cast<std::uint64_t>(kElementTypeCount)
+                           ? ElementTypeFromInt(static_cast<std::int32_t>(u))
+                           : std::nullopt;
             }
             const auto i = v.template get<std::int64_t>();
-            return i >= 0 && i < kElementTypeCount ? ElementTypeFromInt(static_cast<std::int32_t>(i)) : std::nullopt;
+            return i >= 0 && i < kElementTypeCount ? ElementTypeFromInt(static_cast<std::int32_t>(i))
+                                                   : std::nullopt;
         }
         if (v.is_string()) return ElementTypeFromName(v.template get_ref<const typename Json::string_t&>());
         Fail(path, "expected an element number, found " + KindOf(v));
@@ -360,14 +362,16 @@ private:
                 bool unknownType = false;
                 if (it.value().is_object()) {
                     const auto typeIt = it.value().find("ElementType");
-                    unknownType = typeIt != it.value().end() && !ElementOf(*typeIt, entryPath + ".ElementType");
+                    unknownType =
+                        typeIt != it.value().end() && !ElementOf(*typeIt, entryPath + ".ElementType");
                 }
                 const std::size_t notesBefore = tRepairs ? tRepairs->size() : 0;
                 T entry = Record<T>(it.value(), entryPath);
                 if (unknownType) {
                     if (tRepairs && tRepairs->size() > notesBefore) tRepairs->pop_back();
-                    NoteRepair(entryPath + ".ElementType: unknown element " + it.value().find("ElementType")->dump() +
-                               "; the entry's key " + it.key() + " used");
+                    NoteRepair(entryPath + ".ElementType: unknown element " +
+                               it.value().find("ElementType")->dump() + "; the entry's key " + it.key() +
+                               " used");
                     entry.ElementType = *element;
                 }
                 if (entry.ElementType != *element) {

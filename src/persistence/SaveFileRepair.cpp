@@ -40,8 +40,8 @@ public:
         if (value < low) repaired = low;
         if (value > high) repaired = high;
         if (repaired == value) return;
-        Note(field, Text(value) + " is " + (value < low ? "below " + Text(low) : "above " + Text(high)) + "; set to " +
-                        Text(repaired));
+        Note(field, Text(value) + " is " + (value < low ? "below " + Text(low) : "above " + Text(high)) +
+                        "; set to " + Text(repaired));
         value = repaired;
     }
 
@@ -58,8 +58,9 @@ public:
 
     template <class T>
     void Level(T& value, double max, const std::string& field) {
-        const T high = max >= static_cast<double>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max()
-                                                                                 : static_cast<T>(max);
+        const T high = max >= static_cast<double>(std::numeric_limits<T>::max())
+                           ? std::numeric_limits<T>::max()
+                           : static_cast<T>(max);
         Range(value, T(0), high, T(0), field);
     }
 
@@ -105,12 +106,14 @@ void RepairLoadedValues(SaveFileModel& r, std::vector<std::string>* notes) {
         const OverDriveModel d;
         fix.NonNegative(o.CooldownSecondReductionLevel, 0.0f, "OverDriveModel.CooldownSecondReductionLevel");
         fix.NonNegative(o.TeethDamageMultiplierLevel, 0.0f, "OverDriveModel.TeethDamageMultiplierLevel");
-        fix.NonNegative(o.OverdriveCooldownTime, d.OverdriveCooldownTime, "OverDriveModel.OverdriveCooldownTime");
+        fix.NonNegative(o.OverdriveCooldownTime, d.OverdriveCooldownTime,
+                        "OverDriveModel.OverdriveCooldownTime");
     }
     if (r.GeneralUpgradeModel) {
         GeneralUpgradeModel& g = *r.GeneralUpgradeModel;
         constexpr double kNoLimit = std::numeric_limits<double>::max();
-        fix.Level(g.OfflineGemsLevel, IncreaseOfflineGemsCalculations::MaxLevel, "GeneralUpgradeModel.OfflineGemsLevel");
+        fix.Level(g.OfflineGemsLevel, IncreaseOfflineGemsCalculations::MaxLevel,
+                  "GeneralUpgradeModel.OfflineGemsLevel");
         fix.Level(g.IncreaseBombChanceLevel, IncreaseBombSpawnChanceCalculations::MaxLevel,
                   "GeneralUpgradeModel.IncreaseBombChanceLevel");
         fix.Level(g.IncreaseGemChanceLevel, IncreaseGemChanceCalculations::MaxLevel,
@@ -120,12 +123,16 @@ void RepairLoadedValues(SaveFileModel& r, std::vector<std::string>* notes) {
                   "GeneralUpgradeModel.IncreaseGemTeethDamageLevel");
         fix.Level(g.IncreaseMaterialValueLevel, kNoLimit, "GeneralUpgradeModel.IncreaseMaterialValueLevel");
         // The furnace limits are set up by the furnaces at run time; only the sign is known here.
-        fix.Level(g.IncreaseMaterialFurnanceValueLevel, kNoLimit, "GeneralUpgradeModel.IncreaseMaterialFurnanceValueLevel");
-        fix.Level(g.IncreaseGrinderFurnanceValueLevel, kNoLimit, "GeneralUpgradeModel.IncreaseGrinderFurnanceValueLevel");
+        fix.Level(g.IncreaseMaterialFurnanceValueLevel, kNoLimit,
+                  "GeneralUpgradeModel.IncreaseMaterialFurnanceValueLevel");
+        fix.Level(g.IncreaseGrinderFurnanceValueLevel, kNoLimit,
+                  "GeneralUpgradeModel.IncreaseGrinderFurnanceValueLevel");
     }
     if (r.AdDataModel) {
-        fix.NonNegative(r.AdDataModel->BonusDamageSecondsRemaining, 0.0f, "AdDataModel.BonusDamageSecondsRemaining");
-        fix.NonNegative(r.AdDataModel->BonusGemsSecondsRemaining, 0.0f, "AdDataModel.BonusGemsSecondsRemaining");
+        fix.NonNegative(r.AdDataModel->BonusDamageSecondsRemaining, 0.0f,
+                        "AdDataModel.BonusDamageSecondsRemaining");
+        fix.NonNegative(r.AdDataModel->BonusGemsSecondsRemaining, 0.0f,
+                        "AdDataModel.BonusGemsSecondsRemaining");
     }
 
     for (auto& [element, m] : r.MaterialData) {
@@ -144,8 +151,9 @@ void RepairLoadedValues(SaveFileModel& r, std::vector<std::string>* notes) {
         fix.Level(g.CurrentTeethCountLevel, row->MaxTeethLevel, at + "CurrentTeethCountLevel");
         fix.Level(g.SpinLevel, row->MaxSpinLevel, at + "SpinLevel");
     }
-    for (auto* map : {&r.ElementsCollected, &r.MaterialFurnanceTimesUpgraded, &r.GrinderFurnanceTimesUpgraded}) {
-        const char* name = map == &r.ElementsCollected             ? "ElementsCollected."
+    for (auto* map :
+         {&r.ElementsCollected, &r.MaterialFurnanceTimesUpgraded, &r.GrinderFurnanceTimesUpgraded}) {
+        const char* name = map == &r.ElementsCollected               ? "ElementsCollected."
                            : map == &r.MaterialFurnanceTimesUpgraded ? "MaterialFurnanceTimesUpgraded."
                                                                      : "GrinderFurnanceTimesUpgraded.";
         for (auto& [element, amount] : *map) fix.NonNegative(amount, 0.0, name + Key(element));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "balance/ElementHelper.h"
+#include "core/EventsController.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveFileRepair.h"
 #include "platform/services/Log.h"
@@ -15,7 +16,6 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SecureSaveFile.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {
@@ -131,7 +131,8 @@ SaveFileModel LoadBest(pw::SecureSaveFile& file, pw::SecureSaveFile::LoadMode mo
     std::vector<std::filesystem::path> movedAside = result.movedAside;
     std::vector<Candidate> candidates;
 
-    auto consider = [&](Candidate::Source source, const std::filesystem::path& path, const nlohmann::json& contents) {
+    auto consider = [&](Candidate::Source source, const std::filesystem::path& path,
+                        const nlohmann::json& contents) {
         Candidate c{source, path, {}, {}};
         std::string error;
         if (ParseRecord(contents, &c.record, &c.repairs, &error)) {
@@ -154,8 +155,8 @@ SaveFileModel LoadBest(pw::SecureSaveFile& file, pw::SecureSaveFile::LoadMode mo
 
     if (result.ok()) {
         const bool fromMain = result.status == pw::SaveLoadStatus::Loaded;
-        if (!consider(fromMain ? Candidate::Main : Candidate::Backup, fromMain ? file.Path() : file.BackupPath(),
-                      file.Contents()) &&
+        if (!consider(fromMain ? Candidate::Main : Candidate::Backup,
+                      fromMain ? file.Path() : file.BackupPath(), file.Contents()) &&
             fromMain) {
             // The main file decrypted but holds nothing usable: the backup is next.
             nlohmann::json contents;
@@ -190,14 +191,15 @@ SaveFileModel LoadBest(pw::SecureSaveFile& file, pw::SecureSaveFile::LoadMode mo
     std::vector<std::string> kept;
     for (const auto& path : movedAside) kept.push_back(path.filename().string());
     if (!kept.empty()) {
-        report->notice.push_back("Your save could not be read as it was. Nothing was deleted: the unreadable " +
-                                 std::string(kept.size() == 1 ? "file is" : "files are") + " kept as " +
-                                 Join(kept, ", ") + ".");
+        report->notice.push_back(
+            "Your save could not be read as it was. Nothing was deleted: the unreadable " +
+            std::string(kept.size() == 1 ? "file is" : "files are") + " kept as " + Join(kept, ", ") + ".");
     }
     if (recover && !result.ok() && result.status != pw::SaveLoadStatus::NotFound && movedAside.empty()) {
-        report->notice.push_back("Your save file cannot be read or moved out of the way, so the game cannot "
-                                 "save until it is made readable again: " +
-                                 file.Path().string() + ".");
+        report->notice.push_back(
+            "Your save file cannot be read or moved out of the way, so the game cannot "
+            "save until it is made readable again: " +
+            file.Path().string() + ".");
     }
 
     if (!best) {
@@ -216,26 +218,25 @@ SaveFileModel LoadBest(pw::SecureSaveFile& file, pw::SecureSaveFile::LoadMode mo
         if (c.source == Candidate::Main) main = &c;
     }
     if (best->source != Candidate::Main) {
-        const std::string from = best->source == Candidate::Backup ? "its backup"
-                                                                   : "the copy " + best->file.filename().string();
-        report->notes.push_back("continuing from " + from + " (" + PlayTimeText(best->record.TotalTimePlayed) +
-                                " of play" +
-                                (main ? ", the save file had " + PlayTimeText(main->record.TotalTimePlayed) : "") +
-                                ")");
-        report->notice.push_back("The game goes on from " + from + ", with " +
-                                 PlayTimeText(best->record.TotalTimePlayed) + " of play" +
-                                 (main ? " (the current save had " + PlayTimeText(main->record.TotalTimePlayed) + ")"
-                                       : "") +
-                                 ".");
+        const std::string from =
+            best->source == Candidate::Backup ? "its backup" : "the copy " + best->file.filename().string();
+        report->notes.push_back(
+            "continuing from " + from + " (" + PlayTimeText(best->record.TotalTimePlayed) + " of play" +
+            (main ? ", the save file had " + PlayTimeText(main->record.TotalTimePlayed) : "") + ")");
+        report->notice.push_back(
+            "The game goes on from " + from + ", with " + PlayTimeText(best->record.TotalTimePlayed) +
+            " of play" +
+            (main ? " (the current save had " + PlayTimeText(main->record.TotalTimePlayed) + ")" : "") + ".");
     }
     if (!best->repairs.empty()) {
         for (const auto& repair : best->repairs) pw::Log::Warning("Save value repaired: " + repair);
-        report->notice.push_back(std::to_string(best->repairs.size()) +
-                                 (best->repairs.size() == 1 ? " value" : " values") +
-                                 " in your save could not be used as stored and " +
-                                 (best->repairs.size() == 1 ? "was" : "were") + " reset to the nearest valid one.");
+        report->notice.push_back(
+            std::to_string(best->repairs.size()) + (best->repairs.size() == 1 ? " value" : " values") +
+            " in your save could not be used as stored and " + (best->repairs.size() == 1 ? "was" : "were") +
+            " reset to the nearest valid one.");
     }
-    report->writeNow = recover && (!movedAside.empty() || best->source != Candidate::Main || !best->repairs.empty());
+    report->writeNow =
+        recover && (!movedAside.empty() || best->source != Candidate::Main || !best->repairs.empty());
     return best->record;
 }
 
@@ -424,16 +425,17 @@ std::filesystem::path SaveGameController::GetLocalSavePath() {
 
 bool SaveGameController::ReadLocalRecord(SaveFileModel* out, std::string* error) {
     const pw::Settings& settings = pw::Settings::Current();
-    pw::SecureSaveFile file = S().saveFileSettings
-                                  ? *S().saveFileSettings
-                                  : pw::SecureSaveFile(DefaultSavePath(), settings.savePassword,
-                                                       settings.otherSavePasswords);
+    pw::SecureSaveFile file =
+        S().saveFileSettings
+            ? *S().saveFileSettings
+            : pw::SecureSaveFile(DefaultSavePath(), settings.savePassword, settings.otherSavePasswords);
     LoadReport report;
     SaveFileModel record = LoadBest(file, pw::SecureSaveFile::LoadMode::ReadOnly, &report);
     if (report.found != LoadReport::Record) {
         if (error) {
-            *error = report.found == LoadReport::Nothing ? "no local save at " + file.Path().string()
-                                                         : "the local save cannot be read: " + Join(report.notes);
+            *error = report.found == LoadReport::Nothing
+                         ? "no local save at " + file.Path().string()
+                         : "the local save cannot be read: " + Join(report.notes);
         }
         return false;
     }

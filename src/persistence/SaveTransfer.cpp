@@ -45,14 +45,15 @@ std::optional<SaveTransfer::Decoded> SaveTransfer::Decode(std::string_view input
     for (const char c : input)
         if (!std::isspace(static_cast<unsigned char>(c))) line += c;
     if (line.empty()) return fail("There is no save text to import (the text is empty).");
-    if (!line.starts_with(kPrefix)) return fail("This is not a Pebblewick save text (it does not start with PWSAVE).");
+    if (!line.starts_with(kPrefix))
+        return fail("This is not a Pebblewick save text (it does not start with PWSAVE).");
 
     const std::size_t firstDot = line.find('.');
-    const std::string_view versionText =
-        std::string_view(line).substr(kPrefix.size(), firstDot == std::string::npos ? std::string::npos
-                                                                                     : firstDot - kPrefix.size());
+    const std::string_view versionText = std::string_view(line).substr(
+        kPrefix.size(), firstDot == std::string::npos ? std::string::npos : firstDot - kPrefix.size());
     int version = 0;
-    const auto [end, ec] = std::from_chars(versionText.data(), versionText.data() + versionText.size(), version);
+    const auto [end, ec] =
+        std::from_chars(versionText.data(), versionText.data() + versionText.size(), version);
     if (versionText.empty() || ec != std::errc() || end != versionText.data() + versionText.size())
         return fail(std::string(kDamaged) + ": its version number cannot be read.");
     if (version != kVersion)
@@ -69,7 +70,8 @@ std::optional<SaveTransfer::Decoded> SaveTransfer::Decode(std::string_view input
     if (sumEc != std::errc() || sumEnd != sum.data() + sum.size())
         return fail(std::string(kDamaged) + ": its checksum cannot be read.");
     if (stated != pw::TextCodec::Crc32(body))
-        return fail(std::string(kDamaged) + ": its checksum does not match (a character was changed, lost or added).");
+        return fail(std::string(kDamaged) +
+                    ": its checksum does not match (a character was changed, lost or added).");
 
     std::string reason;
     const auto packed = pw::TextCodec::Base64Decode(body.substr(firstDot + 1), &reason);
@@ -118,7 +120,8 @@ std::filesystem::path SaveTransfer::NewBackupPath() {
     const std::filesystem::path dir = pw::Paths::DataDir();
     const std::string base = std::string("save-before-import-") + stamp;
     std::filesystem::path path = dir / (base + ".txt");
-    for (int n = 2; std::filesystem::exists(path); ++n) path = dir / (base + "-" + std::to_string(n) + ".txt");
+    for (int n = 2; std::filesystem::exists(path); ++n)
+        path = dir / (base + "-" + std::to_string(n) + ".txt");
     return path;
 }
 
@@ -136,7 +139,9 @@ bool SaveTransfer::Replace(SaveFileModel incoming, std::filesystem::path* backup
         const std::filesystem::path path = NewBackupPath();
         std::string reason;
         if (!pw::AtomicFile::Write(path, Encode(*current) + "\n", {}, &reason)) {
-            if (error) *error = "The current save could not be kept as a backup (" + reason + "), so nothing was replaced.";
+            if (error)
+                *error = "The current save could not be kept as a backup (" + reason +
+                         "), so nothing was replaced.";
             return false;
         }
         if (backup) *backup = path;

@@ -21,7 +21,7 @@ void FadeTextMesh::StartTextFade(std::string_view text) {
     // With reduced motion the text fades where it appeared.
     if (!ComfortSettings::ReducedMotion())
         rise_.Start(transform(), {local.x, transform().position().y + kRiseDistance}, kRiseSeconds,
-                MoveEase::Smooth);
+                    MoveEase::Smooth);
 }
 
 void FadeTextMesh::Update() {

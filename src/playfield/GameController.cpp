@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/GameObject.h"
@@ -13,7 +14,6 @@
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/storage/Preferences.h"
 #include "playfield/Spinning.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {
@@ -59,19 +59,21 @@ void GameController::Awake() {
 
 void GameController::Start() {
     const float played = SaveGameController::GetTotalTimePlayed();
-    if (!SaveGameController::GetHasAskedToCreateAccount() && played > 5400.f && createPromptPrefab && safeArea) {
+    if (!SaveGameController::GetHasAskedToCreateAccount() && played > 5400.f && createPromptPrefab &&
+        safeArea) {
         // The prompt's window switches itself on when it is taken.
         scene().pool().TakeUnder(*createPromptPrefab, safeArea);
     }
-    if (!SaveGameController::GetHasLeftReview() && played > SaveGameController::GetTimeTillAskForReviewInSeconds() &&
-        askForReviewPrefab && safeArea) {
+    if (!SaveGameController::GetHasLeftReview() &&
+        played > SaveGameController::GetTimeTillAskForReviewInSeconds() && askForReviewPrefab && safeArea) {
         scene().pool().TakeUnder(*askForReviewPrefab, safeArea);
         Call(Hooks().setupAskForReview, safeArea);
     }
     ChangeSoundVolume(SaveGameController::GetSoundVolume());
     ChangeMusicVolume(SaveGameController::GetMusicVolume());
     auto& h = Hooks();
-    if (SaveGameController::GetHasLoggedIntoGooglePlay() && !Call(h.isGameServiceInitialised)) Call(h.logOnToGameServices);
+    if (SaveGameController::GetHasLoggedIntoGooglePlay() && !Call(h.isGameServiceInitialised))
+        Call(h.logOnToGameServices);
     if (Call(h.isLoggedIntoGameServices) && !Call(h.isGameServiceInitialised)) Call(h.logOnToGameServices);
     Call(h.materialFurnanceSetup);
     Call(h.grinderFurnanceSetup);
@@ -116,8 +118,8 @@ float GameController::AccountFrameTime(float dt) {
     if (markKnown && mark != lastMark && now >= mark) {
         // Time away was paid up to the mark since the last frame (the scene's start): only the
         // part of this frame after it is played.
-        playedSeconds = static_cast<float>(std::clamp(std::chrono::duration<double>(now - mark).count(), 0.0,
-                                                      static_cast<double>(dt)));
+        playedSeconds = static_cast<float>(
+            std::clamp(std::chrono::duration<double>(now - mark).count(), 0.0, static_cast<double>(dt)));
     }
     const DateTime played =
         mark + std::chrono::duration_cast<DateTime::duration>(std::chrono::duration<double>(playedSeconds));
@@ -148,9 +150,13 @@ void GameController::OnDestroy() {
     }
 }
 
-double GameController::GetAverageDamage() { return averageDamageFromGrinders.GetAverage(); }
+double GameController::GetAverageDamage() {
+    return averageDamageFromGrinders.GetAverage();
+}
 
-void GameController::AddToDamageAverage(double dmg) { damageDealtInOneSecond += dmg; }
+void GameController::AddToDamageAverage(double dmg) {
+    damageDealtInOneSecond += dmg;
+}
 
 void GameController::ToggleKeepAwake(bool state) {
     pw::Application::setSleepTimeout(state ? pw::Application::kNeverSleep : pw::Application::kSystemSetting);
@@ -186,13 +192,25 @@ void GameController::SetMotorSpeeds(float s) {
     if (motor2) motor2->setMotor(m2);
 }
 
-void GameController::StartOverDrive() { SetMotorSpeeds(kOverDriveFieldSpeed); }
-void GameController::EndOverDrive() { SetMotorSpeeds(kNormalFieldSpeed); }
+void GameController::StartOverDrive() {
+    SetMotorSpeeds(kOverDriveFieldSpeed);
+}
+void GameController::EndOverDrive() {
+    SetMotorSpeeds(kNormalFieldSpeed);
+}
 
-void GameController::PlayGemExplosion() { Call(Hooks().playGemExplosion); }
-void GameController::PlayGemExplosionFromGrinder() { Call(Hooks().playGemExplosionFromGrinder); }
-void GameController::SetupNotification() { Call(Hooks().setupNotification); }
-void GameController::GameServiceLoginSuccess() { Call(Hooks().setGameServiceLoginKey); }
+void GameController::PlayGemExplosion() {
+    Call(Hooks().playGemExplosion);
+}
+void GameController::PlayGemExplosionFromGrinder() {
+    Call(Hooks().playGemExplosionFromGrinder);
+}
+void GameController::SetupNotification() {
+    Call(Hooks().setupNotification);
+}
+void GameController::GameServiceLoginSuccess() {
+    Call(Hooks().setGameServiceLoginKey);
+}
 
 void GameController::SaveForExit() {
     SaveGameController::SaveGame();

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Component.h"
 #include "core/AverageEarnings.h"
+#include "platform/engine/Component.h"
 
 namespace pw {
 class Transform;
@@ -25,18 +25,18 @@ class Spinning;
 // Calls into subsystems that are wired by their owners; an empty hook is skipped. Each is
 // named after the operation it stands for.
 struct GameControllerHooks {
-    std::function<void()> runAllAchievementChecks;      // AchievementController.RunAllChecks
-    std::function<void()> showOfflinePrefab;            // GeneralUpgradeController.ShowOfflinePrefab
-    std::function<void()> setupNotification;           // the offline reminder notification
-    std::function<void()> materialFurnanceSetup;        // MaterialFurnanceController.Setup
-    std::function<void()> grinderFurnanceSetup;         // GrinderFurnanceController.Setup
-    std::function<bool()> isGameServiceInitialised;     // the platform game service
-    std::function<void()> logOnToGameServices;          // MobileGameServiceIntegration.LogOnToGameServices
-    std::function<bool()> isLoggedIntoGameServices;     // the preference of an earlier sign-in
-    std::function<void()> setGameServiceLoginKey;       // stores that sign-in succeeded
+    std::function<void()> runAllAchievementChecks;   // AchievementController.RunAllChecks
+    std::function<void()> showOfflinePrefab;         // GeneralUpgradeController.ShowOfflinePrefab
+    std::function<void()> setupNotification;         // the offline reminder notification
+    std::function<void()> materialFurnanceSetup;     // MaterialFurnanceController.Setup
+    std::function<void()> grinderFurnanceSetup;      // GrinderFurnanceController.Setup
+    std::function<bool()> isGameServiceInitialised;  // the platform game service
+    std::function<void()> logOnToGameServices;       // MobileGameServiceIntegration.LogOnToGameServices
+    std::function<bool()> isLoggedIntoGameServices;  // the preference of an earlier sign-in
+    std::function<void()> setGameServiceLoginKey;    // stores that sign-in succeeded
     std::function<void(pw::Transform* safeArea)> setupAskForReview;  // AskForReviewPrefab.Setup
-    std::function<void()> playGemExplosion;             // effect + sound at gemExplosionArea
-    std::function<void()> playGemExplosionFromGrinder;  // effect only
+    std::function<void()> playGemExplosion;                          // effect + sound at gemExplosionArea
+    std::function<void()> playGemExplosionFromGrinder;               // effect only
 };
 
 class GameController : public pw::Component {

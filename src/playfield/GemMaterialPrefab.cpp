@@ -7,8 +7,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "playfield/MaterialController.h"
 #include "playfield/GameController.h"
+#include "playfield/MaterialController.h"
 
 namespace game {
 namespace {

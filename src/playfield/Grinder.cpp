@@ -4,6 +4,7 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
+#include "core/EventsController.h"
 #include "persistence/ComfortSettings.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
@@ -14,7 +15,6 @@
 #include "platform/render/WorldText.h"
 #include "platform/services/Random.h"
 #include "playfield/Tooth.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "balance/IncreaseGemChanceCalculations.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -16,7 +17,6 @@
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/SoundController.h"
 #include "progression/GeneralUpgradeController.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {

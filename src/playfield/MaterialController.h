@@ -14,9 +14,9 @@
 
 #include "balance/ElementType.h"
 #include "balance/MaterialSize.h"
+#include "core/AverageEarnings.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
-#include "core/AverageEarnings.h"
 
 namespace pw {
 class GameObject;

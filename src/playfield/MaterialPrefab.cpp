@@ -13,8 +13,8 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
-#include "playfield/MaterialController.h"
 #include "playfield/GameController.h"
+#include "playfield/MaterialController.h"
 
 namespace game {
 namespace {

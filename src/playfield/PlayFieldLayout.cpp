@@ -22,6 +22,7 @@
 #include "platform/render/WorldText.h"
 #include "playfield/FieldBackdrop.h"
 #include "playfield/FloatingTextController.h"
+#include "playfield/GameController.h"
 #include "playfield/Grinder.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MovingChain.h"
@@ -30,7 +31,6 @@
 #include "playfield/SoundController.h"
 #include "playfield/SpawnController.h"
 #include "playfield/Spinning.h"
-#include "playfield/GameController.h"
 
 namespace game {
 namespace {

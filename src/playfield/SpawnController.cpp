@@ -1,5 +1,6 @@
 #include "playfield/SpawnController.h"
 
+#include <string>
 #include "balance/MaterialCalculations.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
@@ -10,12 +11,11 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
-#include <string>
 
+#include "core/EventsController.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
 #include "progression/GeneralUpgradeController.h"
-#include "core/EventsController.h"
 
 namespace game {
 
@@ -86,9 +86,8 @@ void SpawnController::ShakeLoose() {
     }
     if (knocked == 0) return;  // an empty field waiting for its next block is not jammed
     if (jamsShaken++ == 0)
-        pw::Log::Info("the field was jammed (" + std::to_string(knocked) +
-                      " pieces, nothing ground for " + std::to_string(static_cast<int>(kJamSeconds)) +
-                      " s): knocked loose");
+        pw::Log::Info("the field was jammed (" + std::to_string(knocked) + " pieces, nothing ground for " +
+                      std::to_string(static_cast<int>(kJamSeconds)) + " s): knocked loose");
 }
 
 bool SpawnController::SpawnAreaBlocked(const pw::Collider2D* area) {

@@ -63,7 +63,7 @@ private:
     void ShakeLoose();
 
     bool subscribed_ = false;
-    float stillSeconds_ = 0.f;       // seconds without a spawn or a piece's progress
+    float stillSeconds_ = 0.f;        // seconds without a spawn or a piece's progress
     std::int64_t lastProgress_ = -1;  // tooth contacts + splits + collected at the last look
 };
 

@@ -1,11 +1,11 @@
 #include "playfield/Tooth.h"
 
 #include "balance/ElementHelper.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "playfield/PlayFieldLayout.h"
-#include "core/EventsController.h"
 
 namespace game {
 

@@ -33,7 +33,8 @@ const std::array<AchievementInfo, AchievementController::kCount>& AchievementCon
          "Grind with teeth of any element but Graphite"},
         {"unlockFirstMaterial", "achievement_material_novice", "Material Novice",
          "Grind any material but Graphite"},
-        {"grindOneMilMaterials", "achievement_big_grinder", "Big Grinder", "Grind more than 1,000,000 blocks"},
+        {"grindOneMilMaterials", "achievement_big_grinder", "Big Grinder",
+         "Grind more than 1,000,000 blocks"},
         {"EarnOneMilCash", "achievement_big_bucks", "Big Bucks", "Earn more than 1,000,000 cash"},
         {"grinderMultiplierTwo", "achievement_double_power", "Double Power",
          "Raise the teeth damage bonuses past +200%"},
@@ -108,7 +109,8 @@ void AchievementController::CheckEarn1MillionCash() {
 
 void AchievementController::CheckGrinderPowerMult2() {
     const double sum = IncreaseTeethDamageCalculations::AppliedEffect() +
-                       IncreaseGemTeethDamageCalculations::AppliedEffect() + GrinderFurnanceController::AppliedEffect();
+                       IncreaseGemTeethDamageCalculations::AppliedEffect() +
+                       GrinderFurnanceController::AppliedEffect();
     UnlockWhen(sum - 3.0 > 2.0, 4);
 }
 

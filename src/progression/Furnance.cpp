@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "balance/BaseCalculations.h"
-#include "widgets/TextController.h"
+#include "core/EventsController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
@@ -12,12 +12,13 @@
 #include "platform/ui/Label.h"
 #include "progression/FurnanceController.h"
 #include "progression/FurnanceItem.h"
-#include "core/EventsController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
 
-constexpr const char* kMaterialHint = "Feed collected blocks: every feeding adds lasting cash value to all materials.";
+constexpr const char* kMaterialHint =
+    "Feed collected blocks: every feeding adds lasting cash value to all materials.";
 constexpr const char* kGrinderHint = "Feed collected blocks: every feeding adds lasting damage to all teeth.";
 
 }  // namespace
@@ -28,11 +29,13 @@ void Furnance::Awake() {
 }
 
 void Furnance::SetupMaterialText() {
-    if (totalMaterialBonus) totalMaterialBonus->SetText(TextController::GetFurnanceBonus(MaterialFurnanceController::Effect));
+    if (totalMaterialBonus)
+        totalMaterialBonus->SetText(TextController::GetFurnanceBonus(MaterialFurnanceController::Effect));
 }
 
 void Furnance::SetupGrinderText() {
-    if (totalFurnanceBonus) totalFurnanceBonus->SetText(TextController::GetFurnanceBonus(GrinderFurnanceController::Effect));
+    if (totalFurnanceBonus)
+        totalFurnanceBonus->SetText(TextController::GetFurnanceBonus(GrinderFurnanceController::Effect));
 }
 
 void Furnance::ShowFurnance(bool material) {

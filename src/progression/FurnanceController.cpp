@@ -4,10 +4,10 @@
 
 #include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
+#include "core/EventsController.h"
 #include "persistence/GeneralUpgradeModel.h"
 #include "persistence/SaveGameController.h"
 #include "progression/GeneralUpgradeController.h"
-#include "core/EventsController.h"
 
 namespace game {
 namespace {

@@ -22,9 +22,9 @@ class FurnanceController {
 public:
     FurnanceController() = delete;
 
-    static constexpr double StarterMaterialRequired = 100.0;  // an element never fed to this furnace
-    static constexpr double MaterialMultiplePerLevel = 1.4;   // requirement growth per feeding
-    static constexpr float GeneralIncreasePerLevel = 0.01f;   // share of the general upgrade per level
+    static constexpr double StarterMaterialRequired = 100.0;    // an element never fed to this furnace
+    static constexpr double MaterialMultiplePerLevel = 1.4;     // requirement growth per feeding
+    static constexpr float GeneralIncreasePerLevel = 0.01f;     // share of the general upgrade per level
     static constexpr double GeneralUpgradeCostPerLevel = 50.0;  // gems
     static constexpr float GeneralUpgradeMaxLevel = 10000.f;
 
@@ -44,7 +44,7 @@ public:
     // Feeds the furnace with `e`; false and no change when the collected count falls short.
     static bool Redeem(ElementType e);
 
-    static float GeneralUpgradeLevel();  // the saved level of this furnace's general upgrade
+    static float GeneralUpgradeLevel();                  // the saved level of this furnace's general upgrade
     static float GeneralUpgradeAppliedValue();           // level x 0.01
     static float GeneralUpgradeAppliedValueNextLevel();  // (level + 1) x 0.01
     static double GeneralUpgradeCurrentCost();           // 50 + 50 x level

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "balance/ElementHelper.h"
-#include "widgets/TextController.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/Toggle.h"
 #include "playfield/MaterialController.h"
 #include "progression/FurnanceController.h"
-#include "core/EventsController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
@@ -49,8 +49,9 @@ void FurnanceItem::Setup(ElementType newElement, bool isMaterial) {
     }
     if (feedButton) {
         // Named after its furnace and element, so that scripts and tests can find each one.
-        feedButton->gameObject().setName(std::string(materialItem ? "FeedMaterialFurnance" : "FeedGrinderFurnance") +
-                                         std::string(ElementTypeName(element)));
+        feedButton->gameObject().setName(
+            std::string(materialItem ? "FeedMaterialFurnance" : "FeedGrinderFurnance") +
+            std::string(ElementTypeName(element)));
         feedButton->onClick.RemoveAllListeners();
         if (materialItem)
             feedButton->onClick.AddListener([this] { UpgradeMaterial(); });
@@ -107,7 +108,8 @@ void FurnanceItem::ChangeSelectedMaterial(bool state) {
 }
 
 void FurnanceItem::CheckIsSelectedMaterial() {
-    if (SelectElement) SelectElement->SetIsOnWithoutNotify(SaveGameController::GetSelectedMaterialType() == element);
+    if (SelectElement)
+        SelectElement->SetIsOnWithoutNotify(SaveGameController::GetSelectedMaterialType() == element);
 }
 
 void FurnanceItem::OnEnable() {
@@ -132,7 +134,8 @@ void FurnanceItem::OnDisable() {
         SelectElement->onValueChanged.RemoveAllListeners();
         SelectElement->SetIsOnWithoutNotify(false);
     }
-    if (subscribed_) EventsController::UnsubscribeMaterialElementChanged(this, &FurnanceItem::CheckIsSelectedMaterial);
+    if (subscribed_)
+        EventsController::UnsubscribeMaterialElementChanged(this, &FurnanceItem::CheckIsSelectedMaterial);
     subscribed_ = false;
 }
 

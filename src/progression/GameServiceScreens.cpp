@@ -63,11 +63,13 @@ void LeaderboardPrefab::OnEnable() {
     // Report first, so the board shows the hours of this very moment.
     LeaderboardsController::ReportMostTimePlayed();
     const auto hours = pw::GameService::BestScore(LeaderboardsController::MostTimePlayed);
-    if (best) best->SetText(hours ? std::to_string(*hours) + (*hours == 1 ? " hour" : " hours") : "No score yet");
+    if (best)
+        best->SetText(hours ? std::to_string(*hours) + (*hours == 1 ? " hour" : " hours") : "No score yet");
     if (current) {
         const double played = SaveGameController::GetTotalTimePlayed() / 3600.0;
-        current->SetText("This game: " + std::string(NumberCache::GetTwoDecimalNumberFormatStringBuilder(played)) +
-                         " hours played");
+        current->SetText(
+            "This game: " + std::string(NumberCache::GetTwoDecimalNumberFormatStringBuilder(played)) +
+            " hours played");
     }
 }
 
@@ -111,8 +113,9 @@ void AchievementToastHost::Update() {
     --queued_;
     const bool signIn = next == kSignIn;
     if (heading) heading->SetText(signIn ? "Game services" : "Achievement unlocked");
-    if (title) title->SetText(signIn ? std::string_view("Signed in: achievements are on")
-                                     : AchievementController::All()[next].title);
+    if (title)
+        title->SetText(signIn ? std::string_view("Signed in: achievements are on")
+                              : AchievementController::All()[next].title);
     if (toast) toast->SetActive(true);
     shownFor_ = 0.f;
 }

@@ -57,7 +57,8 @@ double RowMaxLevel(const GeneralUpgradeRow& row) {
 // Price of the level `n` steps above the next one of a row for sale.
 double RowCost(const GeneralUpgradeRow& row, float n) {
     const FurnanceUpgradeSource* furnance = FurnanceOf(row);
-    return furnance ? furnance->getCostForCurrentPlusLevel(n) : GeneralUpgradeTable::Cost(row, RowLevel(row), n);
+    return furnance ? furnance->getCostForCurrentPlusLevel(n)
+                    : GeneralUpgradeTable::Cost(row, RowLevel(row), n);
 }
 
 // Levels are whole numbers in floats. Past 2^24 a float can no longer hold every whole number, and
@@ -113,7 +114,8 @@ bool GeneralUpgradeController::CanAffordGeneralUpgrade(GeneralUpgradeType t) {
 
 bool GeneralUpgradeController::HasMoreLevels(GeneralUpgradeType t, float plusLevel) {
     const GeneralUpgradeRow* row = RowForSale(t);
-    return row != nullptr && static_cast<double>(RowLevel(*row)) + static_cast<double>(plusLevel) < RowMaxLevel(*row);
+    return row != nullptr &&
+           static_cast<double>(RowLevel(*row)) + static_cast<double>(plusLevel) < RowMaxLevel(*row);
 }
 
 double GeneralUpgradeController::LevelsLeft(GeneralUpgradeType t) {

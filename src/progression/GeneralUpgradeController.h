@@ -54,9 +54,9 @@ public:
 
     // ---- Buying (static) ----
     // Every operation reads the type's row of GeneralUpgradeTable (currency, saved level, maximum,
-    // price curve, furnace source). Types without calculations (IncreaseOfflineCash, DescreaseOverDriveCooldown,
-    // IncreaseOverDriveDamageMult) and values outside the enumeration are never affordable, never have
-    // more levels and cost 0.
+    // price curve, furnace source). Types without calculations (IncreaseOfflineCash,
+    // DescreaseOverDriveCooldown, IncreaseOverDriveDamageMult) and values outside the enumeration are never
+    // affordable, never have more levels and cost 0.
 
     static bool CanAffordGemCost(double gemCost);
     static bool CanAffordCashCost(double cashCost);

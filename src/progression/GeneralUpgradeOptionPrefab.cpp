@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "progression/GeneralUpgradeController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
@@ -19,17 +19,17 @@ namespace {
 // The effect text of each type's row, indexed by the type; nullptr for the types without calculations.
 using Description = const std::string& (*)();
 constexpr std::array<Description, kGeneralUpgradeTypeCount> kDescriptions = {
-    nullptr,                                    // IncreaseOfflineCash
-    TextController::GetIncreaseBombSpawnChance,  // IncreaseBombChance
-    TextController::GetIncreaseGemSpawnChance,   // IncreaseGemChance
-    nullptr,                                    // DescreaseOverDriveCooldown
-    nullptr,                                    // IncreaseOverDriveDamageMult
-    TextController::GetTeethDamage,              // IncreaseTeethDamage
-    TextController::GetMaterialValue,            // IncreaseMaterialValue
-    TextController::GetTeethGemDamage,           // IncreaseTeethDamageGemCost
+    nullptr,                                           // IncreaseOfflineCash
+    TextController::GetIncreaseBombSpawnChance,        // IncreaseBombChance
+    TextController::GetIncreaseGemSpawnChance,         // IncreaseGemChance
+    nullptr,                                           // DescreaseOverDriveCooldown
+    nullptr,                                           // IncreaseOverDriveDamageMult
+    TextController::GetTeethDamage,                    // IncreaseTeethDamage
+    TextController::GetMaterialValue,                  // IncreaseMaterialValue
+    TextController::GetTeethGemDamage,                 // IncreaseTeethDamageGemCost
     TextController::GetIncreaseMaterialFurnanceValue,  // IncreaseMaterialFurnanceValue
     TextController::GetIncreaseGrinderFurnanceValue,   // IncreaseGrinderFurnanceValue
-    TextController::GetOfflineGems,              // IncreaseOfflineGems
+    TextController::GetOfflineGems,                    // IncreaseOfflineGems
 };
 
 }  // namespace
@@ -63,7 +63,8 @@ void GeneralUpgradeOptionPrefab::Setup() {
             if (price) price->SetText(TextController::GetCurrentCash(cost));
         } else {
             if (GeneralUpgradeController::ForSale(t))
-                SetSlider(static_cast<float>(GeneralUpgradeController::MaxLevel(t)), GeneralUpgradeController::Level(t));
+                SetSlider(static_cast<float>(GeneralUpgradeController::MaxLevel(t)),
+                          GeneralUpgradeController::Level(t));
             // The gem tooth-damage row keeps its price at its top level; the per-frame update shows "Max".
             const bool showMax = t != GeneralUpgradeType::IncreaseTeethDamageGemCost &&
                                  !GeneralUpgradeController::HasMoreLevels(t, 0.f);
@@ -74,8 +75,9 @@ void GeneralUpgradeOptionPrefab::Setup() {
     if (!price || shownBatch_.levels <= 1 || !GeneralUpgradeController::HasMoreLevels(t, 0.f)) return;
     // The count on a line of its own: "×1000" beside the widest price would not fit the button.
     batchText_.assign("\xC3\x97").append(std::to_string(shownBatch_.levels)).append("\n");
-    batchText_.append(GeneralUpgradeController::PaidInCash(t) ? TextController::GetCurrentCash(shownBatch_.price)
-                                                              : TextController::GetCurrentGem(shownBatch_.price));
+    batchText_.append(GeneralUpgradeController::PaidInCash(t)
+                          ? TextController::GetCurrentCash(shownBatch_.price)
+                          : TextController::GetCurrentGem(shownBatch_.price));
     price->SetText(batchText_);
 }
 

@@ -26,12 +26,12 @@
 
 #include "balance/BaseCalculations.h"
 #include "balance/GeneralUpgradeType.h"
-#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeOptionPrefab.h"
+#include "widgets/ShortfallFeedback.h"
 
 namespace pw {
 class Image;

@@ -1,6 +1,5 @@
 #include "progression/GeneralUpgradesPrefab.h"
 
-#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"
+#include "widgets/TextController.h"
 
 namespace game {
 

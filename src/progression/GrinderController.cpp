@@ -2,8 +2,8 @@
 
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
-#include "persistence/SaveGameController.h"
 #include "core/EventsController.h"
+#include "persistence/SaveGameController.h"
 
 namespace game {
 

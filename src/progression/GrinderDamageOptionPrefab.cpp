@@ -2,9 +2,9 @@
 
 #include "balance/GrinderCalculations.h"
 #include "balance/NumberCache.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "progression/GrinderController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -37,7 +37,8 @@ void GrinderDamageOptionPrefab::FillLevelAndValues() {
 }
 
 double GrinderDamageOptionPrefab::LevelsLeft() const {
-    return static_cast<double>(GrinderCalculations::MaxToothDamageLevel() - GrinderCalculations::CurrentToothDamageLevel());
+    return static_cast<double>(GrinderCalculations::MaxToothDamageLevel() -
+                               GrinderCalculations::CurrentToothDamageLevel());
 }
 
 double GrinderDamageOptionPrefab::PriceStep() const {

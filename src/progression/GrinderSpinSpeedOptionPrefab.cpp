@@ -2,9 +2,9 @@
 
 #include "balance/GrinderCalculations.h"
 #include "balance/NumberCache.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "progression/GrinderController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 

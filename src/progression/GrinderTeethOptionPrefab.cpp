@@ -1,9 +1,9 @@
 #include "progression/GrinderTeethOptionPrefab.h"
 
 #include "balance/GrinderCalculations.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "progression/GrinderController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -31,7 +31,8 @@ void GrinderTeethOptionPrefab::FillLevelAndValues() {
 }
 
 double GrinderTeethOptionPrefab::LevelsLeft() const {
-    return static_cast<double>(GrinderCalculations::MaxToothLevel() - GrinderCalculations::CurrentToothCountLevel());
+    return static_cast<double>(GrinderCalculations::MaxToothLevel() -
+                               GrinderCalculations::CurrentToothCountLevel());
 }
 
 double GrinderTeethOptionPrefab::PriceStep() const {

@@ -1,9 +1,9 @@
 #include "progression/MaterialCashValueOptionPrefab.h"
 
 #include "balance/MaterialCalculations.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "playfield/MaterialController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 

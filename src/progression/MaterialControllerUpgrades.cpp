@@ -2,9 +2,9 @@
 // record alone, so it runs with or without a scene.
 #include "balance/MaterialCalculations.h"
 #include "balance/MaterialData.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "playfield/MaterialController.h"
-#include "core/EventsController.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "playfield/MaterialController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -37,7 +37,8 @@ void MaterialGravityOptionPrefab::FillLevelAndValues() {
 }
 
 double MaterialGravityOptionPrefab::LevelsLeft() const {
-    return static_cast<double>(MaterialCalculations::MaxGravityLevel() - MaterialCalculations::CurrentGravityLevel());
+    return static_cast<double>(MaterialCalculations::MaxGravityLevel() -
+                               MaterialCalculations::CurrentGravityLevel());
 }
 
 double MaterialGravityOptionPrefab::PriceStep() const {

@@ -2,9 +2,9 @@
 
 #include "balance/MaterialCalculations.h"
 #include "balance/NumberCache.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Label.h"
 #include "playfield/MaterialController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -37,7 +37,8 @@ void MaterialSpawnTimeOptionPrefab::FillLevelAndValues() {
 }
 
 double MaterialSpawnTimeOptionPrefab::LevelsLeft() const {
-    return static_cast<double>(MaterialCalculations::MaxSpawnTimeLevel() - MaterialCalculations::CurrentSpawnTimeLevel());
+    return static_cast<double>(MaterialCalculations::MaxSpawnTimeLevel() -
+                               MaterialCalculations::CurrentSpawnTimeLevel());
 }
 
 double MaterialSpawnTimeOptionPrefab::PriceStep() const {

@@ -7,11 +7,11 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
-#include "widgets/PanelParent.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/services/Log.h"
 #include "progression/GeneralUpgradeController.h"
+#include "widgets/PanelParent.h"
 
 namespace game {
 namespace {
@@ -117,7 +117,8 @@ void OfflineEarnings::AddOfflineEarnings() {
 void OfflineEarnings::ShowOfflinePrefab() {
     const double away = GetOfflineTime().count();
     if (OverDriveModel* overDrive = SaveGameController::GetOverDriveModel())
-        overDrive->OverdriveCooldownTime = std::max(overDrive->OverdriveCooldownTime - static_cast<float>(away), 0.f);
+        overDrive->OverdriveCooldownTime =
+            std::max(overDrive->OverdriveCooldownTime - static_cast<float>(away), 0.f);
     AddOfflineEarnings();
     // The payment has moved the last-play time to now; the absence it paid decides about the panel.
     if (lastPayment.awaySeconds > kPanelAfterSeconds && GeneralUpgradeController::Instance != nullptr)

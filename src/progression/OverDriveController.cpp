@@ -3,19 +3,20 @@
 #include <algorithm>
 
 #include "balance/ExternalMultipliers.h"
+#include "core/EventsController.h"
 #include "interface/Header.h"
-#include "widgets/TextController.h"
 #include "persistence/OverDriveModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"
 #include "playfield/SoundController.h"
-#include "core/EventsController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 namespace {
 
 double DamageFactor() {
-    return OverDriveController::Instance ? OverDriveController::Instance->GetOverDriveDamageMultiplier() : 1.0;
+    return OverDriveController::Instance ? OverDriveController::Instance->GetOverDriveDamageMultiplier()
+                                         : 1.0;
 }
 
 }  // namespace

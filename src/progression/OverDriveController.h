@@ -16,8 +16,9 @@ public:
     static inline OverDriveController* Instance = nullptr;
 
     static constexpr float CurrentCooldownSeconds = 3600.f;  // cooldown set when an overdrive starts
-    static constexpr float GrinderSpeed = 150.f;  // degrees per second added to the grinders; field motor speed
-    static constexpr float RunTime = 30.f;        // seconds an overdrive lasts
+    static constexpr float GrinderSpeed =
+        150.f;                              // degrees per second added to the grinders; field motor speed
+    static constexpr float RunTime = 30.f;  // seconds an overdrive lasts
     static constexpr float DamageMultiplier = 5.f;
 
     // The save's overdrive record; taken again every frame, so a record replaced under the running

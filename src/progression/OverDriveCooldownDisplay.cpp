@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Label.h"
 #include "progression/OverDriveController.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -15,7 +15,8 @@ void OverDriveCooldownDisplay::Awake() {
 
 void OverDriveCooldownDisplay::Update() {
     const OverDriveController* od = OverDriveController::Instance;
-    const bool otherShown = (overDriveButton && overDriveButton->activeSelf()) || (overDriveBar && overDriveBar->activeSelf());
+    const bool otherShown =
+        (overDriveButton && overDriveButton->activeSelf()) || (overDriveBar && overDriveBar->activeSelf());
     const float left = od ? od->GetRemainingCooldownTime() : 0.f;
     const bool show = od && !od->IsOverDriveRunning() && !otherShown && left > 0.f;
     if (pill && pill->activeSelf() != show) pill->SetActive(show);

@@ -5,11 +5,6 @@
 
 #include <string>
 
-#include "widgets/AdaptiveLayout.h"
-#include "widgets/HoldRepeat.h"
-#include "widgets/AffordabilityMark.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/ui/Button.h"
@@ -21,9 +16,14 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/WindowToggle.h"
 #include "progression/Furnance.h"
-#include "progression/GameServiceScreens.h"
 #include "progression/FurnanceItem.h"
+#include "progression/GameServiceScreens.h"
 #include "progression/WelcomeBackPrefab.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/AffordabilityMark.h"
+#include "widgets/HoldRepeat.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {
@@ -118,7 +118,8 @@ pw::Button* FurnanceTab(pw::RectTransform& panel, std::string name, std::string_
     pw::RectTransform* rt = Box(panel, std::move(name), {x, 2.f * kMargin + kTouch}, {width, 80.f});
     pw::Button* button = widgets::MakeButton(*rt, kFooterButton, "", kButtonFont);
     *background = rt->gameObject().GetComponent<pw::Image>();
-    widgets::TextIn(*Row(*rt, "Caption", 8.f, 28.f, 8.f), caption, kBodyFont, kText, TextAlignH::Center, true);
+    widgets::TextIn(*Row(*rt, "Caption", 8.f, 28.f, 8.f), caption, kBodyFont, kText, TextAlignH::Center,
+                    true);
     *total = widgets::TextIn(*Row(*rt, "Total", 36.f, 40.f, 8.f), "", 30.f, kGood, TextAlignH::Center, true);
     return button;
 }
@@ -134,8 +135,8 @@ void BuildFurnance(pw::GameObject& root) {
                                 kTabWidth, &p->totalFurnanceBonus, &p->grinderTabBackground);
     p->tabColor = kFooterButton;
     p->openTabColor = kFooterButtonOpen;
-    p->hint = Text(panel, "FurnanceHint", "", {kMargin + 6.f, 168.f}, {kPanelWidth - 2.f * kMargin - 12.f, 46.f},
-                   kCaptionFont, kTextDim);
+    p->hint = Text(panel, "FurnanceHint", "", {kMargin + 6.f, 168.f},
+                   {kPanelWidth - 2.f * kMargin - 12.f, 46.f}, kCaptionFont, kTextDim);
     p->hint->style.wrap = true;
     pw::ScrollList* materials = List(panel, "MaterialFurnanceList", 218.f);
     pw::ScrollList* grinders = List(panel, "GrinderFurnanceList", 218.f);
@@ -161,8 +162,8 @@ void BuildFurnanceItem(pw::GameObject& root) {
                               TextAlignH::Left, true);
     // Two halves of the progress bar's width with a gap between them; each shrinks on one line.
     item->amountHave = Text(*row, "AmountHave", "", {14.f, 52.f}, {104.f, 26.f}, kCaptionFont, kText);
-    item->amountRequired = Text(*row, "AmountRequired", "", {130.f, 52.f}, {106.f, 26.f}, kCaptionFont, kTextDim,
-                                TextAlignH::Right);
+    item->amountRequired = Text(*row, "AmountRequired", "", {130.f, 52.f}, {106.f, 26.f}, kCaptionFont,
+                                kTextDim, TextAlignH::Right);
     item->amountHave->style.wrap = false;
     item->amountRequired->style.wrap = false;
     pw::RectTransform* bar = Box(*row, "Progress", {14.f, 82.f}, {222.f, 10.f});
@@ -174,15 +175,16 @@ void BuildFurnanceItem(pw::GameObject& root) {
     item->progress->SetRange(0.f, 1.f);
 
     // The switch that makes this element the material being ground.
-    Text(*row, "GrindCaption", "Grind", {246.f, 10.f}, {76.f, 24.f}, kCaptionFont, kTextDim, TextAlignH::Center);
+    Text(*row, "GrindCaption", "Grind", {246.f, 10.f}, {76.f, 24.f}, kCaptionFont, kTextDim,
+         TextAlignH::Center);
     pw::RectTransform* toggleRt = Box(*row, "SelectElementToggle", {250.f, 40.f}, {68.f, 40.f});
     item->SelectElement = toggleRt->gameObject().AddComponent<pw::Toggle>();
     item->SelectElement->onColor = kBuy;
     item->SelectElement->offColor = kBuyOff;
 
     // The feed button says what one feeding adds.
-    pw::RectTransform* feed =
-        BoxFromRight(*row, "FeedFurnanceButton", {-kMargin, (kFurnanceRowHeight - 80.f) / 2.f}, {150.f, 80.f});
+    pw::RectTransform* feed = BoxFromRight(*row, "FeedFurnanceButton",
+                                           {-kMargin, (kFurnanceRowHeight - 80.f) / 2.f}, {150.f, 80.f});
     item->feedButton = widgets::MakeButton(*feed, kBuy, "", kButtonFont);
     item->feedButton->disabledTint = pw::Color(0.9f, 0.9f, 0.9f, 0.9f);
     item->feedButtonBackground = feed->gameObject().GetComponent<pw::Image>();
@@ -191,9 +193,10 @@ void BuildFurnanceItem(pw::GameObject& root) {
     auto* mark = feed->gameObject().AddComponent<AffordabilityMark>();
     mark->background = item->feedButtonBackground;
     mark->affordableColor = kBuy;
-    widgets::TextIn(*Row(*feed, "FeedCaption", 8.f, 26.f, 6.f), "Feed", kCaptionFont, kText, TextAlignH::Center, true);
-    item->upgradeAmount =
-        widgets::TextIn(*Row(*feed, "UpgradeAmount", 34.f, 38.f, 6.f), "", kButtonFont + 2.f, kText, TextAlignH::Center, true);
+    widgets::TextIn(*Row(*feed, "FeedCaption", 8.f, 26.f, 6.f), "Feed", kCaptionFont, kText,
+                    TextAlignH::Center, true);
+    item->upgradeAmount = widgets::TextIn(*Row(*feed, "UpgradeAmount", 34.f, 38.f, 6.f), "",
+                                          kButtonFont + 2.f, kText, TextAlignH::Center, true);
     item->affordableColor = kBuy;
     item->unaffordableColor = kBuyOff;
 }
@@ -204,8 +207,10 @@ void BuildAchievements(pw::GameObject& root) {
     auto* p = root.AddComponent<AchievementsPrefab>();
     pw::RectTransform& panel = WorkScreen(root, "Achievements", &p->closeButton, "CloseAchievementsButton");
     constexpr float kPanelWidth = 540.f - 2.f * kScreenInset;
-    p->summary = Text(panel, "AchievementSummary", "", {kMargin + 6.f, 58.f}, {240.f, 28.f}, kCaptionFont, kTextDim);
-    pw::RectTransform* boardRt = BoxFromRight(panel, "LeaderboardButton", {-(kMargin + kTouch + 10.f), kMargin}, {186.f, kTouch});
+    p->summary =
+        Text(panel, "AchievementSummary", "", {kMargin + 6.f, 58.f}, {240.f, 28.f}, kCaptionFont, kTextDim);
+    pw::RectTransform* boardRt =
+        BoxFromRight(panel, "LeaderboardButton", {-(kMargin + kTouch + 10.f), kMargin}, {186.f, kTouch});
     p->leaderboardButton = widgets::MakeButton(*boardRt, kFooterButton, "Hours played", kCaptionFont + 1.f);
     p->unlockedColor = kGold;
     p->lockedColor = kLocked;
@@ -217,7 +222,8 @@ void BuildAchievements(pw::GameObject& root) {
     pw::RectTransform& content = *list->content();
     const auto& all = AchievementController::All();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        pw::RectTransform* row = pw::ui::CreateRect(content, std::string("Achievement_") + std::string(all[i].name));
+        pw::RectTransform* row =
+            pw::ui::CreateRect(content, std::string("Achievement_") + std::string(all[i].name));
         row->sizeDelta = {0.f, kAchievementRowHeight};
         widgets::Fill(*row, kRow, kCorner);
         AchievementRow& r = p->rows[i];
@@ -227,10 +233,10 @@ void BuildAchievements(pw::GameObject& root) {
         r.badge->outlineColor = kGold.WithAlpha(0.7f);
         r.badge->outlineWidth = 2.f;
         r.badgeMark = widgets::TextIn(*badge, "?", 30.f, kPanel, TextAlignH::Center, true);
-        r.title = Text(*row, "Title", all[i].title, {84.f, 10.f}, {kPanelWidth - 84.f - 130.f, 32.f}, kRowTitleFont,
-                       kText, TextAlignH::Left, true);
-        Text(*row, "Description", all[i].description, {84.f, 44.f}, {kPanelWidth - 84.f - 30.f, 28.f}, kCaptionFont,
-             kTextDim);
+        r.title = Text(*row, "Title", all[i].title, {84.f, 10.f}, {kPanelWidth - 84.f - 130.f, 32.f},
+                       kRowTitleFont, kText, TextAlignH::Left, true);
+        Text(*row, "Description", all[i].description, {84.f, 44.f}, {kPanelWidth - 84.f - 30.f, 28.f},
+             kCaptionFont, kTextDim);
         r.status = Text(*row, "Status", "", {kPanelWidth - 150.f, 10.f}, {120.f, 32.f}, kCaptionFont, kGood,
                         TextAlignH::Right, true);
     }

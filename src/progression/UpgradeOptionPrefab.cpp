@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -19,11 +19,12 @@ UpgradeOptionPrefab::BuyAmount& UpgradeOptionPrefab::Amount() {
 }
 
 UpgradeOptionPrefab::Batch UpgradeOptionPrefab::PlanBatch(BuyAmount amount, double levelsLeft, double wallet,
-                                                           const std::function<double(int)>& priceOf) {
+                                                          const std::function<double(int)>& priceOf) {
     Batch b;
     b.price = priceOf(0);
     // Clamped before the cast: an upgrade without a practical maximum has a double's range left.
-    const int left = static_cast<int>(std::clamp(std::floor(levelsLeft), 1.0, static_cast<double>(kMaxBatchLevels)));
+    const int left =
+        static_cast<int>(std::clamp(std::floor(levelsLeft), 1.0, static_cast<double>(kMaxBatchLevels)));
     if (amount == BuyAmount::One || left <= 1) return b;
     const int want = amount == BuyAmount::Ten ? std::min(10, left) : left;
     for (int k = 1; k < want; ++k) {

@@ -14,12 +14,12 @@
 #include <string>
 
 #include "balance/BaseCalculations.h"
-#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeOptionType.h"
+#include "widgets/ShortfallFeedback.h"
 
 namespace pw {
 class Image;

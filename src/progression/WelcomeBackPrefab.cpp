@@ -1,6 +1,5 @@
 #include "progression/WelcomeBackPrefab.h"
 
-#include "widgets/TextController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/OfflineEarnings.h"
+#include "widgets/TextController.h"
 
 namespace game {
 
@@ -22,9 +22,11 @@ void WelcomeBackPrefab::OnEnable() {
     if (welcomeBackText) welcomeBackText->SetText(TextController::GetOfflineTimetotal(paid.awaySeconds));
     if (totalEarnings) totalEarnings->SetText(TextController::GetOfflineEarningsTotal(paid.cash));
     if (totalMaterialEarnings)
-        totalMaterialEarnings->SetText(TextController::GetOfflineMaterialEarningsTotal(paid.blocks, paid.element));
+        totalMaterialEarnings->SetText(
+            TextController::GetOfflineMaterialEarningsTotal(paid.blocks, paid.element));
     const bool gems = paid.gems > 1.0;
-    if (gems && totalGemEarnings) totalGemEarnings->SetText(TextController::GetOfflineGemEarningsTotal(paid.gems));
+    if (gems && totalGemEarnings)
+        totalGemEarnings->SetText(TextController::GetOfflineGemEarningsTotal(paid.gems));
     if (gemRow) gemRow->SetActive(gems);
     if (earningsPlate) {
         const float shorter = gems ? 0.f : gemLineHeight;

@@ -26,7 +26,7 @@ public:
     pw::Label* totalEarnings = nullptr;
     pw::Label* totalMaterialEarnings = nullptr;
     pw::Label* totalGemEarnings = nullptr;
-    pw::GameObject* gemRow = nullptr;     // hidden when the gem line is not filled
+    pw::GameObject* gemRow = nullptr;      // hidden when the gem line is not filled
     pw::GameObject* cappedNote = nullptr;  // shown only when the cap applied
     // The plate behind the earnings: shorter, and centred in its place, without the gem line.
     pw::RectTransform* earningsPlate = nullptr;

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "balance/ElementHelper.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -24,8 +22,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
-#include "playfield/Spinning.h"
 #include "playfield/GameController.h"
+#include "playfield/Spinning.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 namespace {

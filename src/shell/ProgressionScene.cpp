@@ -1,12 +1,7 @@
 #include "shell/ProgressionScene.h"
 
-#include "widgets/AdaptiveLayout.h"
 #include "interface/Header.h"
 #include "interface/InterfaceLayout.h"
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
-#include "widgets/Nudge.h"
-#include "widgets/PanelParent.h"
 #include "interface/SettingsPrefab.h"
 #include "interface/StatisticsPrefab.h"
 #include "persistence/SaveGameController.h"
@@ -18,9 +13,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Toggle.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
+#include "playfield/GameController.h"
 #include "progression/AchievementController.h"
 #include "progression/FurnanceController.h"
 #include "progression/GameServiceScreens.h"
@@ -30,7 +26,11 @@
 #include "progression/OverDriveController.h"
 #include "progression/OverDriveCooldownDisplay.h"
 #include "progression/ProgressionLayouts.h"
-#include "playfield/GameController.h"
+#include "widgets/AdaptiveLayout.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
+#include "widgets/Nudge.h"
+#include "widgets/PanelParent.h"
 
 namespace game {
 namespace {
@@ -53,14 +53,17 @@ void WireGameService(pw::Transform* panelParent) {
     pw::GameService::SetUnlockListener([](std::string_view name) {
         if (AchievementToastHost::Instance) AchievementToastHost::Instance->Announce(name);
     });
-    pw::GameService::SetAchievementsPresenter([panelParent] { SpawnPanel(&AchievementsTemplate(), panelParent); });
-    pw::GameService::SetLeaderboardPresenter([panelParent] { SpawnPanel(&LeaderboardTemplate(), panelParent); });
+    pw::GameService::SetAchievementsPresenter(
+        [panelParent] { SpawnPanel(&AchievementsTemplate(), panelParent); });
+    pw::GameService::SetLeaderboardPresenter(
+        [panelParent] { SpawnPanel(&LeaderboardTemplate(), panelParent); });
 
     GameControllerHooks& hooks = GameController::Hooks();
     hooks.isGameServiceInitialised = [] { return MobileGameServiceIntegration::IsLoggedIn(); };
     hooks.logOnToGameServices = [] { MobileGameServiceIntegration::LogOnToGameServices(); };
     hooks.isLoggedIntoGameServices = [] {
-        return MobileGameServiceIntegration::kServiceIsLocal || MobileGameServiceIntegration::IsLoggedIntoGameServices();
+        return MobileGameServiceIntegration::kServiceIsLocal ||
+               MobileGameServiceIntegration::IsLoggedIntoGameServices();
     };
     hooks.setGameServiceLoginKey = [] { MobileGameServiceIntegration::SetGooglePlayGamesLoginKey(true); };
     hooks.runAllAchievementChecks = [] { AchievementController::RunAllChecks(); };
@@ -122,7 +125,8 @@ void BuildOverDriveCooldown(const InterfaceRefs& ui) {
     tap->onClick.AddListener([nudge] { nudge->Play(); });
     ui.header->overDriveCooldown = &rt->gameObject();
     display->pill = &rt->gameObject();
-    if (ui.header->overDriveReadyButton) display->overDriveButton = &ui.header->overDriveReadyButton->gameObject();
+    if (ui.header->overDriveReadyButton)
+        display->overDriveButton = &ui.header->overDriveReadyButton->gameObject();
     if (ui.header->overDriveActiveTimeRemaining)
         display->overDriveBar = &ui.header->overDriveActiveTimeRemaining->gameObject();
     rt->gameObject().SetActive(false);

@@ -7,7 +7,9 @@
 
 namespace game {
 
-void TransistionScene::Start() { StartCoroutine(LoadGameScene()); }
+void TransistionScene::Start() {
+    StartCoroutine(LoadGameScene());
+}
 
 pw::Routine TransistionScene::LoadGameScene() {
     loading = pw::SceneManager::Get().LoadSceneAsync(GameController::GameScene);

@@ -24,6 +24,7 @@
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
 #include "progression/OverDriveController.h"
+#include "progression/UpgradeOptionPrefab.h"
 
 namespace sim {
 namespace {
@@ -216,8 +217,9 @@ void AddUnlocks(std::vector<Purchase>& out) {
 double GemsPerSecondAdded(GeneralUpgradeType t) {
     if (t == GeneralUpgradeType::IncreaseGemChance) {
         const double now = game::IncreaseGemChanceCalculations::Effect();
-        return now > 0.0 ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
-                         : 0.0;
+        return now > 0.0
+                   ? measuredGemDrops * (game::IncreaseGemChanceCalculations::EffectNextLevel() / now - 1.0)
+                   : 0.0;
     }
     if (t == GeneralUpgradeType::IncreaseOfflineGems)
         return (game::IncreaseOfflineGemsCalculations::EffectNextLevel() -
@@ -239,6 +241,7 @@ void AddGeneralUpgrades(std::vector<Purchase>& out) {
                        },
                        [t] { return GUC::UpgradeGeneralOption(t); }});
         out.back().gemsPerSecond = GemsPerSecondAdded(t);
+        out.back().generalUpgrade = i;
     }
 }
 
@@ -272,7 +275,8 @@ void AddActions(std::vector<Purchase>& out) {
         auto incomeWith = [e](bool materialFurnance) {
             Purchase feed;
             feed.preview = [e, materialFurnance](SaveFileModel& r) {
-                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] += 1.0;
+                (materialFurnance ? r.MaterialFurnanceTimesUpgraded : r.GrinderFurnanceTimesUpgraded)[e] +=
+                    1.0;
             };
             return EstimatedIncomeAfter(feed);
         };
@@ -366,10 +370,9 @@ double EstimatedIncome() {
         std::pow(std::max(1e-6, static_cast<double>(G::SpinSpeed())) / kSweepSpin, kSpinExponent) *
         std::pow(std::max(1e-6, static_cast<double>(M::Gravity())) / kSweepFallSpeed, kFallSpeedExponent) *
         kContactsOfAGroundBlock / ContactsToGrind(health, DamagePerContact());
-    const double piecesPerSecond =
-        std::pow(std::pow(std::max(1e-300, offered), -kSmoothMinimumPower) +
-                     std::pow(std::max(1e-300, passed), -kSmoothMinimumPower),
-                 -1.0 / kSmoothMinimumPower);
+    const double piecesPerSecond = std::pow(std::pow(std::max(1e-300, offered), -kSmoothMinimumPower) +
+                                                std::pow(std::max(1e-300, passed), -kSmoothMinimumPower),
+                                            -1.0 / kSmoothMinimumPower);
     return piecesPerSecond * M::CashValue();
 }
 
@@ -546,8 +549,173 @@ Choice ChooseCash(Strategy s, const std::vector<Purchase>& purchases, const std:
             best.index = static_cast<int>(i);
         }
     }
-    if (best.index >= 0) best.wait = purchases[static_cast<size_t>(best.index)].cost > cash;
+    if (best.index >= 0) {
+        const size_t i = static_cast<size_t>(best.index);
+        best.wait = purchases[i].cost > cash;
+        best.payback = bestScore - std::max(0.0, purchases[i].cost - cash) / rate;
+    }
     return best;
+}
+
+// The score ChooseCash gives a cash purchase: seconds to save up for it plus seconds to pay its
+// price back; infinite for one it would pass over.
+// `cost`: the price of the level scored (the purchase's own by default).
+double PaybackScore(const Purchase& p, double gain, double cash, double rate, double cost = NAN) {
+    if (std::isnan(cost)) cost = p.cost;
+    if (p.currency != Currency::Cash || !std::isfinite(cost)) return std::numeric_limits<double>::infinity();
+    if (p.unlock) gain = std::max(gain, kUnlockMinimumGainShare * rate);
+    if (!(gain > 0.0)) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, cost - cash) / rate + cost / gain;
+}
+
+// A run of levels of one general upgrade, bought in one step through the game's batch purchase.
+struct Batch {
+    GeneralUpgradeType type{};
+    int levels = 0;
+};
+
+// The levels of the cash general upgrades (material value, teeth damage) that choosing one level
+// at a time would buy, in that order, starting with `purchases[chosen]` (the balanced choice,
+// affordable): at each level the one that pays back soonest, while that is one of them and
+// affordable with what the levels before it left. Their gains are the model's on the live record
+// with the levels planned before in place; the other purchases' gains are taken as they are now
+// (`gains`: a level of material value scales every piece's cash and leaves their shares alone),
+// then previewed afresh at the plan's last level, and the plan is cut back (halving) to the last
+// level that still wins where that check fails (teeth damage moves what spawn time or teeth
+// count add). An upgrade's levels stop where the game's batch price (at the price curve of the
+// level the plan starts from) differs from the price of the level bought alone, so that the
+// batches cost what the levels cost one by one. At most `most` levels in all.
+std::vector<Batch> PlanGeneralLevels(const std::vector<Purchase>& purchases, const std::vector<double>& gains,
+                                     size_t chosen, double measuredIncome, int most) {
+    SaveFileModel* live = game::SaveGameController::GetSaveFile();
+    struct Upgrade {
+        size_t index;  // into purchases
+        GeneralUpgradeType type;
+        const game::GeneralUpgradeRow* row;
+        float* level;
+        float start;
+        int planned = 0;
+    };
+    std::vector<Upgrade> ups;
+    size_t chosenUp = 0;
+    for (size_t i = 0; live && i < purchases.size(); ++i) {
+        const Purchase& p = purchases[i];
+        if (p.generalUpgrade < 0 || p.currency != Currency::Cash) continue;
+        const auto t = static_cast<GeneralUpgradeType>(p.generalUpgrade);
+        const game::GeneralUpgradeRow* row = game::GeneralUpgradeTable::Find(t);
+        if (!row || row->currency != game::UpgradeCurrency::Cash ||
+            row->cost != game::UpgradeCostCurve::CashPower)
+            continue;
+        float* level = GeneralLevel(*live, t);
+        if (!level) continue;
+        if (i == chosen) chosenUp = ups.size();
+        ups.push_back({i, t, row, level, *level});
+    }
+    std::vector<Batch> plan;
+    if (ups.empty() || ups[chosenUp].index != chosen) return plan;
+    // Nothing planned or previewed here feeds a furnace or buys a furnace level.
+    const HeldFurnaceBonuses held;
+    const double cash = game::SaveGameController::GetCurrentCash();
+    const double income0 = measuredIncome > 0.0 ? measuredIncome : EstimatedIncome();
+    auto place = [&](const std::vector<int>& counts) {
+        for (size_t u = 0; u < ups.size(); ++u) *ups[u].level = ups[u].start + static_cast<float>(counts[u]);
+    };
+    // Per planned level: which upgrade, the levels planned before it, the estimate before it, the
+    // cash left before it, its score.
+    struct Step {
+        size_t up;
+        std::vector<int> counts;
+        double estimate, left, score;
+    };
+    std::vector<Step> steps;
+    std::vector<int> counts(ups.size(), 0);
+    double estimate = EstimatedIncome(), spent = 0.0;
+    // The other purchases' score for `left` cash at `income`, their gains `others` (scaled to it).
+    auto bestOther = [&](const std::vector<double>& others, bool scale, double left, double income,
+                         size_t& at) {
+        const double rate = std::max(income, 1e-9);
+        double best = std::numeric_limits<double>::infinity();
+        at = purchases.size();
+        for (size_t i = 0; i < purchases.size(); ++i) {
+            bool general = false;
+            for (const Upgrade& u : ups) general = general || u.index == i;
+            if (general) continue;
+            const double sc =
+                PaybackScore(purchases[i], others[i] * (scale ? income / income0 : 1.0), left, rate);
+            if (sc < best) best = sc, at = i;
+        }
+        return best;
+    };
+    // ChooseCash keeps the first of equal scores.
+    auto beats = [](double score, size_t i, double other, size_t j) {
+        return score < other || (score == other && i < j);
+    };
+    for (int k = 0; k < most; ++k) {
+        const double left = cash - spent;
+        const double income = measuredIncome > 0.0 ? measuredIncome : estimate;
+        const double rate = std::max(income, 1e-9);
+        size_t best = ups.size();
+        double bestScore = std::numeric_limits<double>::infinity(), bestPrice = 0, bestAfter = 0;
+        bool bestAffordable = false;
+        for (size_t u = 0; u < ups.size(); ++u) {
+            const Upgrade& up = ups[u];
+            const auto n = static_cast<float>(counts[u]);
+            if (!game::GeneralUpgradeController::HasMoreLevels(up.type, n)) continue;
+            const double price = game::GeneralUpgradeTable::Cost(*up.row, up.start, n);
+            if (price != game::GeneralUpgradeTable::Cost(*up.row, up.start + n, 0.0f)) continue;
+            *up.level = up.start + n + 1.0f;
+            const double after = EstimatedIncome();
+            *up.level = up.start + n;
+            const double score =
+                PaybackScore(purchases[up.index], estimate > 0.0 ? income * (after / estimate - 1.0) : 0.0,
+                             left, rate, price);
+            if (best == ups.size() || beats(score, up.index, bestScore, ups[best].index))
+                best = u, bestScore = score, bestPrice = price, bestAfter = after,
+                bestAffordable = price <= left;
+        }
+        if (best == ups.size() || !bestAffordable || !std::isfinite(bestScore)) break;
+        if (k == 0 && best != chosenUp) break;  // the choice is made with the previews
+        if (k > 0) {
+            size_t at = 0;
+            const double other = bestOther(gains, true, left, income, at);
+            if (!beats(bestScore, ups[best].index, other, at)) break;
+        }
+        steps.push_back({best, counts, estimate, left, bestScore});
+        spent += bestPrice;
+        estimate = bestAfter;
+        ++counts[best];
+        *ups[best].level = ups[best].start + static_cast<float>(counts[best]);
+    }
+    // Step k still wins against the other purchases previewed afresh with the levels before it.
+    auto winsAfresh = [&](size_t k) {
+        const Step& st = steps[k];
+        place(st.counts);
+        const double income = measuredIncome > 0.0 ? measuredIncome : st.estimate;
+        std::vector<double> others(purchases.size(), 0.0);
+        for (size_t i = 0; i < purchases.size(); ++i)
+            if (purchases[i].currency == Currency::Cash && st.estimate > 0.0)
+                others[i] = income * (EstimatedIncomeAfter(purchases[i]) / st.estimate - 1.0);
+        size_t at = 0;
+        const double other = bestOther(others, false, st.left, income, at);
+        return beats(st.score, ups[st.up].index, other, at);
+    };
+    size_t n = steps.size();
+    if (n > 1 && !winsAfresh(n - 1)) {
+        // Step 0 wins (the choice); the last one does not: the last winning step between.
+        size_t good = 0, bad = n - 1;
+        while (bad - good > 1) {
+            const size_t mid = good + (bad - good) / 2;
+            (winsAfresh(mid) ? good : bad) = mid;
+        }
+        n = good + 1;
+    }
+    place(std::vector<int>(ups.size(), 0));
+    for (size_t k = 0; k < n; ++k) {
+        if (plan.empty() || plan.back().type != ups[steps[k].up].type)
+            plan.push_back({ups[steps[k].up].type, 0});
+        ++plan.back().levels;
+    }
+    return plan;
 }
 
 }  // namespace
@@ -574,8 +742,9 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
             if (payback <= soonest) soonest = payback, gemChoice = static_cast<int>(i);
         }
         if (gemChoice >= 0)
-            return purchases[static_cast<size_t>(gemChoice)].cost <= gems ? Choice{gemChoice, false}
-                                                                          : ChooseCash(s, purchases, gains, cash, income);
+            return purchases[static_cast<size_t>(gemChoice)].cost <= gems
+                       ? Choice{gemChoice, false}
+                       : ChooseCash(s, purchases, gains, cash, income);
     }
     for (size_t i = 0; i < purchases.size(); ++i) {
         const Purchase& p = purchases[i];
@@ -593,9 +762,10 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
 }
 
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow, double* waitCost) {
+                  const std::function<bool(const Purchase&)>& allow, double* waitCost, double* payback) {
     int made = 0;
     if (waitCost) *waitCost = NAN;
+    if (payback) *payback = NAN;
     while (made < limit) {
         std::vector<Purchase> purchases = OpenPurchases();
         if (allow) std::erase_if(purchases, [&](const Purchase& p) { return !allow(p); });
@@ -609,6 +779,7 @@ int MakePurchases(Strategy s, int limit, double measuredIncome,
                 gains[i] = income * (EstimatedIncomeAfter(purchases[i]) / estimate - 1.0);
         const Choice c = ChoosePurchase(s, purchases, gains, game::SaveGameController::GetCurrentCash(),
                                         game::SaveGameController::GetCurrentGems(), income);
+        if (payback) *payback = c.payback;
         if (c.index < 0 || c.wait) {
             if (waitCost && c.wait) {
                 *waitCost = purchases[static_cast<size_t>(c.index)].cost;
@@ -618,7 +789,29 @@ int MakePurchases(Strategy s, int limit, double measuredIncome,
             }
             break;
         }
-        if (!purchases[static_cast<size_t>(c.index)].buy()) break;
+        const Purchase& chosen = purchases[static_cast<size_t>(c.index)];
+        if (s != Strategy::Cheapest && chosen.generalUpgrade >= 0 && chosen.currency == Currency::Cash) {
+            const std::vector<Batch> plan =
+                PlanGeneralLevels(purchases, gains, static_cast<size_t>(c.index), measuredIncome,
+                                  std::min(limit - made, game::UpgradeOptionPrefab::kMaxBatchLevels));
+            if (!plan.empty() && !(plan.size() == 1 && plan[0].levels == 1)) {
+                bool refused = false;
+                for (const Batch& b : plan) {
+                    const bool bought = b.levels == 1
+                                            ? game::GeneralUpgradeController::UpgradeGeneralOption(b.type)
+                                            : game::GeneralUpgradeController::UpgradeGeneralOption(
+                                                  b.type, static_cast<float>(b.levels - 1));
+                    if (!bought) {
+                        refused = true;
+                        break;
+                    }
+                    made += b.levels;
+                }
+                if (refused) break;
+                continue;
+            }
+        }
+        if (!chosen.buy()) break;
         ++made;
     }
     return made;

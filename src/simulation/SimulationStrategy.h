@@ -23,6 +23,7 @@
 // simulator can never buy what a player could not. Further purchases and actions can be added
 // through PurchaseSources(): each source appends Purchase entries with a price, a currency, a
 // preview of its effect on a record and the operation that makes it.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ struct Purchase {
     int teethElement = -1;
     // Gems a second the purchase adds (gem chance, passive gems); 0 for the others.
     double gemsPerSecond = 0;
+    // The general upgrade a level of which this is (a GeneralUpgradeType); -1 for the others.
+    // MakePurchases buys such levels in batches, as the game's buy amounts do.
+    int generalUpgrade = -1;
 };
 
 // Gems a second that the field's gem pieces bring now, as measured by the simulator; the gem
@@ -124,6 +128,9 @@ int ChooseMaterial(const std::vector<MaterialOption>& options, int current, doub
 struct Choice {
     int index = -1;     // into the purchases; -1: nothing to buy now
     bool wait = false;  // the chosen purchase is not affordable yet: save up for it
+    // Balanced (and idle) cash choices: seconds the chosen purchase takes to pay its price back
+    // (price over the cash a second it adds); NaN for the others.
+    double payback = NAN;
 };
 // The strategy's next purchase among `purchases` for a wallet. `income` is the cash per
 // second now (for the time to save up); `gains` the cash per second each purchase adds.
@@ -131,12 +138,17 @@ Choice ChoosePurchase(Strategy s, const std::vector<Purchase>& purchases, const 
                       double cash, double gems, double income);
 
 // Makes the strategy's purchases with the live wallet until it chooses none (or waits), at
-// most `limit` of them; returns how many were made. `measuredIncome` is the cash per second
-// the field pays now (0 when not known yet: the model's estimate stands in).
-// `allow` (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet.
-// `waitCost` (when given) receives the price of the cash purchase the strategy stopped at,
-// saving up for it (for `cheapest`: the cheapest cash purchase open), NaN when there is none.
+// most `limit` of them; returns how many levels were bought. Where `balanced` (or `idle`) chooses
+// a level of a cash general upgrade, it buys in one step, through the game's batch purchase,
+// the run of its next levels that it would have chosen one by one: each affordable with what
+// the levels before it left, each still paying back sooner than every other open purchase. `measuredIncome`
+// is the cash per second the field pays now (0 when not known yet: the model's estimate stands in). `allow`
+// (when set) can hold a purchase back, e.g. a material the teeth cannot grind yet. `waitCost` (when given)
+// receives the price of the cash purchase the strategy stopped at, saving up for it (for `cheapest`: the
+// cheapest cash purchase open), NaN when there is none. `payback` (when given) receives the payback seconds
+// of the cash purchase the balanced (or idle) strategy stopped at (Choice::payback), NaN when there is none.
 int MakePurchases(Strategy s, int limit, double measuredIncome,
-                  const std::function<bool(const Purchase&)>& allow = {}, double* waitCost = nullptr);
+                  const std::function<bool(const Purchase&)>& allow = {}, double* waitCost = nullptr,
+                  double* payback = nullptr);
 
 }  // namespace sim

@@ -14,10 +14,10 @@
 #include "balance/ElementHelper.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
-#include "balance/MaterialData.h"
 #include "balance/IncreaseGemChanceCalculations.h"
 #include "balance/IncreaseOfflineGemsCalculations.h"
 #include "balance/MaterialCalculations.h"
+#include "balance/MaterialData.h"
 #include "interface/NextUnlockRow.h"
 #include "interface/StatisticsPrefab.h"
 #include "notices/AdController.h"
@@ -33,12 +33,12 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/LineChart.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
 #include "progression/OverDriveController.h"
-#include "playfield/GameController.h"
 #include "shell/GameSession.h"
 
 namespace sim {
@@ -81,11 +81,19 @@ constexpr double kDamageStepRatio = 1.05;
 constexpr double kCalibrationShareOfTime = 0.1;
 constexpr double kCalibrationMinGapSeconds = 60.0;
 constexpr double kMaxFormulaStep = 300.0;
+// Calibrated play: the shop is looked at again after this share of the payback time of the
+// purchase the player stopped at and after this share of the game time so far (a player looks
+// less often as the levels grow many), at most kMaxLookSeconds and at least the decision time:
+// for the first hours of a game the decision time.
+constexpr double kLookShareOfPayback = 0.01;
+constexpr double kLookShareOfTime = 1e-4;
+constexpr double kMaxLookSeconds = 60.0;
 // An element further off than this at the final income counts as not reached.
 constexpr double kEstimateHorizonSeconds = 100 * 365 * 86400.0;
 constexpr double kReminderSeconds = 24 * 3600.0;  // the offline reminder is due a day after leaving
 constexpr double kOnlineSeconds = 60.0;           // idle: one minute per visit
-constexpr int kPurchasesPerLook = 200;
+// Levels bought at one look at most (batches count each level).
+constexpr int kPurchasesPerLook = 100000;
 constexpr int kMilestones[] = {5, 10, 20, 54};
 // A material whose blocks the teeth cannot grind jams the field: after this long without
 // income the player clears the field and changes the material.
@@ -273,10 +281,11 @@ Row TakeRow(double time, bool online, double income = NAN) {
     if (!s) return r;
     r.cash = s->CurrentCash;
     r.gems = s->CurrentGems;
-    r.cashPerSecond = !online                                ? 0.0
-                      : std::isfinite(income)                ? income
-                      : game::MaterialController::Instance ? game::MaterialController::Instance->GetAverageEarnings()
-                                                             : 0.0;
+    r.cashPerSecond = !online                 ? 0.0
+                      : std::isfinite(income) ? income
+                      : game::MaterialController::Instance
+                          ? game::MaterialController::Instance->GetAverageEarnings()
+                          : 0.0;
     r.bodies = BodiesInField();
     r.material = static_cast<int>(s->SelectedMaterialType);
     r.teeth = static_cast<int>(s->SelectedTeethType);
@@ -416,11 +425,11 @@ std::string StagesText(const std::vector<Row>& rows) {
         std::sort(income.begin(), income.end());
         const double end = j < rows.size() ? rows[j].time : rows.back().time;
         char line[256];
-        std::snprintf(line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n",
-                      rows[i].materialsUnlocked, FormatGameTime(rows[i].time).c_str(),
-                      FormatGameTime(end - rows[i].time).c_str(), ElementName(rows[j - 1].material).c_str(),
-                      ElementName(rows[j - 1].teeth).c_str(), income.empty() ? 0.0 : income[income.size() / 2],
-                      online ? 100.0 * damage / online : 0.0);
+        std::snprintf(
+            line, sizeof line, "%-10d %-12s %-12s %-20s %-17s %-14.4g %.0f %%\n", rows[i].materialsUnlocked,
+            FormatGameTime(rows[i].time).c_str(), FormatGameTime(end - rows[i].time).c_str(),
+            ElementName(rows[j - 1].material).c_str(), ElementName(rows[j - 1].teeth).c_str(),
+            income.empty() ? 0.0 : income[income.size() / 2], online ? 100.0 * damage / online : 0.0);
         text += line;
         i = j;
     }
@@ -704,19 +713,26 @@ bool ReadSummaryJson(const fs::path& path, std::vector<SummaryFigure>& out, std:
     return true;
 }
 
-SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& progress,
-                               const std::function<bool()>& stop) {
-    SimulationResult result;
-    const auto realStart = std::chrono::steady_clock::now();
-    auto realSeconds = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
-    };
+namespace {
+
+// The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
+// countdown and the save's stamps read it, so one seed gives the same run on any day.
+void SetGameClock(double seconds) {
+    const pw::Clock::TimePoint epoch = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
+    pw::Clock::Freeze(epoch + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                  std::chrono::duration<double>(seconds)));
+}
+
+// The output folder, the data folder with the starting save, and the process-wide services
+// set for a run that depends on nothing but its options. False, with `error` set, when the
+// folders cannot be made.
+bool PrepareRun(const SimulationOptions& o, std::string& error) {
     std::error_code ec;
     fs::create_directories(o.out, ec);
     const fs::path data = o.out / "data";
-    if (ec || !PrepareDataDir(o, data, result.error)) {
-        if (result.error.empty()) result.error = "cannot create " + o.out.string() + ": " + ec.message();
-        return result;
+    if (ec || !PrepareDataDir(o, data, error)) {
+        if (error.empty()) error = "cannot create " + o.out.string() + ": " + ec.message();
+        return false;
     }
     pw::Paths::SetDataDir(data);
     pw::Paths::SetConfigDir(data);
@@ -728,526 +744,630 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     SetMeasuredGemDrops(0.0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     pw::AudioSystem::Init();
+    return true;
+}
+
+// Starts the game scene offline (no backend call may change the run) and checks that it
+// loaded a usable save.
+bool StartGame(game::GameSession& session, std::string& error) {
+    if (!session.Start({game::GameController::GameScene, false}, &error)) return false;
+    if (!SaveGameController::GetSaveFile()) {
+        error = "the game scene did not load a save";
+        return false;
+    }
+    if (SaveGameController::HasLoadProblem()) {
+        error = "the save could not be used: " + SaveGameController::GetLoadProblem();
+        return false;
+    }
+    return true;
+}
+
+// What every kind of play shares: the simulated time, the timeline and its rows, the unlock
+// times, the counters the summary reports and the look at the shop.
+struct RunState {
+    RunState(const SimulationOptions& options, const ProgressFn& progressFn,
+             const std::function<bool()>& stopFn)
+        : o(options), progress(progressFn), stop(stopFn) {
+        for (const std::string& c : TimelineColumns()) timeline += (timeline.empty() ? "" : ",") + c;
+        timeline += "\n";
+        player.judgeOncePerInstant = o.calibrated;
+    }
+
+    const SimulationOptions& o;
+    const ProgressFn& progress;
+    const std::function<bool()>& stop;
+    const std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+    game::GameSession* session = nullptr;
 
     std::string timeline;
-    for (const std::string& c : TimelineColumns()) timeline += (timeline.empty() ? "" : ",") + c;
-    timeline += "\n";
     std::vector<Row> rows;
     UnlockTimes unlocks;
     double longestWait = 0, lastPurchase = 0;
-    long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0, remembered = 0, boostsByFormula = 0;
+    long long looks = 0, nothingAffordable = 0, purchases = 0, calibrations = 0, remembered = 0,
+              boostsByFormula = 0;
     double physicsSeconds = 0;  // game seconds played on real physics
     double played = 0;          // game seconds simulated: less than given when stopped early
     MaterialPlayer player;
-    player.judgeOncePerInstant = o.calibrated;
 
-    // The game's clock follows simulated time from a fixed instant: offline earnings, the bonus
-    // countdown and the save's stamps read it, so one seed gives the same run on any day.
-    const pw::Clock::TimePoint epoch = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
-    auto setClock = [&epoch](double seconds) {
-        pw::Clock::Freeze(epoch + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                      std::chrono::duration<double>(seconds)));
-    };
-    struct Unfreeze {
-        ~Unfreeze() { pw::Clock::Unfreeze(); }
-    } unfreezeAtEnd;
-    setClock(0.0);
-    {
-        // Offline: no backend call may change the run.
-        game::GameSession session;
-        pw::Engine& engine = session.engine();
-        if (!session.Start({game::GameController::GameScene, false}, &result.error)) return result;
-        if (!SaveGameController::GetSaveFile()) {
-            result.error = "the game scene did not load a save";
-            return result;
-        }
-        if (SaveGameController::HasLoadProblem()) {
-            result.error = "the save could not be used: " + SaveGameController::GetLoadProblem();
-            return result;
-        }
-        const float dt = pw::Time::fixedDeltaTime();
-        const double idleCycle = IdleCycle(o);
-        double now = 0, nextRow = 0, nextLook = 0, sessionStart = 0, nextFlush = 3600;
-        double lastProgress = -1;
+    float dt = 0;
+    double now = 0, nextRow = 0, nextLook = 0, sessionStart = 0, nextFlush = 3600;
+    double lastProgress = -1;
+    double rowSeconds = kRowSeconds;
+    // Gems the field brings a second (gem pieces and passive gems; purchases and claims left
+    // out), averaged over about ten minutes: what a gem chance level is judged by.
+    double gemRate = 0, gemsAfterLook = 0, lastLookAt = 0;
+
+    double RealSeconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+    }
+
+    // Once the game scene runs, before the first row.
+    void Begin(game::GameSession& s) {
+        session = &s;
+        dt = pw::Time::fixedDeltaTime();
         unlocks.Note(0);
         // The furnace bonuses are static and the scene computes them when it starts, in the
         // first frame; the row at 0 s comes before it and must not read the last run's.
         game::MaterialFurnanceController::Setup();
         game::GrinderFurnanceController::Setup();
         // A row a minute; a long calibrated run keeps its timeline to kMaxRows rows.
-        const double rowSeconds =
-            o.calibrated && o.gameSeconds > kLongRunSeconds ? o.gameSeconds / kMaxRows : kRowSeconds;
-        auto writeRow = [&](bool online, double income = NAN) {
-            rows.push_back(TakeRow(nextRow, online, income));
-            timeline += RowText(rows.back());
-            nextRow += rowSeconds;
-        };
-        auto flush = [&] {
-            std::string e;
-            WriteText(o.out / "timeline.csv", timeline, e);
-            WriteText(o.out / "unlocks.csv", UnlocksCsv(unlocks), e);
-        };
-        // Gems the field brings a second (gem pieces and passive gems; purchases and claims left
-        // out), averaged over about ten minutes: what a gem chance level is judged by.
-        double gemRate = 0, gemsAfterLook = SaveGameController::GetCurrentGems(), lastLookAt = 0;
-        auto noteGems = [&](double at) {
-            const double span = at - lastLookAt;
-            if (span <= 0) return;
-            const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfterLook);
-            gemRate += (earned / span - gemRate) * std::min(1.0, span / kGemAverageSeconds);
-            lastLookAt = at;
-            SetMeasuredGemDrops(gemRate - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
-        };
-        auto reportProgress = [&] {
-            if (now >= nextFlush) {
-                nextFlush += 3600;
-                flush();
-            }
-            if (progress && (now - lastProgress >= 60.0 || now >= o.gameSeconds)) {
-                lastProgress = now;
-                progress(now, o.gameSeconds, realSeconds());
-            }
-        };
-        // One look at the shop: counted (and whether anything was affordable; calibrated play
-        // starts no overdrive of its own choosing, so that one does not count), the player's
-        // look, the purchases `allow` lets through. `measured`: the field's cash a second (0 when
-        // not known yet), `income`: what the player takes it to pay. Returns the purchases made.
-        auto lookAtShop = [&](double measured, double income, const std::function<bool(const Purchase&)>& allow,
-                              double* waitCost) {
-            ++looks;
-            const std::vector<Purchase> open = OpenPurchases();
-            const double cash = SaveGameController::GetCurrentCash(), gems = SaveGameController::GetCurrentGems();
-            bool affordable = false;
-            for (const Purchase& p : open)
-                affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
-                             (p.currency == Currency::Gems && p.cost <= gems) ||
-                             (p.currency == Currency::Free && !(o.calibrated && p.name == "start overdrive"));
-            if (!affordable) ++nothingAffordable;
-            player.Look(now, measured, income);
-            const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured, allow, waitCost);
-            if (made > 0) {
-                longestWait = std::max(longestWait, now - lastPurchase);
-                lastPurchase = now;
-                purchases += made;
-                unlocks.Note(now);
-            }
-            return made;
-        };
-        if (o.calibrated) {
-            // What the field measured in the last calibration window, and the state it measured.
-            // What the field does depends on the selected material and teeth, their levels
-            // that move blocks (spawn time, fall speed, teeth count, spin), the tooth damage
-            // against the material's health and the bomb chance; cash value, the material value
-            // and the furnaces only scale what each piece pays, which the formulas carry exactly.
-            using FieldKey = std::array<double, 8>;
-            auto fieldKey = [] {
-                using M = game::MaterialCalculations;
-                using G = game::GrinderCalculations;
-                const game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                const double health = M::GetMaterialHealth(r->SelectedMaterialType, game::MaterialSize::Size5);
-                const double share = health > 0 ? std::min(1.0, DamagePerContact() / health) : 1.0;
-                const game::GeneralUpgradeModel gu = r->GeneralUpgradeModel.value_or(game::GeneralUpgradeModel{});
-                return FieldKey{static_cast<double>(r->SelectedMaterialType),
-                                static_cast<double>(r->SelectedTeethType),
-                                static_cast<double>(M::CurrentSpawnTimeLevel()),
-                                static_cast<double>(M::CurrentGravityLevel()),
-                                static_cast<double>(G::CurrentToothCountLevel()),
-                                static_cast<double>(G::SpinLevel()),
-                                share > 0 ? std::round(std::log(share) / std::log(kDamageStepRatio)) : -1e9,
-                                static_cast<double>(gu.IncreaseBombChanceLevel)};
-            };
-            // The estimated pieces a second (the income model without the cash a piece pays).
-            auto fieldEstimate = [] {
-                const double value = game::MaterialCalculations::CashValue();
-                return value > 0 ? EstimatedIncome() / value : 0.0;
-            };
-            struct Calibration {
-                double cash = 0, gemDrops = 0, pieces = 0;  // a second
-                double estimate = 0, fieldEstimate = 0, gemChance = 1;
-                double at = 0, measuredAt = 0;  // taken into use, measured (game seconds)
-                // The selected material and teeth (state()) and the field's state measured.
-                std::array<int, 2> state{-1, -1};
-                FieldKey key{};
-            } cal;
-            // Every steady state measured, by its field: a state seen before (a material
-            // ground again, teeth upgraded back to the same levels, an hour of cash value
-            // purchases) is not measured again.
-            std::map<FieldKey, Calibration> measuredStates;
-            std::map<std::array<int, 2>, Calibration> lastOfSelection;
-            auto state = [] {
-                const game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                return std::array<int, 2>{static_cast<int>(r->SelectedMaterialType),
-                                          static_cast<int>(r->SelectedTeethType)};
-            };
-            bool stopped = false;
-            // The overdrive is started only in a stretch of physics played for it when it is
-            // ready (never in a settling time or a window), which measures how many times the
-            // steady income its thirty seconds pay. Further overdrives are paid by the formulas
-            // at that multiple: the one measured for the selected material and teeth while the
-            // estimated pieces a second are within kCalibrationMove of it, else the last one
-            // measured, for a day.
-            auto overdriveRunning = [] {
-                const game::OverDriveController* od = game::OverDriveController::Instance;
-                return od && od->IsOverDriveRunning();
-            };
-            auto overdriveReady = [] {
-                const game::OverDriveController* od = game::OverDriveController::Instance;
-                return od && od->CanStartOverDrive() && !od->IsOverDriveRunning();
-            };
-            bool overdriveAllowed = false;
-            auto allowed = [&](const Purchase& p, double income) {
-                return (overdriveAllowed || p.name != "start overdrive") && player.Allows(p, income, now);
-            };
-            // One look at the shop; `income` is what the player takes the field to pay.
-            auto look = [&](double income, double* waitCost) {
-                lookAtShop(income, income, [&](const Purchase& p) { return allowed(p, income); }, waitCost);
-            };
-            // Real physics for `seconds`, the player looking at the shop every decision time as
-            // in full play. With `m` set, sums what the field brought: cash earned (whatever was
-            // spent), gems between looks (claims and rewards left out), pieces collected, and
-            // the model's estimate at each look (the state changes as the player buys).
-            struct Measure {
-                double cash = 0, gems = 0, pieces = 0, estimates = 0, fieldEstimates = 0, looks = 0;
-            };
-            auto play = [&](double seconds, Measure* m, bool overdrive = false) {
-                const double until = std::min(now + seconds, o.gameSeconds);
-                overdriveAllowed = overdrive;
-                const game::MaterialController* mc = game::MaterialController::Instance;
-                const double made0 = SaveGameController::GetStatsModel()->TotalMoneyMade;
-                const std::int64_t pieces0 = mc ? mc->pieces.collected : 0;
-                double gemsAfter = SaveGameController::GetCurrentGems();
-                while (now < until - 1e-9) {
-                    if (stop && stop()) {
-                        stopped = true;
-                        break;
-                    }
-                    if (now >= nextLook - 1e-9) {
-                        nextLook = now + o.decisionSeconds;
-                        const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
-                        const double measured = mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
-                        look(measured > 0 ? measured : EstimatedIncome(), nullptr);
-                        gemsAfter = SaveGameController::GetCurrentGems();
-                        if (m) {
-                            m->gems += earned;
-                            m->estimates += EstimatedIncome();
-                            m->fieldEstimates += fieldEstimate();
-                            m->looks += 1;
-                        }
-                    }
-                    if (now >= nextRow - 1e-9) writeRow(true);
-                    session.Frame(dt);
-                    now += dt;
-                    setClock(now);
-                    physicsSeconds += dt;
-                    reportProgress();
-                }
-                if (m) {
-                    m->cash += SaveGameController::GetStatsModel()->TotalMoneyMade - made0;
-                    m->gems += std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
-                    m->pieces += static_cast<double>((mc ? mc->pieces.collected : 0) - pieces0);
-                }
-            };
-            auto calibrate = [&] {
-                const std::array<int, 2> st = state();
-                // A new material or teeth change the field: let it settle before measuring.
-                const bool fieldChanged = st != cal.state;
-                play(fieldChanged ? kSettleNewFieldSeconds : kSettleSeconds, nullptr);
-                while (overdriveRunning() && !stopped && now < o.gameSeconds - 1e-9) play(1.0, nullptr);
-                const FieldKey before = fieldKey();
-                Measure m;
-                const double t0 = now;
-                // A second at a time, the cash earned after each, until the income is steady.
-                const double spawn = static_cast<double>(game::MaterialCalculations::SpawnSpeed());
-                const double shortest = std::min(o.calibrationSeconds, std::max(kMinWindowSeconds, 2.0 * spawn));
-                std::vector<double> earned{0.0};
-                while (!stopped && now - t0 < o.calibrationSeconds - 1e-9 && now < o.gameSeconds - 1e-9) {
-                    play(std::min(1.0, o.calibrationSeconds - (now - t0)), &m);
-                    earned.push_back(m.cash);
-                    const size_t n = earned.size() - 1, half = n / 2;
-                    // Nothing at all in the shortest window: a jammed field, measured as such.
-                    if (now - t0 >= shortest - 1e-9 && m.cash <= 0) break;
-                    if (now - t0 < shortest - 1e-9 || half == 0) continue;
-                    const double first = earned[half] / static_cast<double>(half);
-                    const double second = (earned[n] - earned[half]) / static_cast<double>(n - half);
-                    if (first > 0 && second > 0 && std::abs(first - second) <= kSteadyShare * 0.5 * (first + second))
-                        break;
-                }
-                const double span = now - t0;
-                if (span > 0) {
-                    cal.cash = std::max(0.0, m.cash) / span;
-                    cal.gemDrops = std::max(0.0, m.gems / span - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
-                    cal.pieces = std::max(0.0, m.pieces) / span;
-                }
-                cal.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
-                cal.fieldEstimate = m.looks > 0 ? m.fieldEstimates / m.looks : fieldEstimate();
-                cal.gemChance = game::IncreaseGemChanceCalculations::Effect();
-                cal.at = now;
-                cal.state = state();
-                cal.key = fieldKey();
-                ++calibrations;
-                SetMeasuredGemDrops(cal.gemDrops);
-                // Remembered only when the window measured one state, and something.
-                cal.measuredAt = now;
-                if (cal.key == before && cal.cash > 0) measuredStates[cal.key] = lastOfSelection[cal.state] = cal;
-            };
-            // A state measured before stands in for a new window: its rates, carried to today's
-            // cash a piece and gem chance by the formulas.
-            // Else the last measurement of the selected material and teeth, while the estimated
-            // pieces a second are within kCalibrationMove of it and it is recent enough, as
-            // purchases within one selection are carried.
-            auto recall = [&] {
-                const Calibration* found = nullptr;
-                if (const auto it = measuredStates.find(fieldKey()); it != measuredStates.end()) {
-                    found = &it->second;
-                } else if (const auto last = lastOfSelection.find(state()); last != lastOfSelection.end()) {
-                    const double moved =
-                        last->second.fieldEstimate > 0 ? fieldEstimate() / last->second.fieldEstimate : 0.0;
-                    if (moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove &&
-                        now - last->second.measuredAt < std::clamp(kCalibrationShareOfTime * now,
-                                                                   kCalibrationMinGapSeconds, kCalibrationEverySeconds))
-                        found = &last->second;
-                }
-                if (!found) return false;
-                const bool exact = found->key == fieldKey();
-                cal = *found;
-                // A measurement of this very state is as good as new; one carried over from
-                // other levels counts from when it was taken.
-                cal.at = exact ? now : found->measuredAt;
-                cal.state = state();
-                ++remembered;
-                SetMeasuredGemDrops(cal.gemDrops);
-                return true;
-            };
-            // The measured income carried over to the state now by the model's ratio.
-            auto incomeNow = [&] {
-                const double e = EstimatedIncome();
-                return cal.estimate > 0 && e > 0 ? cal.cash * e / cal.estimate : cal.cash;
-            };
-            struct Boost {
-                double factor = 1, fieldEstimate = 0;  // overdrive income over the steady income
-            } boost;
-            std::map<std::array<int, 2>, Boost> boosts;  // by selected material and teeth
-            Boost lastBoost;
-            double lastBoostAt = -HUGE_VAL;
-            double boostLeft = 0;  // seconds of an overdrive paid by the formulas still to come
-            calibrate();
-            while (!stopped && now < o.gameSeconds - 1e-9) {
-                if (stop && stop()) break;
-                if (overdriveReady()) {
-                    const auto known = boosts.find(state());
-                    const double moved = known != boosts.end() && known->second.fieldEstimate > 0
-                                             ? fieldEstimate() / known->second.fieldEstimate
-                                             : 0.0;
-                    const double steady = incomeNow();
-                    game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                    const bool sameField = moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove;
-                    if ((sameField || now - lastBoostAt < kBoostRecentSeconds) && steady > 0 && r->OverDriveModel) {
-                        boost = sameField ? known->second : lastBoost;
-                        // As the game starts one: the cooldown set, the use counted.
-                        r->OverDriveModel->OverdriveCooldownTime = game::OverDriveController::CurrentCooldownSeconds;
-                        SaveGameController::GetStatsModel()->TotalOverDriveUsed += 1;
-                        boostLeft = game::OverDriveController::RunTime;
-                        ++boostsByFormula;
-                        continue;
-                    }
-                    Measure m;
-                    const double t0 = now;
-                    play(game::OverDriveController::RunTime + 1.0, &m, true);
-                    const double span = now - t0;
-                    // Measured against a steady income of this selection only (not the first
-                    // seconds of a field still filling), and at most the damage multiple: what
-                    // the overdrive grinds beyond it is the waiting pile, which the field would
-                    // have paid anyway.
-                    if (span > 0 && steady > 0 && m.cash > 0 && cal.state == state()) {
-                        lastBoost = boosts[state()] = {std::clamp(m.cash / span / steady, 1.0, kBoostMostFactor),
-                                                       fieldEstimate()};
-                        lastBoostAt = now;
-                    }
-                    continue;
-                }
-                double income = incomeNow();
-                double waitCost = NAN;
-                overdriveAllowed = false;
-                look(income, &waitCost);
-                // The choice can change whenever another purchase becomes affordable (its time to
-                // save up is gone): the formulas stop at the first such price, not only at the
-                // one the player saves for.
-                {
-                    const double cash = SaveGameController::GetCurrentCash();
-                    for (const Purchase& p : OpenPurchases())
-                        if (p.currency == Currency::Cash && p.cost > cash && !(p.cost >= waitCost) &&
-                            allowed(p, income))
-                            waitCost = p.cost;
-                }
-                // A new state, or the next purchase is due within a window: play and measure.
-                income = incomeNow();
-                const double wait = std::isfinite(waitCost) && income > 0
-                                        ? (waitCost - SaveGameController::GetCurrentCash()) / income
-                                        : HUGE_VAL;
-                // Nothing measured (a jammed field) is carried by the formulas for kJamSeconds, in
-                // short steps, so that the player sees it and gives the material up as it would
-                // on physics; then measured again (the jam knock may have freed the field).
-                const bool zero = !(income > 0);
-                if ((zero && now - cal.measuredAt >= kJamSeconds) || (!zero && wait < o.formulaFromWaitSeconds)) {
-                    calibrate();
-                    continue;
-                }
-                // Purchases that change the field (not only what a piece pays) make a new
-                // state once the estimated pieces a second have moved by kCalibrationMove, or
-                // after a while; so does a new material or teeth.
-                const double moved = cal.fieldEstimate > 0 ? fieldEstimate() / cal.fieldEstimate : 1.0;
-                if (state() != cal.state ||
-                    (fieldKey() != cal.key &&
-                     (now - cal.at >= std::clamp(kCalibrationShareOfTime * now, kCalibrationMinGapSeconds,
-                                                 kCalibrationEverySeconds) ||
-                      moved > kCalibrationMove || moved < 1.0 / kCalibrationMove))) {
-                    if (!recall()) calibrate();
-                    continue;
-                }
-                // Advance by the formulas to the next thing that can happen: the purchase saved
-                // for becomes affordable, the gem bonus is ready, a row is due; at most
-                // kMaxFormulaStep, so gems and furnace pieces are looked at often enough.
-                double step = kMaxFormulaStep;
-                if (std::isfinite(waitCost) && income > 0)
-                    step = std::min(step, (waitCost - SaveGameController::GetCurrentCash()) / income);
-                game::SaveFileModel* r = SaveGameController::GetSaveFile();
-                if (r->AdDataModel && r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
-                    step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
-                                              game::AdController::kClaimWindowSeconds + 0.5);
-                if (nextRow > now) step = std::min(step, nextRow - now);
-                step = std::clamp(step, o.decisionSeconds, std::max(o.decisionSeconds, kMaxFormulaStep));
-                if (boostLeft > 0) step = std::min(step, boostLeft);
-                if (zero) step = std::min(step, kZeroStepSeconds);
-                step = std::min(step, o.gameSeconds - now);
-                const double chance = game::IncreaseGemChanceCalculations::Effect();
-                const double boosted = boostLeft > 0 ? step : 0.0;
-                boostLeft = std::max(0.0, boostLeft - step);
-                SaveGameController::AddToCash(income * (step + (boost.factor - 1.0) * boosted));
-                SaveGameController::AddCurrentGems(
-                    (cal.gemDrops * (cal.gemChance > 0 ? chance / cal.gemChance : 1.0) +
-                     game::IncreaseOfflineGemsCalculations::Effect() / 3600.0) *
-                    step);
-                SaveGameController::AdjustElementCollected(SaveGameController::GetSelectedMaterialType(),
-                                                           cal.pieces * step);
-                if (r->AdDataModel)
-                    r->AdDataModel->BonusGemsSecondsRemaining =
-                        std::max(0.f, r->AdDataModel->BonusGemsSecondsRemaining - static_cast<float>(step));
-                // The cooldown counts down only while no overdrive runs.
-                if (r->OverDriveModel)
-                    r->OverDriveModel->OverdriveCooldownTime =
-                        std::max(0.f, r->OverDriveModel->OverdriveCooldownTime - static_cast<float>(step - boosted));
-                r->TotalTimePlayed += static_cast<float>(step);
-                now += step;
-                setClock(now);
-                // The formulas have accounted for this stretch: the game must not take it for
-                // time away on its next frame and pay it a second time.
-                r->LastTimePlayed = std::max(r->LastTimePlayed, game::Now());
-                if (now >= nextRow - 1e-9) writeRow(true, income);
-                reportProgress();
-            }
-        }
-        while (!o.calibrated && now < o.gameSeconds - 1e-9) {
-            if (stop && stop()) break;
-            // Idle: after a minute of play the player leaves until the next visit.
-            if (o.strategy == Strategy::Idle && now - sessionStart >= kOnlineSeconds - 1e-9) {
-                engine.SendApplicationPause(true);  // the game saves as the player leaves
-                const double back = std::min(sessionStart + idleCycle, o.gameSeconds);
-                while (nextRow < back - 1e-9) writeRow(false);  // the row at the return is taken online
-                const double away = back - now;
-                now = back;
-                setClock(now);
-                sessionStart = back;
-                nextLook = now;
-                if (now >= o.gameSeconds - 1e-9) {
-                    if (nextRow <= now + 1e-9) writeRow(false);  // the time ends while away
-                    break;
-                }
-                // Coming back: the record says the player left `away` seconds ago, so the
-                // offline earnings of GeneralUpgradeController pay for that time.
-                if (game::SaveFileModel* s = SaveGameController::GetSaveFile())
-                    s->LastTimePlayed =
-                        game::Now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                          std::chrono::duration<double>(away));
-                engine.SendApplicationPause(false);
-                // What the welcome-back panel pays; nothing while the offline side is not wired.
-                game::GeneralUpgradeController::AddOfflineEarnings();
-            }
-            if (now >= nextLook - 1e-9) {
-                nextLook += o.decisionSeconds;
-                noteGems(now);
-                const double measured = game::MaterialController::Instance
-                                            ? game::MaterialController::Instance->GetAverageEarnings()
-                                            : 0.0;
-                const double income = measured > 0 ? measured : EstimatedIncome();
-                lookAtShop(
-                    measured, income, [&](const Purchase& p) { return player.Allows(p, income, now); }, nullptr);
-                gemsAfterLook = SaveGameController::GetCurrentGems();
-            }
-            if (now >= nextRow - 1e-9) writeRow(true);
-            session.Frame(dt);
-            now += dt;
-            setClock(now);
-            physicsSeconds += dt;
-            reportProgress();
-        }
-        if (nextRow <= now + 1e-9)
-            writeRow(o.strategy != Strategy::Idle || now - sessionStart < kOnlineSeconds);
-        longestWait = std::max(longestWait, now - lastPurchase);
-        flush();
-        session.Stop();  // the game saves as the player leaves
-        engine.scenes().UnloadAll();
-        played = now;
+        rowSeconds = o.calibrated && o.gameSeconds > kLongRunSeconds ? o.gameSeconds / kMaxRows : kRowSeconds;
+        gemsAfterLook = SaveGameController::GetCurrentGems();
+    }
 
-        // The summary.
-        auto& f = result.figures;
-        using K = SummaryFigure::Kind;
-        for (int n : kMilestones) {
-            f.push_back({"time to material element " + std::to_string(n),
-                         UnlockTimes::Nth(unlocks.material, n), K::Seconds});
-            f.push_back({"time to teeth element " + std::to_string(n), UnlockTimes::Nth(unlocks.teeth, n),
-                         K::Seconds});
+    void WriteRow(bool online, double income = NAN) {
+        rows.push_back(TakeRow(nextRow, online, income));
+        timeline += RowText(rows.back());
+        nextRow += rowSeconds;
+    }
+
+    void Flush() const {
+        std::string e;
+        WriteText(o.out / "timeline.csv", timeline, e);
+        WriteText(o.out / "unlocks.csv", UnlocksCsv(unlocks), e);
+    }
+
+    void NoteGems(double at) {
+        const double span = at - lastLookAt;
+        if (span <= 0) return;
+        const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfterLook);
+        gemRate += (earned / span - gemRate) * std::min(1.0, span / kGemAverageSeconds);
+        lastLookAt = at;
+        SetMeasuredGemDrops(gemRate - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
+    }
+
+    void ReportProgress() {
+        if (now >= nextFlush) {
+            nextFlush += 3600;
+            Flush();
         }
-        f.push_back({"longest wait between two purchases", longestWait, K::Seconds});
-        f.push_back({"share of looks with nothing affordable",
-                     looks ? double(nothingAffordable) / looks : 0.0, K::Share});
-        f.push_back({"purchases", static_cast<double>(purchases), K::Count});
-        f.push_back({"material changes by the player", static_cast<double>(player.switches), K::Count});
-        f.push_back({"materials given up as jammed", static_cast<double>(player.jamCount), K::Count});
-        f.push_back({"materials unlocked", static_cast<double>(unlocks.material.size()), K::Count});
-        f.push_back({"teeth unlocked", static_cast<double>(unlocks.teeth.size()), K::Count});
-        // How far the run got and at what pace, for the milestones it did not reach.
-        const double window = std::min(played, 6 * 3600.0);
-        const std::string recent = window >= 3600 ? "last " + FormatGameTime(window) : "whole run";
-        f.push_back({"material elements an hour, " + recent,
-                     UnlockTimes::PerHour(unlocks.material, played, window), K::Amount});
-        f.push_back({"teeth elements an hour, " + recent, UnlockTimes::PerHour(unlocks.teeth, played, window),
-                     K::Amount});
-        const Row last = rows.empty() ? Row{} : rows.back();
-        double lastIncome = 0;
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            if (it->online) {
-                lastIncome = it->cashPerSecond;
+        if (progress && (now - lastProgress >= 60.0 || now >= o.gameSeconds)) {
+            lastProgress = now;
+            progress(now, o.gameSeconds, RealSeconds());
+        }
+    }
+
+    // One frame of real physics, after the row that is due.
+    void PlayFrame() {
+        if (now >= nextRow - 1e-9) WriteRow(true);
+        session->Frame(dt);
+        now += dt;
+        SetGameClock(now);
+        physicsSeconds += dt;
+        ReportProgress();
+    }
+
+    // One look at the shop: counted (and whether anything was affordable; calibrated play
+    // starts no overdrive of its own choosing, so that one does not count), the player's
+    // look, the purchases `allow` lets through. `measured`: the field's cash a second (0 when
+    // not known yet), `income`: what the player takes it to pay. Returns the purchases made.
+    int LookAtShop(double measured, double income, const std::function<bool(const Purchase&)>& allow,
+                   double* waitCost, double* payback = nullptr) {
+        ++looks;
+        const std::vector<Purchase> open = OpenPurchases();
+        const double cash = SaveGameController::GetCurrentCash(), gems = SaveGameController::GetCurrentGems();
+        bool affordable = false;
+        for (const Purchase& p : open)
+            affordable = affordable || (p.currency == Currency::Cash && p.cost <= cash) ||
+                         (p.currency == Currency::Gems && p.cost <= gems) ||
+                         (p.currency == Currency::Free && !(o.calibrated && p.name == "start overdrive"));
+        if (!affordable) ++nothingAffordable;
+        player.Look(now, measured, income);
+        const int made = MakePurchases(o.strategy, kPurchasesPerLook, measured, allow, waitCost, payback);
+        if (made > 0) {
+            longestWait = std::max(longestWait, now - lastPurchase);
+            lastPurchase = now;
+            purchases += made;
+            unlocks.Note(now);
+        }
+        return made;
+    }
+
+    // The last row, the wait still running at the end, and the files written so far.
+    void Finish() {
+        if (nextRow <= now + 1e-9)
+            WriteRow(o.strategy != Strategy::Idle || now - sessionStart < kOnlineSeconds);
+        longestWait = std::max(longestWait, now - lastPurchase);
+        Flush();
+        played = now;
+    }
+};
+
+// Idle: after a minute of play the player leaves until the next visit. False when the time
+// ends while away.
+bool StayAway(RunState& s) {
+    const SimulationOptions& o = s.o;
+    pw::Engine& engine = s.session->engine();
+    engine.SendApplicationPause(true);  // the game saves as the player leaves
+    const double back = std::min(s.sessionStart + IdleCycle(o), o.gameSeconds);
+    while (s.nextRow < back - 1e-9) s.WriteRow(false);  // the row at the return is taken online
+    const double away = back - s.now;
+    s.now = back;
+    SetGameClock(s.now);
+    s.sessionStart = back;
+    s.nextLook = s.now;
+    if (s.now >= o.gameSeconds - 1e-9) {
+        if (s.nextRow <= s.now + 1e-9) s.WriteRow(false);  // the time ends while away
+        return false;
+    }
+    // Coming back: the record says the player left `away` seconds ago, so the offline
+    // earnings of GeneralUpgradeController pay for that time.
+    if (game::SaveFileModel* r = SaveGameController::GetSaveFile())
+        r->LastTimePlayed = game::Now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                              std::chrono::duration<double>(away));
+    engine.SendApplicationPause(false);
+    // What the welcome-back panel pays; nothing while the offline side is not wired.
+    game::GeneralUpgradeController::AddOfflineEarnings();
+    return true;
+}
+
+// Full play: every game second on real physics, a look at the shop every decision time; the
+// idle player away between its visits.
+void PlayOnPhysics(RunState& s) {
+    const SimulationOptions& o = s.o;
+    while (s.now < o.gameSeconds - 1e-9) {
+        if (s.stop && s.stop()) break;
+        if (o.strategy == Strategy::Idle && s.now - s.sessionStart >= kOnlineSeconds - 1e-9 && !StayAway(s))
+            break;
+        if (s.now >= s.nextLook - 1e-9) {
+            s.nextLook += o.decisionSeconds;
+            s.NoteGems(s.now);
+            const double measured = game::MaterialController::Instance
+                                        ? game::MaterialController::Instance->GetAverageEarnings()
+                                        : 0.0;
+            const double income = measured > 0 ? measured : EstimatedIncome();
+            s.LookAtShop(
+                measured, income, [&](const Purchase& p) { return s.player.Allows(p, income, s.now); },
+                nullptr);
+            s.gemsAfterLook = SaveGameController::GetCurrentGems();
+        }
+        s.PlayFrame();
+    }
+}
+
+// Calibrated play: real physics in calibration windows, the formulas at the measured rates
+// between them (see SimulationOptions::calibrated).
+class CalibratedPlay {
+public:
+    explicit CalibratedPlay(RunState& s) : s_(s), o_(s.o) {}
+
+    void Run() {
+        Calibrate();
+        while (!stopped_ && s_.now < o_.gameSeconds - 1e-9) {
+            if (s_.stop && s_.stop()) break;
+            if (OverdriveReady()) {
+                Overdrive();
+                continue;
+            }
+            double income = IncomeNow();
+            const double waitCost = NextPrice(income);
+            // A new state, or the next purchase is due within a window: play and measure.
+            income = IncomeNow();
+            const double wait = std::isfinite(waitCost) && income > 0
+                                    ? (waitCost - SaveGameController::GetCurrentCash()) / income
+                                    : HUGE_VAL;
+            // Nothing measured (a jammed field) is carried by the formulas for kJamSeconds, in
+            // short steps, so that the player sees it and gives the material up as it would
+            // on physics; then measured again (the jam knock may have freed the field).
+            const bool zero = !(income > 0);
+            if ((zero && s_.now - cal_.measuredAt >= kJamSeconds) ||
+                (!zero && wait < o_.formulaFromWaitSeconds)) {
+                Calibrate();
+                continue;
+            }
+            if (FieldChanged()) {
+                if (!Recall()) Calibrate();
+                continue;
+            }
+            Advance(income, waitCost, zero);
+        }
+    }
+
+private:
+    // What the field measured in the last calibration window, and the state it measured.
+    // What the field does depends on the selected material and teeth, their levels
+    // that move blocks (spawn time, fall speed, teeth count, spin), the tooth damage
+    // against the material's health and the bomb chance; cash value, the material value
+    // and the furnaces only scale what each piece pays, which the formulas carry exactly.
+    using FieldKey = std::array<double, 8>;
+    static FieldKey FieldKeyNow() {
+        using M = game::MaterialCalculations;
+        using G = game::GrinderCalculations;
+        const game::SaveFileModel* r = SaveGameController::GetSaveFile();
+        const double health = M::GetMaterialHealth(r->SelectedMaterialType, game::MaterialSize::Size5);
+        const double share = health > 0 ? std::min(1.0, DamagePerContact() / health) : 1.0;
+        const game::GeneralUpgradeModel gu = r->GeneralUpgradeModel.value_or(game::GeneralUpgradeModel{});
+        return FieldKey{static_cast<double>(r->SelectedMaterialType),
+                        static_cast<double>(r->SelectedTeethType),
+                        static_cast<double>(M::CurrentSpawnTimeLevel()),
+                        static_cast<double>(M::CurrentGravityLevel()),
+                        static_cast<double>(G::CurrentToothCountLevel()),
+                        static_cast<double>(G::SpinLevel()),
+                        share > 0 ? std::round(std::log(share) / std::log(kDamageStepRatio)) : -1e9,
+                        static_cast<double>(gu.IncreaseBombChanceLevel)};
+    }
+    // The estimated pieces a second (the income model without the cash a piece pays).
+    static double FieldEstimate() {
+        const double value = game::MaterialCalculations::CashValue();
+        return value > 0 ? EstimatedIncome() / value : 0.0;
+    }
+    // The selected material and teeth.
+    static std::array<int, 2> State() {
+        const game::SaveFileModel* r = SaveGameController::GetSaveFile();
+        return std::array<int, 2>{static_cast<int>(r->SelectedMaterialType),
+                                  static_cast<int>(r->SelectedTeethType)};
+    }
+    static bool OverdriveRunning() {
+        const game::OverDriveController* od = game::OverDriveController::Instance;
+        return od && od->IsOverDriveRunning();
+    }
+    static bool OverdriveReady() {
+        const game::OverDriveController* od = game::OverDriveController::Instance;
+        return od && od->CanStartOverDrive() && !od->IsOverDriveRunning();
+    }
+    // How long a measurement stays recent: a tenth of the time played, at least a minute, at
+    // most six game hours.
+    double RecentSeconds() const {
+        return std::clamp(kCalibrationShareOfTime * s_.now, kCalibrationMinGapSeconds,
+                          kCalibrationEverySeconds);
+    }
+
+    bool Allowed(const Purchase& p, double income) const {
+        return (overdriveAllowed_ || p.name != "start overdrive") && s_.player.Allows(p, income, s_.now);
+    }
+    // One look at the shop; `income` is what the player takes the field to pay.
+    void Look(double income, double* waitCost, double* payback = nullptr) {
+        s_.LookAtShop(
+            income, income, [&](const Purchase& p) { return Allowed(p, income); }, waitCost, payback);
+    }
+
+    // Real physics for `seconds`, the player looking at the shop every decision time as
+    // in full play. With `m` set, sums what the field brought: cash earned (whatever was
+    // spent), gems between looks (claims and rewards left out), pieces collected, and
+    // the model's estimate at each look (the state changes as the player buys).
+    struct Measure {
+        double cash = 0, gems = 0, pieces = 0, estimates = 0, fieldEstimates = 0, looks = 0;
+    };
+    void Play(double seconds, Measure* m, bool overdrive = false) {
+        const double until = std::min(s_.now + seconds, o_.gameSeconds);
+        overdriveAllowed_ = overdrive;
+        const game::MaterialController* mc = game::MaterialController::Instance;
+        const double made0 = SaveGameController::GetStatsModel()->TotalMoneyMade;
+        const std::int64_t pieces0 = mc ? mc->pieces.collected : 0;
+        double gemsAfter = SaveGameController::GetCurrentGems();
+        while (s_.now < until - 1e-9) {
+            if (s_.stop && s_.stop()) {
+                stopped_ = true;
                 break;
             }
-        // The same figures for every run, so that --jobs can set them side by side.
-        for (int n : {20, 54}) {
-            f.push_back({"material element " + std::to_string(n) + ", reached or at the final income",
-                         UnlockTimes::AtFinalIncome(unlocks.material, n, true, played, lastIncome), K::Seconds});
-            f.push_back({"teeth element " + std::to_string(n) + ", reached or at the final income",
-                         UnlockTimes::AtFinalIncome(unlocks.teeth, n, false, played, lastIncome), K::Seconds});
+            if (s_.now >= s_.nextLook - 1e-9) {
+                s_.nextLook = s_.now + o_.decisionSeconds;
+                const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
+                const double measured = mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
+                Look(measured > 0 ? measured : EstimatedIncome(), nullptr);
+                gemsAfter = SaveGameController::GetCurrentGems();
+                if (m) {
+                    m->gems += earned;
+                    m->estimates += EstimatedIncome();
+                    m->fieldEstimates += FieldEstimate();
+                    m->looks += 1;
+                }
+            }
+            s_.PlayFrame();
         }
-        f.push_back({"cash at the end", last.cash, K::Amount});
-        f.push_back({"cash per second at the end", lastIncome, K::Amount});
-        f.push_back({"gems at the end", last.gems, K::Amount});
-        f.push_back({"game time simulated", played, K::Seconds});
-        f.push_back({"game time on real physics", physicsSeconds, K::Seconds});
-        f.push_back({"calibrations", static_cast<double>(calibrations), K::Count});
-        f.push_back({"states taken from an earlier calibration", static_cast<double>(remembered), K::Count});
-        f.push_back({"overdrives paid by the formulas", static_cast<double>(boostsByFormula), K::Count});
+        if (m) {
+            m->cash += SaveGameController::GetStatsModel()->TotalMoneyMade - made0;
+            m->gems += std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
+            m->pieces += static_cast<double>((mc ? mc->pieces.collected : 0) - pieces0);
+        }
     }
-    pw::AudioSystem::Shutdown();
-    result.realSeconds = realSeconds();
 
+    // A calibration window: the field settles, then is measured a second at a time until its
+    // income is steady.
+    void Calibrate() {
+        const std::array<int, 2> st = State();
+        // A new material or teeth change the field: let it settle before measuring.
+        const bool fieldChanged = st != cal_.state;
+        Play(fieldChanged ? kSettleNewFieldSeconds : kSettleSeconds, nullptr);
+        while (OverdriveRunning() && !stopped_ && s_.now < o_.gameSeconds - 1e-9) Play(1.0, nullptr);
+        const FieldKey before = FieldKeyNow();
+        Measure m;
+        const double t0 = s_.now;
+        // A second at a time, the cash earned after each, until the income is steady.
+        const double spawn = static_cast<double>(game::MaterialCalculations::SpawnSpeed());
+        const double shortest = std::min(o_.calibrationSeconds, std::max(kMinWindowSeconds, 2.0 * spawn));
+        std::vector<double> earned{0.0};
+        while (!stopped_ && s_.now - t0 < o_.calibrationSeconds - 1e-9 && s_.now < o_.gameSeconds - 1e-9) {
+            Play(std::min(1.0, o_.calibrationSeconds - (s_.now - t0)), &m);
+            earned.push_back(m.cash);
+            const size_t n = earned.size() - 1, half = n / 2;
+            // Nothing at all in the shortest window: a jammed field, measured as such.
+            if (s_.now - t0 >= shortest - 1e-9 && m.cash <= 0) break;
+            if (s_.now - t0 < shortest - 1e-9 || half == 0) continue;
+            const double first = earned[half] / static_cast<double>(half);
+            const double second = (earned[n] - earned[half]) / static_cast<double>(n - half);
+            if (first > 0 && second > 0 && std::abs(first - second) <= kSteadyShare * 0.5 * (first + second))
+                break;
+        }
+        const double span = s_.now - t0;
+        if (span > 0) {
+            cal_.cash = std::max(0.0, m.cash) / span;
+            cal_.gemDrops =
+                std::max(0.0, m.gems / span - game::IncreaseOfflineGemsCalculations::Effect() / 3600.0);
+            cal_.pieces = std::max(0.0, m.pieces) / span;
+        }
+        cal_.estimate = m.looks > 0 ? m.estimates / m.looks : EstimatedIncome();
+        cal_.fieldEstimate = m.looks > 0 ? m.fieldEstimates / m.looks : FieldEstimate();
+        cal_.gemChance = game::IncreaseGemChanceCalculations::Effect();
+        cal_.at = s_.now;
+        cal_.state = State();
+        cal_.key = FieldKeyNow();
+        ++s_.calibrations;
+        SetMeasuredGemDrops(cal_.gemDrops);
+        // Remembered only when the window measured one state, and something.
+        cal_.measuredAt = s_.now;
+        if (cal_.key == before && cal_.cash > 0)
+            measuredStates_[cal_.key] = lastOfSelection_[cal_.state] = cal_;
+    }
+
+    // A state measured before stands in for a new window: its rates, carried to today's
+    // cash a piece and gem chance by the formulas.
+    // Else the last measurement of the selected material and teeth, while the estimated
+    // pieces a second are within kCalibrationMove of it and it is recent enough, as
+    // purchases within one selection are carried.
+    bool Recall() {
+        const Calibration* found = nullptr;
+        if (const auto it = measuredStates_.find(FieldKeyNow()); it != measuredStates_.end()) {
+            found = &it->second;
+        } else if (const auto last = lastOfSelection_.find(State()); last != lastOfSelection_.end()) {
+            const double moved =
+                last->second.fieldEstimate > 0 ? FieldEstimate() / last->second.fieldEstimate : 0.0;
+            if (moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove &&
+                s_.now - last->second.measuredAt < RecentSeconds())
+                found = &last->second;
+        }
+        if (!found) return false;
+        const bool exact = found->key == FieldKeyNow();
+        cal_ = *found;
+        // A measurement of this very state is as good as new; one carried over from
+        // other levels counts from when it was taken.
+        cal_.at = exact ? s_.now : found->measuredAt;
+        cal_.state = State();
+        ++s_.remembered;
+        SetMeasuredGemDrops(cal_.gemDrops);
+        return true;
+    }
+
+    // The measured income carried over to the state now by the model's ratio.
+    double IncomeNow() const {
+        const double e = EstimatedIncome();
+        return cal_.estimate > 0 && e > 0 ? cal_.cash * e / cal_.estimate : cal_.cash;
+    }
+
+    // The overdrive is started only in a stretch of physics played for it when it is
+    // ready (never in a settling time or a window), which measures how many times the
+    // steady income its thirty seconds pay. Further overdrives are paid by the formulas
+    // at that multiple: the one measured for the selected material and teeth while the
+    // estimated pieces a second are within kCalibrationMove of it, else the last one
+    // measured, for a day.
+    void Overdrive() {
+        const auto known = boosts_.find(State());
+        const double moved = known != boosts_.end() && known->second.fieldEstimate > 0
+                                 ? FieldEstimate() / known->second.fieldEstimate
+                                 : 0.0;
+        const double steady = IncomeNow();
+        game::SaveFileModel* r = SaveGameController::GetSaveFile();
+        const bool sameField = moved <= kCalibrationMove && moved >= 1.0 / kCalibrationMove;
+        if ((sameField || s_.now - lastBoostAt_ < kBoostRecentSeconds) && steady > 0 && r->OverDriveModel) {
+            boost_ = sameField ? known->second : lastBoost_;
+            // As the game starts one: the cooldown set, the use counted.
+            r->OverDriveModel->OverdriveCooldownTime = game::OverDriveController::CurrentCooldownSeconds;
+            SaveGameController::GetStatsModel()->TotalOverDriveUsed += 1;
+            boostLeft_ = game::OverDriveController::RunTime;
+            ++s_.boostsByFormula;
+            return;
+        }
+        Measure m;
+        const double t0 = s_.now;
+        Play(game::OverDriveController::RunTime + 1.0, &m, true);
+        const double span = s_.now - t0;
+        // Measured against a steady income of this selection only (not the first
+        // seconds of a field still filling), and at most the damage multiple: what
+        // the overdrive grinds beyond it is the waiting pile, which the field would
+        // have paid anyway.
+        if (span > 0 && steady > 0 && m.cash > 0 && cal_.state == State()) {
+            lastBoost_ = boosts_[State()] = {std::clamp(m.cash / span / steady, 1.0, kBoostMostFactor),
+                                             FieldEstimate()};
+            lastBoostAt_ = s_.now;
+        }
+    }
+
+    // A look at the shop, then the price the formulas must stop at (NaN: none).
+    double NextPrice(double income) {
+        double waitCost = NAN;
+        payback_ = NAN;
+        overdriveAllowed_ = false;
+        Look(income, &waitCost, &payback_);
+        // The choice can change whenever another purchase becomes affordable (its time to
+        // save up is gone): the formulas stop at the first such price, not only at the
+        // one the player saves for.
+        const double cash = SaveGameController::GetCurrentCash();
+        for (const Purchase& p : OpenPurchases())
+            if (p.currency == Currency::Cash && p.cost > cash && !(p.cost >= waitCost) && Allowed(p, income))
+                waitCost = p.cost;
+        return waitCost;
+    }
+
+    // Purchases that change the field (not only what a piece pays) make a new
+    // state once the estimated pieces a second have moved by kCalibrationMove, or
+    // after a while; so does a new material or teeth.
+    bool FieldChanged() const {
+        const double moved = cal_.fieldEstimate > 0 ? FieldEstimate() / cal_.fieldEstimate : 1.0;
+        return State() != cal_.state ||
+               (FieldKeyNow() != cal_.key && (s_.now - cal_.at >= RecentSeconds() ||
+                                              moved > kCalibrationMove || moved < 1.0 / kCalibrationMove));
+    }
+
+    // Advance by the formulas to the next thing that can happen: the purchase saved
+    // for becomes affordable, the gem bonus is ready, a row is due; at most
+    // kMaxFormulaStep, so gems and furnace pieces are looked at often enough.
+    void Advance(double income, double waitCost, bool zero) {
+        double step = kMaxFormulaStep;
+        if (std::isfinite(waitCost) && income > 0)
+            step = std::min(step, (waitCost - SaveGameController::GetCurrentCash()) / income);
+        game::SaveFileModel* r = SaveGameController::GetSaveFile();
+        if (r->AdDataModel &&
+            r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
+            step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
+                                      game::AdController::kClaimWindowSeconds + 0.5);
+        if (s_.nextRow > s_.now) step = std::min(step, s_.nextRow - s_.now);
+        // The player looks at the shop again after the decision time, or later while what
+        // it buys takes long to pay back: late in the game levels cost a fraction of a
+        // second's income and pay back over hours, and a player buys them with the
+        // panels' Max every little while rather than each second (the share lost to the
+        // wait is at most kLookShareOfPayback of what they add).
+        const double next =
+            std::isfinite(payback_) && payback_ > 0
+                ? std::max(o_.decisionSeconds, std::min({kMaxLookSeconds, kLookShareOfPayback * payback_,
+                                                         kLookShareOfTime * s_.now}))
+                : o_.decisionSeconds;
+        step = std::clamp(step, next, std::max(next, kMaxFormulaStep));
+        if (boostLeft_ > 0) step = std::min(step, boostLeft_);
+        if (zero) step = std::min(step, kZeroStepSeconds);
+        step = std::min(step, o_.gameSeconds - s_.now);
+        const double chance = game::IncreaseGemChanceCalculations::Effect();
+        const double boosted = boostLeft_ > 0 ? step : 0.0;
+        boostLeft_ = std::max(0.0, boostLeft_ - step);
+        SaveGameController::AddToCash(income * (step + (boost_.factor - 1.0) * boosted));
+        SaveGameController::AddCurrentGems(
+            (cal_.gemDrops * (cal_.gemChance > 0 ? chance / cal_.gemChance : 1.0) +
+             game::IncreaseOfflineGemsCalculations::Effect() / 3600.0) *
+            step);
+        SaveGameController::AdjustElementCollected(SaveGameController::GetSelectedMaterialType(),
+                                                   cal_.pieces * step);
+        if (r->AdDataModel)
+            r->AdDataModel->BonusGemsSecondsRemaining =
+                std::max(0.f, r->AdDataModel->BonusGemsSecondsRemaining - static_cast<float>(step));
+        // The cooldown counts down only while no overdrive runs.
+        if (r->OverDriveModel)
+            r->OverDriveModel->OverdriveCooldownTime =
+                std::max(0.f, r->OverDriveModel->OverdriveCooldownTime - static_cast<float>(step - boosted));
+        r->TotalTimePlayed += static_cast<float>(step);
+        s_.now += step;
+        SetGameClock(s_.now);
+        // The formulas have accounted for this stretch: the game must not take it for
+        // time away on its next frame and pay it a second time.
+        r->LastTimePlayed = std::max(r->LastTimePlayed, game::Now());
+        if (s_.now >= s_.nextRow - 1e-9) s_.WriteRow(true, income);
+        s_.ReportProgress();
+    }
+
+    struct Calibration {
+        double cash = 0, gemDrops = 0, pieces = 0;  // a second
+        double estimate = 0, fieldEstimate = 0, gemChance = 1;
+        double at = 0, measuredAt = 0;  // taken into use, measured (game seconds)
+        // The selected material and teeth (State()) and the field's state measured.
+        std::array<int, 2> state{-1, -1};
+        FieldKey key{};
+    };
+    struct Boost {
+        double factor = 1, fieldEstimate = 0;  // overdrive income over the steady income
+    };
+
+    RunState& s_;
+    const SimulationOptions& o_;
+    Calibration cal_;
+    // Every steady state measured, by its field: a state seen before (a material
+    // ground again, teeth upgraded back to the same levels, an hour of cash value
+    // purchases) is not measured again.
+    std::map<FieldKey, Calibration> measuredStates_;
+    std::map<std::array<int, 2>, Calibration> lastOfSelection_;
+    bool stopped_ = false;
+    bool overdriveAllowed_ = false;
+    Boost boost_;
+    std::map<std::array<int, 2>, Boost> boosts_;  // by selected material and teeth
+    Boost lastBoost_;
+    double lastBoostAt_ = -HUGE_VAL;
+    double boostLeft_ = 0;  // seconds of an overdrive paid by the formulas still to come
+    double payback_ = NAN;  // the payback time of the purchase the last look stopped at (NaN: none)
+};
+
+// The figures of summary.txt and summary.json.
+std::vector<SummaryFigure> SummaryFigures(const RunState& s) {
+    std::vector<SummaryFigure> f;
+    using K = SummaryFigure::Kind;
+    const UnlockTimes& unlocks = s.unlocks;
+    const double played = s.played;
+    for (int n : kMilestones) {
+        f.push_back({"time to material element " + std::to_string(n), UnlockTimes::Nth(unlocks.material, n),
+                     K::Seconds});
+        f.push_back(
+            {"time to teeth element " + std::to_string(n), UnlockTimes::Nth(unlocks.teeth, n), K::Seconds});
+    }
+    f.push_back({"longest wait between two purchases", s.longestWait, K::Seconds});
+    f.push_back({"share of looks with nothing affordable",
+                 s.looks ? double(s.nothingAffordable) / s.looks : 0.0, K::Share});
+    f.push_back({"purchases", static_cast<double>(s.purchases), K::Count});
+    f.push_back({"material changes by the player", static_cast<double>(s.player.switches), K::Count});
+    f.push_back({"materials given up as jammed", static_cast<double>(s.player.jamCount), K::Count});
+    f.push_back({"materials unlocked", static_cast<double>(unlocks.material.size()), K::Count});
+    f.push_back({"teeth unlocked", static_cast<double>(unlocks.teeth.size()), K::Count});
+    // How far the run got and at what pace, for the milestones it did not reach.
+    const double window = std::min(played, 6 * 3600.0);
+    const std::string recent = window >= 3600 ? "last " + FormatGameTime(window) : "whole run";
+    f.push_back({"material elements an hour, " + recent,
+                 UnlockTimes::PerHour(unlocks.material, played, window), K::Amount});
+    f.push_back({"teeth elements an hour, " + recent, UnlockTimes::PerHour(unlocks.teeth, played, window),
+                 K::Amount});
+    const Row last = s.rows.empty() ? Row{} : s.rows.back();
+    double lastIncome = 0;
+    for (auto it = s.rows.rbegin(); it != s.rows.rend(); ++it)
+        if (it->online) {
+            lastIncome = it->cashPerSecond;
+            break;
+        }
+    // The same figures for every run, so that --jobs can set them side by side.
+    for (int n : {20, 54}) {
+        f.push_back({"material element " + std::to_string(n) + ", reached or at the final income",
+                     UnlockTimes::AtFinalIncome(unlocks.material, n, true, played, lastIncome), K::Seconds});
+        f.push_back({"teeth element " + std::to_string(n) + ", reached or at the final income",
+                     UnlockTimes::AtFinalIncome(unlocks.teeth, n, false, played, lastIncome), K::Seconds});
+    }
+    f.push_back({"cash at the end", last.cash, K::Amount});
+    f.push_back({"cash per second at the end", lastIncome, K::Amount});
+    f.push_back({"gems at the end", last.gems, K::Amount});
+    f.push_back({"game time simulated", played, K::Seconds});
+    f.push_back({"game time on real physics", s.physicsSeconds, K::Seconds});
+    f.push_back({"calibrations", static_cast<double>(s.calibrations), K::Count});
+    f.push_back({"states taken from an earlier calibration", static_cast<double>(s.remembered), K::Count});
+    f.push_back({"overdrives paid by the formulas", static_cast<double>(s.boostsByFormula), K::Count});
+    return f;
+}
+
+// summary.txt, summary.json, run.txt, stages.txt and the charts. False, with `error` set,
+// when one cannot be written.
+bool WriteResults(const RunState& s, const SimulationResult& result, std::string& error) {
+    const SimulationOptions& o = s.o;
     char captionBuf[160];
     std::snprintf(captionBuf, sizeof captionBuf, "%s, seed %llu", StrategyName(o.strategy),
                   static_cast<unsigned long long>(o.seed));
@@ -1258,7 +1378,6 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
     if (o.strategy == Strategy::Idle)
         heading += ", a minute of play every " + Num(IdleCycle(o) / 3600.0) + " h";
     if (!o.fromDataDir.empty()) heading += ", from the save in " + o.fromDataDir.string();
-    std::string error;
     nlohmann::json figures = nlohmann::json::array();
     for (const SummaryFigure& fig : result.figures) {
         nlohmann::json j = {{"name", fig.name}, {"kind", KindName(fig.kind)}};
@@ -1269,12 +1388,42 @@ SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& pro
         {"strategy", StrategyName(o.strategy)}, {"seed", o.seed}, {"figures", figures}};
     char run[200];
     std::snprintf(run, sizeof run, "real time: %.1f s\nspeed: %.0f simulated seconds per real second\n",
-                  result.realSeconds, played / std::max(result.realSeconds, 1e-9));
-    if (!WriteText(o.out / "summary.txt", SummaryText(heading, result.figures), error) ||
-        !WriteText(o.out / "summary.json", summary.dump(2) + "\n", error) ||
-        !WriteText(o.out / "run.txt", run, error) ||
-        !WriteText(o.out / "stages.txt", StagesText(rows), error) ||
-        !WriteCharts(o.out, rows, unlocks, o.gameSeconds, caption, error)) {
+                  result.realSeconds, s.played / std::max(result.realSeconds, 1e-9));
+    return WriteText(o.out / "summary.txt", SummaryText(heading, result.figures), error) &&
+           WriteText(o.out / "summary.json", summary.dump(2) + "\n", error) &&
+           WriteText(o.out / "run.txt", run, error) &&
+           WriteText(o.out / "stages.txt", StagesText(s.rows), error) &&
+           WriteCharts(o.out, s.rows, s.unlocks, o.gameSeconds, caption, error);
+}
+
+}  // namespace
+
+SimulationResult RunSimulation(const SimulationOptions& o, const ProgressFn& progress,
+                               const std::function<bool()>& stop) {
+    SimulationResult result;
+    RunState state(o, progress, stop);
+    if (!PrepareRun(o, result.error)) return result;
+    struct Unfreeze {
+        ~Unfreeze() { pw::Clock::Unfreeze(); }
+    } unfreezeAtEnd;
+    SetGameClock(0.0);
+    {
+        game::GameSession session;
+        if (!StartGame(session, result.error)) return result;
+        state.Begin(session);
+        if (o.calibrated)
+            CalibratedPlay(state).Run();
+        else
+            PlayOnPhysics(state);
+        state.Finish();
+        session.Stop();  // the game saves as the player leaves
+        session.engine().scenes().UnloadAll();
+    }
+    result.figures = SummaryFigures(state);
+    pw::AudioSystem::Shutdown();
+    result.realSeconds = state.RealSeconds();
+    std::string error;
+    if (!WriteResults(state, result, error)) {
         result.error = "cannot write the results into " + o.out.string() + ": " + error;
         return result;
     }

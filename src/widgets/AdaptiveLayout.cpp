@@ -83,8 +83,8 @@ void HeaderRow::Apply() {
     auto* rt = gameObject().GetComponent<pw::RectTransform>();
     if (!rt) return;
     const float width = rt->GetFrame().local.w;
-    const float side =
-        std::clamp((width - 2.f * (margin + gap) - minMiddleWidth) * 0.5f, std::min(minSideWidth, sideWidth), sideWidth);
+    const float side = std::clamp((width - 2.f * (margin + gap) - minMiddleWidth) * 0.5f,
+                                  std::min(minSideWidth, sideWidth), sideWidth);
     middle_ = std::max(0.f, width - 2.f * (margin + side + gap));
     if (left) left->sizeDelta.x = side;
     if (right) right->sizeDelta.x = side;

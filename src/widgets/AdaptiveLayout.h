@@ -20,8 +20,8 @@ namespace game {
 
 class NarrowPlacement : public pw::Component {
 public:
-    float minWidth = 0.f;              // parent widths below this use narrowPosition
-    pw::Vec2 widePosition{0.f, 0.f};   // anchoredPosition at the reference layout
+    float minWidth = 0.f;             // parent widths below this use narrowPosition
+    pw::Vec2 widePosition{0.f, 0.f};  // anchoredPosition at the reference layout
     pw::Vec2 narrowPosition{0.f, 0.f};
 
     void Update() override;
@@ -50,7 +50,7 @@ public:
     float scale() const { return scale_; }
 
 private:
-    pw::Vec2 design_{0.f, 0.f};  // sizeDelta as built
+    pw::Vec2 design_{0.f, 0.f};   // sizeDelta as built
     pw::Vec2 written_{0.f, 0.f};  // sizeDelta as last set here
     bool measured_ = false;
     float scale_ = 1.f;

@@ -2,14 +2,14 @@
 
 #include "widgets/AffordabilityMark.h"
 
-#include "widgets/InterfaceStyle.h"
-#include "widgets/ShortfallFeedback.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/ShortfallFeedback.h"
 
 namespace game::widgets {
 

@@ -1,7 +1,5 @@
 #include "widgets/ShortfallFeedback.h"
 
-#include "widgets/InterfaceStyle.h"
-#include "widgets/InterfaceWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
@@ -10,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "widgets/InterfaceStyle.h"
+#include "widgets/InterfaceWidgets.h"
 
 namespace game {
 

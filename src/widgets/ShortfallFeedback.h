@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/Nudge.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
+#include "widgets/Nudge.h"
 
 namespace pw {
 class Button;
@@ -49,7 +49,7 @@ private:
     float left_ = 0.f;     // seconds the cover still shows
     float elapsed_ = 0.f;  // since the tap
     SideShake shake_;
-    bool tintSaved_ = false;           // the dimmed button's tint, lifted while the cover shows
+    bool tintSaved_ = false;  // the dimmed button's tint, lifted while the cover shows
     pw::Color savedTint_;
 };
 

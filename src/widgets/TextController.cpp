@@ -15,8 +15,8 @@
 #include "balance/NumberCache.h"
 #include "persistence/AdDataModel.h"
 #include "persistence/SaveGameController.h"
-#include "playfield/MaterialController.h"
 #include "playfield/GameController.h"
+#include "playfield/MaterialController.h"
 
 namespace game {
 

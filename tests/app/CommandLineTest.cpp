@@ -16,9 +16,9 @@ bool Parse(std::vector<const char*> args, app::Options& o, std::string& err) {
 TEST(CommandLineTest, ReadsEveryOption) {
     app::Options o;
     std::string err;
-    ASSERT_TRUE(Parse({"--headless", "--seconds", "130", "--data-dir", "/tmp/d", "--screenshot", "a.png", "--script",
-                       "s.txt", "--frames", "10", "--seed", "7", "--size", "600x1000", "--scene", "Sandbox",
-                       "--print-save"},
+    ASSERT_TRUE(Parse({"--headless", "--seconds", "130", "--data-dir", "/tmp/d", "--screenshot", "a.png",
+                       "--script", "s.txt", "--frames", "10", "--seed", "7", "--size", "600x1000", "--scene",
+                       "Sandbox", "--print-save"},
                       o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -44,8 +44,8 @@ TEST(CommandLineTest, TheClockOffsetBecomesASetting) {
 
 TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--frames", "1.5"},
-        {"--size", "540"}, {"--size", "10x10"}, {"--what"}, {"--clock-offset", "later"},
+        {"--seconds"},     {"--seconds", "soon"}, {"--seconds", "-1"}, {"--frames", "1.5"},
+        {"--size", "540"}, {"--size", "10x10"},   {"--what"},          {"--clock-offset", "later"},
     };
     for (const auto& args : bad) {
         app::Options o;
@@ -58,22 +58,24 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
 TEST(ScriptTest, ParsesEveryCommand) {
     std::vector<app::ScriptCommand> cmds;
     std::string err;
-    ASSERT_TRUE(app::ParseScript("# comment\n"
-                                 "wait 2.5\n"
-                                 "tap 270 480  # centre\n"
-                                 "tapworld 0 -3\n"
-                                 "hold 10 20 1.5\n"
-                                 "tap MaterialButton\n"
-                                 "hold BuyCashValue 2\n"
-                                 "key escape\n"
-                                 "\n"
-                                 "screenshot out/a.png\n"
-                                 "locate GrinderButton\n"
-                                 "quit\n",
-                                 cmds, err))
+    ASSERT_TRUE(
+        app::ParseScript("# comment\n"
+                         "wait 2.5\n"
+                         "tap 270 480  # centre\n"
+                         "tapworld 0 -3\n"
+                         "hold 10 20 1.5\n"
+                         "tap MaterialButton\n"
+                         "hold BuyCashValue 2\n"
+                         "key escape\n"
+                         "\n"
+                         "screenshot out/a.png\n"
+                         "locate GrinderButton\n"
+                         "quit\n",
+                         cmds, err))
         << err;
     using K = app::ScriptCommand::Kind;
-    const std::vector<K> kinds = {K::Wait, K::Tap, K::TapWorld, K::Hold, K::TapName, K::HoldName, K::Key, K::Screenshot, K::Locate, K::Quit};
+    const std::vector<K> kinds = {K::Wait,     K::Tap, K::TapWorld,   K::Hold,   K::TapName,
+                                  K::HoldName, K::Key, K::Screenshot, K::Locate, K::Quit};
     ASSERT_EQ(cmds.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
     EXPECT_FLOAT_EQ(cmds[0].seconds, 2.5f);
@@ -87,8 +89,8 @@ TEST(ScriptTest, ParsesEveryCommand) {
 
 TEST(ScriptTest, ReportsTheLineOfAnError) {
     const std::vector<std::pair<const char*, const char*>> bad = {
-        {"wait\n", "line 1"}, {"wait 1\ntap 3\n", "line 2"}, {"jump 1 2\n", "line 1"},
-        {"key space\n", "line 1"}, {"hold 1 2\n", "line 1"}, {"quit now\n", "line 1"},
+        {"wait\n", "line 1"},      {"wait 1\ntap 3\n", "line 2"}, {"jump 1 2\n", "line 1"},
+        {"key space\n", "line 1"}, {"hold 1 2\n", "line 1"},      {"quit now\n", "line 1"},
         {"key f.2\n", "line 1"},  // a number to a float reader, no function key (once a throw)
     };
     for (auto [text, where] : bad) {

@@ -105,7 +105,8 @@ TEST_F(GameProcess, StopSignalsQuitAsAPlayerDoesAndSaveThePlayTime) {
 TEST_F(GameProcess, AClosedOutputNeitherKillsTheGameNorSkipsTheDepartureSave) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // the game keeps only the write end
-    const pid_t pid = StartGame({"--headless", "--seconds", "1000000", "--data-dir", data_}, "", std::nullopt, fds[1]);
+    const pid_t pid =
+        StartGame({"--headless", "--seconds", "1000000", "--data-dir", data_}, "", std::nullopt, fds[1]);
     close(fds[1]);
     close(fds[0]);  // every write to the output now fails with a broken pipe
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -126,7 +127,8 @@ TEST_F(GameProcess, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
 
     // A save is larger than 4 KiB: every write of this run fails, the autosave's and the quit's.
     const std::string limited = (dir_ / "limited.log").string();
-    status = WaitForGame(StartGame({"--headless", "--seconds", "70", "--data-dir", data_}, limited, 4096), 60);
+    status =
+        WaitForGame(StartGame({"--headless", "--seconds", "70", "--data-dir", data_}, limited, 4096), 60);
     ASSERT_TRUE(status) << ReadText(limited);
     ASSERT_FALSE(WIFSIGNALED(*status)) << "died of signal " << WTERMSIG(*status) << "\n" << ReadText(limited);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadText(limited);

@@ -28,7 +28,8 @@ TEST(QuitWhileConnecting, EndsCleanlyWhateverTheStartUpConnectionWaitsFor) {
     pwtest::DevServerProcess server;
     pw::net::PlayFabClient client(server.Config());
     // The device login answers; reading the player data then hangs far past every quit below.
-    pwtest::DevCall(client, server, "Fault", {{"Path", "/Client/GetUserData"}, {"Mode", "hang"}, {"Seconds", 60}});
+    pwtest::DevCall(client, server, "Fault",
+                    {{"Path", "/Client/GetUserData"}, {"Mode", "hang"}, {"Seconds", 60}});
 
     char tmpl[] = "/tmp/pw-quit-connecting-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

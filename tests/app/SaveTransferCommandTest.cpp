@@ -34,8 +34,9 @@ protected:
     // Exit code; stdout and stderr together in *output.
     int Run(const std::string& args, std::string* output) {
         const fs::path log = dir_ / "run.log";
-        const std::string command = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + kGame + "' --data-dir '" +
-                                    data_.string() + "' " + args + " > '" + log.string() + "' 2>&1 < /dev/null";
+        const std::string command = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + kGame +
+                                    "' --data-dir '" + data_.string() + "' " + args + " > '" + log.string() +
+                                    "' 2>&1 < /dev/null";
         const int status = std::system(command.c_str());
         *output = Read(log);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -51,7 +52,8 @@ protected:
     // Every file of the data folder with its bytes.
     std::map<std::string, std::string> DataFolder() const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(data_)) files[entry.path().filename()] = Read(entry.path());
+        for (const auto& entry : fs::directory_iterator(data_))
+            files[entry.path().filename()] = Read(entry.path());
         return files;
     }
 
@@ -111,8 +113,9 @@ TEST_F(SaveTransferCommand, DamagedLineIsRefusedAndNothingIsReplaced) {
     // Standard input has the file's limit: an endless stream is refused once it is too large for
     // a save, not read into memory to the end.
     const fs::path log = dir_ / "stdin.log";
-    const std::string command = "head -c 200000000 /dev/zero | SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + kGame +
-                                "' --data-dir '" + data_.string() + "' --import-save - > '" + log.string() + "' 2>&1";
+    const std::string command =
+        "head -c 200000000 /dev/zero | SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + kGame +
+        "' --data-dir '" + data_.string() + "' --import-save - > '" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Read(log);
     EXPECT_NE(Read(log).find("too large for a save"), std::string::npos) << Read(log);

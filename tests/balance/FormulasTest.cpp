@@ -10,8 +10,8 @@
 #include "balance/BaseCalculations.h"
 #include "balance/ElementHelper.h"
 #include "balance/ExternalMultipliers.h"
-#include "balance/GrinderCalculations.h"
 #include "balance/GeneralUpgradeTable.h"
+#include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
 #include "balance/IncreaseBombSpawnChanceCalculations.h"
 #include "balance/IncreaseGemChanceCalculations.h"
@@ -29,8 +29,8 @@ namespace {
 
 using testing::BalanceSaveFixture;
 
-// The tests that read the live record (the facades, and the formulas not yet taking their inputs).
-class MaterialFormulas : public BalanceSaveFixture {};
+// The tests of the facades, which read the live record.
+class MaterialLiveRecord : public BalanceSaveFixture {};
 class GrinderLiveRecord : public BalanceSaveFixture {};
 class GeneralUpgradeFacades : public BalanceSaveFixture {};
 class ElementAvailabilityLive : public BalanceSaveFixture {};
@@ -46,7 +46,7 @@ GeneralUpgradeModel& Upgrades() {
     return *SaveGameController::GetGeneralUpgradeModel();
 }
 
-TEST_F(MaterialFormulas, HealthAndColourBySize) {
+TEST(MaterialTables, HealthAndColourBySize) {
     struct Case {
         MaterialSize size;
         double health;
@@ -71,7 +71,7 @@ TEST_F(MaterialFormulas, HealthAndColourBySize) {
     EXPECT_EQ(MaterialCalculations::GetMaterialHealth(ElementType::Trundles, MaterialSize::Size5), 1.41e46);
 }
 
-TEST_F(MaterialFormulas, SizesOutsideTheEnumerationRaiseTheirFixedErrors) {
+TEST(MaterialTables, SizesOutsideTheEnumerationRaiseTheirFixedErrors) {
     for (int raw : {-1, 6, 100}) {
         const auto size = static_cast<MaterialSize>(raw);
         try {
@@ -89,54 +89,117 @@ TEST_F(MaterialFormulas, SizesOutsideTheEnumerationRaiseTheirFixedErrors) {
     }
 }
 
-TEST_F(MaterialFormulas, SpawnGravityAndPricesOfTheSelectedElement) {
-    EXPECT_EQ(MaterialCalculations::SpawnSize(), MaterialSize::Size5);
-    MaterialLevels(ElementType::Graphite).SpawnTimeLevel = 9;  // its maximum
-    EXPECT_EQ(MaterialCalculations::MaxSpawnTimeLevel(), 9.0f);
-    EXPECT_EQ(MaterialCalculations::SpawnSpeed(), 1.0f);
+// The material formulas on levels of the test's own: the furnace's source is the only other input.
+class MaterialFormulas : public ::testing::Test {
+protected:
+    void SetUp() override { ExternalMultipliers::ResetAll(); }
+    void TearDown() override { ExternalMultipliers::ResetAll(); }
 
+    MaterialInputs Of(ElementType type) const {
+        return {*MaterialData::GetMaterialData(type), levels, &upgrades};
+    }
+
+    MaterialSaveData levels;
+    GeneralUpgradeModel upgrades;
+};
+
+TEST_F(MaterialFormulas, SpawnGravityAndPrices) {
+    const MaterialInputs graphite = Of(ElementType::Graphite);
+    EXPECT_EQ(MaterialCalculations::SpawnSpeed(graphite), 10.0f);
+    EXPECT_EQ(MaterialCalculations::Gravity(graphite), 9.81f);
+    EXPECT_DOUBLE_EQ(MaterialCalculations::SpawnSpeedCost(graphite), 0.3 * graphite.model.UnlockCost);
+    levels.SpawnTimeLevel = 9;  // Graphite's maximum
+    EXPECT_EQ(graphite.model.MaxSpawnTimeReductionLevel, 9.0f);
+    EXPECT_EQ(MaterialCalculations::SpawnSpeed(graphite), 1.0f);
+
+    levels = {};
+    levels.GravityLevel = 10;
+    EXPECT_EQ(MaterialCalculations::Gravity(Of(ElementType::Lithium)), 9.81f + 0.3f * 10.0f);
+
+    levels.SpawnTimeLevel = 3;
+    levels.GravityLevel = 3;
+    levels.CashValueLevel = 3;
+    const MaterialInputs sodium = Of(ElementType::Sodium);
+    EXPECT_DOUBLE_EQ(MaterialCalculations::CostPerLevel(sodium), 1.5);
+    EXPECT_DOUBLE_EQ(MaterialCalculations::SpawnSpeedCost(sodium), 6.0);  // 0.3 * 5 * (3 + 1)
+    EXPECT_DOUBLE_EQ(MaterialCalculations::GravityCost(sodium), 6.0);
+    EXPECT_DOUBLE_EQ(MaterialCalculations::CashValueCost(sodium), 6.0);
+    EXPECT_EQ(MaterialCalculations::SpawnSpeed(sodium), 11.0f - 3.0f);
+    EXPECT_EQ(MaterialCalculations::Gravity(sodium), 9.81f + 0.2f * 3.0f);
+    EXPECT_EQ(sodium.model.GravityMaxLevel, 10.0f);
+    EXPECT_EQ(sodium.model.MaxCashValueLevel, 7.0);
+}
+
+TEST_F(MaterialFormulas, CashValueScalesWithLevelAndMultipliersInOrder) {
+    EXPECT_EQ(MaterialCalculations::CashValue(Of(ElementType::Graphite)), 0.01 * 7);  // level 0: 0.07 a block
+    // No general upgrade record reads as every upgrade at level 0.
+    upgrades.IncreaseMaterialValueLevel = 10;
+    EXPECT_EQ(MaterialCalculations::CashValue(
+                  {*MaterialData::GetMaterialData(ElementType::Graphite), levels, nullptr}),
+              0.01 * 7);
+
+    ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource([] { return 1.25; });
+    levels.CashValueLevel = 4;
+    const double perLevel = 0.01 * 1.1 * 1.25 * 7;
+    EXPECT_EQ(MaterialCalculations::CashValuePerLevel(Of(ElementType::Graphite)), perLevel);
+    EXPECT_EQ(MaterialCalculations::CashValue(Of(ElementType::Graphite)), perLevel + perLevel * 4);
+
+    levels.CashValueLevel = 2;
+    const double tinPerLevel = 32 * 1.1 * 1.25 * 7;
+    EXPECT_EQ(MaterialCalculations::CashValue(Of(ElementType::Tin)), tinPerLevel + tinPerLevel * 2);
+
+    ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource(nullptr);  // read afresh on each call
+    EXPECT_EQ(MaterialCalculations::CashValuePerLevel(Of(ElementType::Tin)), 32 * 1.1 * 7);
+}
+
+// The facades read the live record: the selected element, or the element named.
+TEST_F(MaterialLiveRecord, FollowTheSelectionAndEachBlocksOwnElement) {
+    EXPECT_EQ(MaterialCalculations::SpawnSize(), MaterialSize::Size5);
+    EXPECT_EQ(MaterialCalculations::MaxSpawnTimeLevel(), 9.0f);
     for (ElementType type : ElementHelper::GetElementsInOrder()) {
         EXPECT_EQ(MaterialCalculations::GetCurrentGravity(type), 9.81f);
     }
-    MaterialLevels(ElementType::Lithium).GravityLevel = 10;
-    EXPECT_EQ(MaterialCalculations::GetCurrentGravity(ElementType::Lithium), 9.81f + 0.3f * 10.0f);
 
     SaveGameController::SetSelectedMaterialType(ElementType::Sodium);
     MaterialSaveData& sodium = MaterialLevels(ElementType::Sodium);
     sodium.SpawnTimeLevel = 3;
-    sodium.GravityLevel = 3;
-    sodium.CashValueLevel = 3;
+    sodium.GravityLevel = 4;
+    sodium.CashValueLevel = 5;
+    Upgrades().IncreaseMaterialValueLevel = 10;
+    ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource([] { return 1.25; });
     // Every property follows the new selection at once.
     EXPECT_EQ(MaterialCalculations::ElementType(), ElementType::Sodium);
     EXPECT_EQ(&MaterialCalculations::LocalData(), MaterialData::GetMaterialData(ElementType::Sodium));
     EXPECT_EQ(MaterialCalculations::MaterialSaveData(), &sodium);
-    EXPECT_DOUBLE_EQ(MaterialCalculations::CostPerLevel(), 1.5);
-    EXPECT_DOUBLE_EQ(MaterialCalculations::SpawnSpeedCost(), 6.0);  // 0.3 * 5 * (3 + 1)
-    EXPECT_DOUBLE_EQ(MaterialCalculations::GravityCost(), 6.0);
-    EXPECT_DOUBLE_EQ(MaterialCalculations::CashValueCost(), 6.0);
-    EXPECT_EQ(MaterialCalculations::SpawnSpeed(), 11.0f - 3.0f);
-    EXPECT_EQ(MaterialCalculations::Gravity(), 9.81f + 0.2f * 3.0f);
+    EXPECT_EQ(MaterialCalculations::CurrentSpawnTimeLevel(), 3.0f);
+    EXPECT_EQ(MaterialCalculations::CurrentGravityLevel(), 4.0f);
+    EXPECT_EQ(MaterialCalculations::CurrentCashValueLevel(), 5.0);
     EXPECT_EQ(MaterialCalculations::MaxGravityLevel(), 10.0f);
     EXPECT_EQ(MaterialCalculations::MaxCashValueLevel(), 7.0);
-}
-
-TEST_F(MaterialFormulas, CashValueScalesWithLevelAndMultipliersInOrder) {
-    EXPECT_EQ(MaterialCalculations::CashValue(), 0.01 * 7);  // Graphite at level 0: 0.07 per block
-
-    Upgrades().IncreaseMaterialValueLevel = 10;
-    ExternalMultipliers::SetMaterialFurnanceAppliedEffectSource([] { return 1.25; });
-    MaterialLevels(ElementType::Graphite).CashValueLevel = 4;
-    const double perLevel = 0.01 * 1.1 * 1.25 * 7;
-    EXPECT_EQ(MaterialCalculations::CashValuePerLevel(), perLevel);
-    EXPECT_EQ(MaterialCalculations::CashValue(), perLevel + perLevel * 4);
+    const MaterialInputs in{*MaterialData::GetMaterialData(ElementType::Sodium), sodium, &Upgrades()};
+    EXPECT_EQ(MaterialCalculations::CostPerLevel(), MaterialCalculations::CostPerLevel(in));
+    EXPECT_EQ(MaterialCalculations::SpawnSpeed(), MaterialCalculations::SpawnSpeed(in));
+    EXPECT_EQ(MaterialCalculations::SpawnSpeedCost(), MaterialCalculations::SpawnSpeedCost(in));
+    EXPECT_EQ(MaterialCalculations::Gravity(), MaterialCalculations::Gravity(in));
+    EXPECT_EQ(MaterialCalculations::GravityCost(), MaterialCalculations::GravityCost(in));
+    EXPECT_EQ(MaterialCalculations::CashValuePerLevel(), MaterialCalculations::CashValuePerLevel(in));
+    EXPECT_EQ(MaterialCalculations::CashValue(), MaterialCalculations::CashValue(in));
+    EXPECT_EQ(MaterialCalculations::CashValueCost(), MaterialCalculations::CashValueCost(in));
+    EXPECT_DOUBLE_EQ(MaterialCalculations::CashValue(), 0.1 * 1.1 * 1.25 * 7 * 6);  // the live levels count
 
     // A block keeps its own element: its value uses that element's levels, not the selection's.
-    MaterialLevels(ElementType::Tin).CashValueLevel = 2;
-    const double tinPerLevel = 32 * 1.1 * 1.25 * 7;
-    EXPECT_EQ(MaterialCalculations::GetCashValue(ElementType::Tin), tinPerLevel + tinPerLevel * 2);
+    MaterialSaveData& tin = MaterialLevels(ElementType::Tin);
+    tin.CashValueLevel = 2;
+    tin.GravityLevel = 1;
+    const MaterialInputs tinIn{*MaterialData::GetMaterialData(ElementType::Tin), tin, &Upgrades()};
+    EXPECT_EQ(MaterialCalculations::GetCashValuePerLevel(ElementType::Tin),
+              MaterialCalculations::CashValuePerLevel(tinIn));
+    EXPECT_EQ(MaterialCalculations::GetCashValue(ElementType::Tin), MaterialCalculations::CashValue(tinIn));
+    EXPECT_EQ(MaterialCalculations::GetCurrentGravity(ElementType::Tin),
+              MaterialCalculations::Gravity(tinIn));
 }
 
-TEST_F(MaterialFormulas, MissingEntryOrRecordReadsAsLevelZero) {
+TEST_F(MaterialLiveRecord, MissingEntryOrRecordReadsAsLevelZero) {
     Record().MaterialData.erase(ElementType::Barium);
     EXPECT_EQ(MaterialCalculations::GetCashValue(ElementType::Barium), 4.0 * 7);
     EXPECT_EQ(MaterialCalculations::GetCurrentGravity(ElementType::Barium), 9.81f);
@@ -153,7 +216,9 @@ protected:
     void SetUp() override { ExternalMultipliers::ResetAll(); }
     void TearDown() override { ExternalMultipliers::ResetAll(); }
 
-    GrinderInputs Of(ElementType type) const { return {*GrinderData::GetMaterialData(type), levels, &upgrades}; }
+    GrinderInputs Of(ElementType type) const {
+        return {*GrinderData::GetMaterialData(type), levels, &upgrades};
+    }
 
     GrinderSaveData levels;
     GeneralUpgradeModel upgrades;
@@ -293,7 +358,8 @@ TEST(GeneralUpgradeTable, CashPriceExponentSwitchesOnTheCurrentLevel) {
         {100000, 1, 500 + std::pow(100001.0, 1.8) * 500},
         {100001, 0, 500 + std::pow(100001.0, 4.0) * 500},
     };
-    for (GeneralUpgradeType type : {GeneralUpgradeType::IncreaseTeethDamage, GeneralUpgradeType::IncreaseMaterialValue}) {
+    for (GeneralUpgradeType type :
+         {GeneralUpgradeType::IncreaseTeethDamage, GeneralUpgradeType::IncreaseMaterialValue}) {
         const GeneralUpgradeRow& row = RowOf(type);
         EXPECT_EQ(row.currency, UpgradeCurrency::Cash);
         for (const Case& c : cases) {
@@ -312,14 +378,17 @@ TEST(GeneralUpgradeTable, RowsNameTheirSavedLevelAndFurnace) {
     GeneralUpgradeModel levels;
     levels.IncreaseGemTeethDamageLevel = 7;
     levels.IncreaseGrinderFurnanceValueLevel = 3;
-    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseTeethDamageGemCost), &levels), 7.0f);
-    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue), &levels), 3.0f);
+    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseTeethDamageGemCost), &levels),
+              7.0f);
+    EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue), &levels),
+              3.0f);
     EXPECT_EQ(GeneralUpgradeTable::Level(RowOf(GeneralUpgradeType::IncreaseBombChance), nullptr), 0.0f);
     EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseMaterialFurnanceValue).furnance, UpgradeFurnance::Material);
     EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseGrinderFurnanceValue).furnance, UpgradeFurnance::Grinder);
     EXPECT_EQ(RowOf(GeneralUpgradeType::IncreaseOfflineGems).furnance, UpgradeFurnance::None);
-    for (GeneralUpgradeType none : {GeneralUpgradeType::IncreaseOfflineCash, GeneralUpgradeType::DescreaseOverDriveCooldown,
-                                    GeneralUpgradeType::IncreaseOverDriveDamageMult, static_cast<GeneralUpgradeType>(11)})
+    for (GeneralUpgradeType none :
+         {GeneralUpgradeType::IncreaseOfflineCash, GeneralUpgradeType::DescreaseOverDriveCooldown,
+          GeneralUpgradeType::IncreaseOverDriveDamageMult, static_cast<GeneralUpgradeType>(11)})
         EXPECT_EQ(GeneralUpgradeTable::Find(none), nullptr);
 }
 
@@ -425,7 +494,8 @@ TEST_F(ElementAvailabilityLive, ReadsTheLiveRecord) {
     MaterialLevels(ElementType::Sodium).Unlocked = true;
     std::vector<ElementType> list;
     BaseCalculations::GetAvailableElements(list);
-    EXPECT_EQ(list, (std::vector<ElementType>{ElementType::Graphite, ElementType::Sodium, ElementType::Lithium}));
+    EXPECT_EQ(list,
+              (std::vector<ElementType>{ElementType::Graphite, ElementType::Sodium, ElementType::Lithium}));
     EXPECT_TRUE(BaseCalculations::IsElementAvailable(ElementType::Sodium));
     SaveGameController::UnloadGame();
     EXPECT_FALSE(BaseCalculations::IsElementAvailable(ElementType::Graphite));

@@ -170,6 +170,20 @@ TEST(NumberCache, FloatAndIntOverloadsFormatTheWidenedNumber) {
     EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(INT_MIN), "-2147483648");
 }
 
+// The form as an argument: no record needed (the one-argument names read the player's setting).
+TEST(NumberCache, TheFormArgumentChoosesScientificOrSuffixForm) {
+    const struct {
+        double number;
+        const char* scientific;
+        const char* suffix;
+    } cases[] = {{23450.0, "2.35E04", "23.45K"}, {12.5, "12.5", "12.5"}, {7100, "7.1E03", "7.1K"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormatStringBuilder(c.number, true), c.scientific)
+            << c.number;
+        EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormatStringBuilder(c.number, false), c.suffix) << c.number;
+    }
+}
+
 TEST(NumberCache, NumbersSharingFiveDigitsShowTheFirstOnesText) {
     // 12.345 is a tie at two decimals and goes to the even neighbour; 12.3459 would round up.
     EXPECT_EQ(NumberCache::GetTwoDecimalNumberFormat(12345.0), "12.34K");

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "core/EventsController.h"
+#include "support/AllocationCounter.h"
 
 namespace game {
 namespace {

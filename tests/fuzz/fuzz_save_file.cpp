@@ -20,7 +20,8 @@ using pw::SecureSaveFile;
 const std::vector<unsigned char> kKeys[] = {std::vector<unsigned char>(32, 0x42),
                                             std::vector<unsigned char>(32, 0x43)};
 
-const std::vector<unsigned char>* KeyFor(std::size_t index, const std::vector<unsigned char>&, std::uint32_t) {
+const std::vector<unsigned char>* KeyFor(std::size_t index, const std::vector<unsigned char>&,
+                                         std::uint32_t) {
     return index < 2 ? &kKeys[index] : nullptr;
 }
 
@@ -49,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keyIndex > 1 || !contents.is_object()) __builtin_trap();
     if ((data[0] & 1) && keyIndex != 1) __builtin_trap();
 
-    const std::string again = SecureSaveFile::Encode(contents, kKeys[0], salt, SecureSaveFile::kKdfIterations);
+    const std::string again =
+        SecureSaveFile::Encode(contents, kKeys[0], salt, SecureSaveFile::kKdfIterations);
     nlohmann::json reread;
     std::size_t againIndex = 99;
-    if (SecureSaveFile::Decode(again, KeyFor, &reread, &reason, &againIndex) != SecureSaveFile::ReadOutcome::Read ||
+    if (SecureSaveFile::Decode(again, KeyFor, &reread, &reason, &againIndex) !=
+            SecureSaveFile::ReadOutcome::Read ||
         againIndex != 0 || reread != contents) {
         __builtin_trap();
     }

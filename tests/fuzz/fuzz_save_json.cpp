@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reread) Fail("the reader refused what the writer wrote");
     game::RepairLoadedValues(*reread, &again);
     if (!again.empty()) Fail("a repaired record needed repairs again");
-    if (game::JsonTextForm::Serialize(*reread) != written) Fail("the record changed on a write-read round trip");
+    if (game::JsonTextForm::Serialize(*reread) != written)
+        Fail("the record changed on a write-read round trip");
 
     // The local file stores the same record as plain JSON.
     game::SaveFileModel plain;

@@ -5,8 +5,6 @@
 
 #include <sstream>
 
-#include "widgets/AffordabilityMark.h"
-#include "widgets/ShortfallFeedback.h"
 #include "interface/SaveTransferDialog.h"
 #include "interface/SettingsPrefab.h"
 #include "notices/NoticesSceneFixture.h"
@@ -19,6 +17,8 @@
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/WindowToggle.h"
+#include "widgets/AffordabilityMark.h"
+#include "widgets/ShortfallFeedback.h"
 
 namespace game::testing {
 namespace {
@@ -69,8 +69,8 @@ protected:
 TEST_F(ComfortTest, EveryScreenStaysInsideTheSafeAreaAtTheScaleExtremes) {
     // A notch above and a rounded corner below, in window pixels.
     refs.canvas->SetSafeArea(pw::Rect(0.f, 36.f, 540.f, 900.f));
-    const char* screens[] = {nullptr, "MaterialButton", "GrinderButton", "GeneralUpgradesButton", "FurnanceButton",
-                             "SettingsButton"};
+    const char* screens[] = {nullptr,          "MaterialButton", "GrinderButton", "GeneralUpgradesButton",
+                             "FurnanceButton", "SettingsButton"};
     for (const float scale : {0.75f, 1.5f}) {
         pw::Canvas::SetInterfaceScale(scale);
         for (const char* opener : screens) {
@@ -126,7 +126,8 @@ TEST_F(ComfortTest, TheSavesCopyAndPasteShowWithoutScrollingAndTheLineOfACopyCom
         ASSERT_TRUE(Tap("ExportSaveButton"));
         Frames(3);
         ASSERT_TRUE(settings->transferStatusRow->activeSelf());
-        EXPECT_TRUE(inside(settings->transferStatusRow->GetComponent<pw::RectTransform>()->GetWorldRect(), view));
+        EXPECT_TRUE(
+            inside(settings->transferStatusRow->GetComponent<pw::RectTransform>()->GetWorldRect(), view));
         Key(pw::Key::Escape);
         Frames(48);
         ASSERT_EQ(Find("CloseSettingsButton"), nullptr);
@@ -204,7 +205,7 @@ TEST_F(ComfortTest, ReducedMotionKeepsAShortfallStillButStillSaysWhatIsMissing) 
 }
 
 TEST(ComfortScaleTest, StoredScalesSnapToAStepInsideTheRange) {
-    const std::pair<int, int> cases[] = {{100, 100}, {10, 75}, {74, 75}, {77, 75}, {78, 80},
+    const std::pair<int, int> cases[] = {{100, 100}, {10, 75},   {74, 75},    {77, 75}, {78, 80},
                                          {149, 150}, {151, 150}, {1000, 150}, {-5, 75}};
     for (const auto& [stored, used] : cases) EXPECT_EQ(ComfortSettings::ClampScale(stored), used) << stored;
 }
@@ -272,7 +273,8 @@ TEST_F(ComfortTest, CopyingPutsTheLiveGameOnTheClipboard) {
     const auto decoded = SaveTransfer::Decode(pw::Clipboard::GetText(), &error);
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(decoded->record.CurrentCash, SaveGameController::GetCurrentCash());
-    EXPECT_NE(FindComponent<pw::Label>("SaveTransferStatusRow")->text().find("on the clipboard"), std::string::npos);
+    EXPECT_NE(FindComponent<pw::Label>("SaveTransferStatusRow")->text().find("on the clipboard"),
+              std::string::npos);
 }
 
 }  // namespace

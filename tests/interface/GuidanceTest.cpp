@@ -18,12 +18,12 @@
 #include "interface/Guidance.h"
 #include "interface/InterfaceSceneFixture.h"
 #include "interface/NextUnlockRow.h"
-#include "widgets/ShortfallFeedback.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "widgets/ShortfallFeedback.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {
@@ -147,10 +147,12 @@ TEST_F(GuidanceRulesTest, TheNextUnlockSaysWhenItIsPaidAndWhatLimitsTheIncome) {
         double price, cash, income;
         const char* want;
     };
-    for (const Case& c : {Case{100, 100, 0, "Affordable now"}, Case{100, 40, 0, "No income yet"},
-                          Case{100, 40, 1, "Affordable in 1 min 00 s"}, Case{100, 40, 0.7, "Affordable in 1 min 26 s"},
-                          Case{1e6, 0, 10, "Affordable in 1 d 3 h"}})
-        EXPECT_EQ(NextUnlockRow::TimeToAffordText(c.price, c.cash, c.income), c.want) << c.price << " " << c.cash;
+    for (const Case& c :
+         {Case{100, 100, 0, "Affordable now"}, Case{100, 40, 0, "No income yet"},
+          Case{100, 40, 1, "Affordable in 1 min 00 s"}, Case{100, 40, 0.7, "Affordable in 1 min 26 s"},
+          Case{1e6, 0, 10, "Affordable in 1 d 3 h"}})
+        EXPECT_EQ(NextUnlockRow::TimeToAffordText(c.price, c.cash, c.income), c.want)
+            << c.price << " " << c.cash;
 
     // A hard material for new teeth: most contacts only wear pieces down. Teeth that split every
     // piece at the first contact leave the field's throughput as the limit.
@@ -228,20 +230,22 @@ TEST_F(GuidanceScreenTest, SelectorOptionsShowColourLockAndPriceOfTheirRole) {
             EXPECT_EQ(marks[i].swatch, ElementHelper::GetElementColor(e));
             EXPECT_EQ(marks[i].locked, !guidance::Owned(role, e));
             // A locked row its price; an owned one its level and strength.
-            EXPECT_EQ(marks[i].note, marks[i].locked ? TextController::GetCurrentCash(guidance::UnlockPrice(role, e))
-                                                     : ElementDropdown::OwnedNote(role, e));
+            EXPECT_EQ(marks[i].note, marks[i].locked
+                                         ? TextController::GetCurrentCash(guidance::UnlockPrice(role, e))
+                                         : ElementDropdown::OwnedNote(role, e));
             EXPECT_EQ(marks[i].swatchLabel, std::string(ElementHelper::String(e)).substr(0, 2));
         }
         // The teeth in use read the damage the grinders deal with them; a material its block health.
         if (role == UnlockRole::Grinder) {
             EXPECT_EQ(ElementDropdown::OwnedNote(role, ElementType::Graphite),
-                      "Lv 0 \xC2\xB7 " + NumberCache::GetTwoDecimalNumberFormat(GrinderCalculations::ToothDamage()) +
+                      "Lv 0 \xC2\xB7 " +
+                          NumberCache::GetTwoDecimalNumberFormat(GrinderCalculations::ToothDamage()) +
                           " dmg");
         } else {
             EXPECT_EQ(ElementDropdown::OwnedNote(role, ElementType::Sodium),
                       "Lv 0 \xC2\xB7 " +
-                          NumberCache::GetTwoDecimalNumberFormat(
-                              MaterialCalculations::GetMaterialHealth(ElementType::Sodium, MaterialSize::Size5)) +
+                          NumberCache::GetTwoDecimalNumberFormat(MaterialCalculations::GetMaterialHealth(
+                              ElementType::Sodium, MaterialSize::Size5)) +
                           " HP");
         }
         const bool sodiumLocked =

@@ -88,8 +88,9 @@ TEST_F(HotkeysTest, TheHelpListsWhatIsInTheGameAndStepsAsideForAShortcut) {
     const std::vector<std::string> listed = HelpActions();
     // No overdrive in this interface-only scene: its key is neither listed nor taken.
     EXPECT_EQ(listed, (std::vector<std::string>{"Material upgrades", "Grinder upgrades", "General upgrades",
-                                                "Furnaces", "Settings", "Statistics", "Save now", "Sound on or off", "Full screen or window",
-                                                "This help", "Close what is open, or leave"}));
+                                                "Furnaces", "Settings", "Statistics", "Save now",
+                                                "Sound on or off", "Full screen or window", "This help",
+                                                "Close what is open, or leave"}));
     EXPECT_EQ(Help()->rows[0].keys->text(), "1");
     EXPECT_EQ(Help()->rows[9].keys->text(), "F1  /  ?");
 

@@ -19,13 +19,11 @@ TEST(SoundThinnerTest, RepeatsAreDroppedWithinTheIntervalAndARunFadesToTheFloor)
         float volume;
     };
     const Ask asks[] = {
-        {0.00, 1.f},     // first: full
-        {0.05, 0.f},     // too soon: dropped
-        {0.10, 0.75f},   // a run begins to fade
-        {0.20, 0.5f},
-        {0.30, 0.4f},    // the floor
-        {0.40, 0.4f},
-        {1.00, 1.f},     // after a pause: full again
+        {0.00, 1.f},                  // first: full
+        {0.05, 0.f},                  // too soon: dropped
+        {0.10, 0.75f},                // a run begins to fade
+        {0.20, 0.5f},  {0.30, 0.4f},  // the floor
+        {0.40, 0.4f},  {1.00, 1.f},   // after a pause: full again
     };
     for (const Ask& a : asks) EXPECT_FLOAT_EQ(t.Ask(a.at), a.volume) << "at " << a.at;
 }

@@ -104,7 +104,8 @@ bool HasCancel(pw::GameObject& go) {
     return false;
 }
 
-void Walk(pw::GameObject& go, const pw::UiFrame& parentFrame, const Rect& clip, float alpha, int layer, Tree& out) {
+void Walk(pw::GameObject& go, const pw::UiFrame& parentFrame, const Rect& clip, float alpha, int layer,
+          Tree& out) {
     if (!go.activeSelf()) return;
     auto* rt = go.GetComponent<pw::RectTransform>();
     const pw::UiFrame f = rt ? rt->FrameIn(parentFrame) : parentFrame;
@@ -135,12 +136,14 @@ void Walk(pw::GameObject& go, const pw::UiFrame& parentFrame, const Rect& clip, 
             }
         }
         auto* slider = go.GetComponent<pw::Slider>();
-        if ((slider && !slider->draggable) || go.GetComponent<pw::CircleGauge>()) out.contents.push_back(node);
+        if ((slider && !slider->draggable) || go.GetComponent<pw::CircleGauge>())
+            out.contents.push_back(node);
         auto* image = go.GetComponent<pw::Image>();
         if ((image && image->enabled() && image->color.a > 0.f) || IsTappable(go)) out.drawn.push_back(node);
     }
     const Rect inner = clips ? clip.Intersect(r) : clip;
-    for (pw::Transform* child : go.transform().children()) Walk(child->gameObject(), f, inner, alpha, layer, out);
+    for (pw::Transform* child : go.transform().children())
+        Walk(child->gameObject(), f, inner, alpha, layer, out);
 }
 
 // The top of the tree: under the canvas and its safe area, each object with a close control is a
@@ -199,7 +202,8 @@ int WordCount(const pw::TextBlock& block) {
 }
 
 bool HasNumber(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 bool HasBreak(const pw::TextBlock& block) {
@@ -224,15 +228,16 @@ void CheckCanvas(pw::Canvas& canvas, std::vector<LayoutFault>& faults) {
         const std::string path = PathOf(*node.object);
         if (content.x > size.x + kTolerance || content.y > size.y + kTolerance) {
             char buf[160];
-            std::snprintf(buf, sizeof buf, "\"%s\" needs %.0fx%.0f at %.1f px in %.0fx%.0f", label->text().c_str(),
-                          content.x, content.y, block.fontSize(), size.x, size.y);
+            std::snprintf(buf, sizeof buf, "\"%s\" needs %.0fx%.0f at %.1f px in %.0fx%.0f",
+                          label->text().c_str(), content.x, content.y, block.fontSize(), size.x, size.y);
             faults.push_back({path, "text", buf});
         } else if (block.splitWord()) {
             faults.push_back({path, "text", "\"" + label->text() + "\" splits a word"});
         } else if (block.lineCount() > 1 && !HasBreak(block) &&
                    (WordCount(block) == 1 || (WordCount(block) <= 2 && HasNumber(label->text())))) {
-            faults.push_back({path, "text", "\"" + label->text() + "\" wraps onto " +
-                                                std::to_string(block.lineCount()) + " lines"});
+            faults.push_back(
+                {path, "text",
+                 "\"" + label->text() + "\" wraps onto " + std::to_string(block.lineCount()) + " lines"});
         }
     }
 
@@ -245,16 +250,18 @@ void CheckCanvas(pw::Canvas& canvas, std::vector<LayoutFault>& faults) {
             const Node& a = *reachable[i];
             const Node& b = *reachable[j];
             if (Related(*a.object, *b.object) || !Significant(a.visible, b.visible)) continue;
-            faults.push_back({PathOf(*a.object), "overlap",
-                              "overlaps " + PathOf(*b.object) + " " + RectText(a.visible.Intersect(b.visible))});
+            faults.push_back(
+                {PathOf(*a.object), "overlap",
+                 "overlaps " + PathOf(*b.object) + " " + RectText(a.visible.Intersect(b.visible))});
         }
     for (const Node* t : reachable)
         for (const Node& c : tree.contents) {
             // A window covers the fixed layer and the windows under it: only what shares a layer crowds.
             if (c.layer != t->layer || Related(*t->object, *c.object) || !Significant(t->visible, c.visible))
                 continue;
-            faults.push_back({PathOf(*c.object), "overlap",
-                              "lies over " + PathOf(*t->object) + " " + RectText(t->visible.Intersect(c.visible))});
+            faults.push_back(
+                {PathOf(*c.object), "overlap",
+                 "lies over " + PathOf(*t->object) + " " + RectText(t->visible.Intersect(c.visible))});
         }
 
     // Two texts of one layer never run into each other.
@@ -264,16 +271,19 @@ void CheckCanvas(pw::Canvas& canvas, std::vector<LayoutFault>& faults) {
             const Node& b = tree.texts[j];
             // Line boxes carry a little leading above and below the ink: touching lines are fine.
             const Rect both = a.visible.Intersect(b.visible);
-            if (a.layer != b.layer || Related(*a.object, *b.object) || both.w <= kTextSliver || both.h <= kTextSliver)
+            if (a.layer != b.layer || Related(*a.object, *b.object) || both.w <= kTextSliver ||
+                both.h <= kTextSliver)
                 continue;
-            faults.push_back({PathOf(*a.object), "overlap",
-                              "runs into " + PathOf(*b.object) + " " + RectText(a.visible.Intersect(b.visible))});
+            faults.push_back(
+                {PathOf(*a.object), "overlap",
+                 "runs into " + PathOf(*b.object) + " " + RectText(a.visible.Intersect(b.visible))});
         }
 
     // inside
     for (const Node& n : tree.drawn)
         if (!Inside(n.visible, safe))
-            faults.push_back({PathOf(*n.object), "inside", RectText(n.visible) + " outside " + RectText(safe)});
+            faults.push_back(
+                {PathOf(*n.object), "inside", RectText(n.visible) + " outside " + RectText(safe)});
 
     // close
     if (pw::Button* close = canvas.TopmostCancelButton()) {
@@ -283,7 +293,9 @@ void CheckCanvas(pw::Canvas& canvas, std::vector<LayoutFault>& faults) {
     }
 
     // even
-    std::map<std::tuple<const pw::Transform*, int, int, int>, std::vector<std::pair<pw::GameObject*, pw::Label*>>> rows;
+    std::map<std::tuple<const pw::Transform*, int, int, int>,
+             std::vector<std::pair<pw::GameObject*, pw::Label*>>>
+        rows;
     for (const Node& t : tree.tappables) {
         auto* button = t.object->GetComponent<pw::Button>();
         auto* caption = t.object->GetComponentInChildren<pw::Label>();
@@ -309,7 +321,9 @@ void CheckCanvas(pw::Canvas& canvas, std::vector<LayoutFault>& faults) {
     }
 }
 
-bool IsSuffixChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsSuffixChar(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
 
 bool KnownSuffix(std::string_view s) {
     for (const auto& f : NumberCache::NumberFormats())
@@ -363,7 +377,8 @@ int WidenNumbers(pw::Scene& /*scene*/) {
                     }
                     size_t k = j;
                     bool form = false;
-                    if (k + 2 < text.size() && text[k] == 'E' && std::isdigit(static_cast<unsigned char>(text[k + 1])) &&
+                    if (k + 2 < text.size() && text[k] == 'E' &&
+                        std::isdigit(static_cast<unsigned char>(text[k + 1])) &&
                         std::isdigit(static_cast<unsigned char>(text[k + 2]))) {
                         k += 3;
                         form = true;
@@ -380,7 +395,8 @@ int WidenNumbers(pw::Scene& /*scene*/) {
                             form = true;
                             k = j;
                         }
-                    if (!form && lastTag != std::string_view::npos && before.substr(0, lastTag + 1).ends_with(">") &&
+                    if (!form && lastTag != std::string_view::npos &&
+                        before.substr(0, lastTag + 1).ends_with(">") &&
                         before.substr(0, lastTag + 1).rfind("<sprite=") != std::string_view::npos &&
                         before.substr(0, lastTag + 1).rfind("<sprite=") + 10 == lastTag + 1) {
                         form = true;

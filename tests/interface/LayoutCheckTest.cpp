@@ -9,18 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/EventsController.h"
 #include "interface/AndroidBackButtonExitPrompt.h"
 #include "interface/InterfaceLayout.h"
 #include "interface/LayoutCheck.h"
 #include "interface/SettingsPrefab.h"
 #include "interface/UnlockNotice.h"
-#include "playfield/MaterialController.h"
-#include "core/EventsController.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineLayouts.h"
 #include "persistence/SaveGameController.h"
-#include "progression/OverDriveController.h"
-#include "progression/UpgradeOptionPrefab.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -34,6 +31,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRenderBridge.h"
 #include "playfield/GameController.h"
+#include "playfield/MaterialController.h"
+#include "progression/OverDriveController.h"
+#include "progression/UpgradeOptionPrefab.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 #include "support/SceneInput.h"
@@ -64,7 +64,8 @@ protected:
         for (const Shape& s : kShapes) {
             auto device = std::make_unique<pw::RenderDevice>();
             std::string error;
-            ASSERT_TRUE(device->Open({.headless = true, .width = s.width, .height = s.height}, &error)) << error;
+            ASSERT_TRUE(device->Open({.headless = true, .width = s.width, .height = s.height}, &error))
+                << error;
             devices.push_back(std::move(device));
         }
         SettingsPrefab::Hooks().accountPanel = &AccountPanelTemplate();
@@ -157,7 +158,8 @@ TEST_F(LayoutCheckTest, EveryScreenHoldsAtEverySizeWithTheWidestNumbers) {
                 Run(0.5f);
             }
             if (!opened) continue;
-            for (std::string& f : Check(std::string(screen.name) + " " + size)) faults.push_back(std::move(f));
+            for (std::string& f : Check(std::string(screen.name) + " " + size))
+                faults.push_back(std::move(f));
         }
         CloseAll();
         // The overdrive running (its bar and seconds left), then cooling down (the time to the next).

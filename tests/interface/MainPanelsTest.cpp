@@ -6,17 +6,18 @@
 #include <filesystem>
 
 #include "balance/GrinderCalculations.h"
+#include "balance/GrinderData.h"
+#include "balance/MaterialCalculations.h"
 #include "balance/MaterialData.h"
 #include "interface/AndroidBackButtonExitPrompt.h"
 #include "interface/ElementDropdown.h"
 #include "interface/Header.h"
 #include "interface/InterfaceSceneFixture.h"
 #include "interface/PanelLayouts.h"
-#include "widgets/TextController.h"
+#include "interface/UnlockNotice.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
-#include "interface/UnlockNotice.h"
-#include "balance/GrinderData.h"
+#include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -25,8 +26,7 @@
 #include "platform/ui/Toggle.h"
 #include "progression/MaterialCashValueOptionPrefab.h"
 #include "progression/UpgradeOptionPrefab.h"
-#include "balance/MaterialCalculations.h"
-#include "persistence/SaveGameController.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {
@@ -90,7 +90,12 @@ TEST_F(MainPanelsTest, TheBuyAmountSwitchBuysTenWholeOrNothingAndMaxWhatTheWalle
         return sum;
     };
     auto price = [&] {
-        return Find("BuySpawnTimeButton")->transform().Find("Price")->gameObject().GetComponent<pw::Label>()->text();
+        return Find("BuySpawnTimeButton")
+            ->transform()
+            .Find("Price")
+            ->gameObject()
+            .GetComponent<pw::Label>()
+            ->text();
     };
     const int max = static_cast<int>(MaterialCalculations::MaxSpawnTimeLevel());  // 9 for Graphite
     ASSERT_TRUE(Tap("BuyTenButton"));
@@ -237,11 +242,10 @@ TEST_F(MainPanelsTest, HeaderShowsTheWalletAndHidesButtonsWithoutTheirPanels) {
     EXPECT_EQ(refs.header->currentCash->text(), TextController::GetCurrentCash());
     EXPECT_EQ(refs.header->materialGrinded->text(), "Graphite");
     // The bonus button's panel comes with the notices, which this scene leaves out.
-    for (const char* hidden :
-         {"OverDriveButton", "OverDriveBar", "WatchAdButton"})
+    for (const char* hidden : {"OverDriveButton", "OverDriveBar", "WatchAdButton"})
         EXPECT_EQ(Find(hidden), nullptr) << hidden;
-    for (const char* shown : {"MaterialButton", "GrinderButton", "GeneralUpgradesButton", "FurnanceButton",
-                              "SettingsButton"})
+    for (const char* shown :
+         {"MaterialButton", "GrinderButton", "GeneralUpgradesButton", "FurnanceButton", "SettingsButton"})
         EXPECT_NE(Find(shown), nullptr) << shown;
 }
 

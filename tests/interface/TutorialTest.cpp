@@ -18,8 +18,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FindWidget.h"
-#include "progression/OverDriveController.h"
 #include "playfield/GameController.h"
+#include "progression/OverDriveController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 #include "support/SceneInput.h"
@@ -121,7 +121,8 @@ TEST_F(TutorialTest, TheFirstTourWalksEverySlideAndPaysItsGemsOnceAReplayPaysNot
         pwtest::PressCharacter(engine, key);
         Run(0.5f);
     }
-    for (const char* screen : {"UpgradeMaterialsPrefab", "GeneralUpgradesPrefab", "Furnance", "SettingsPrefab"})
+    for (const char* screen :
+         {"UpgradeMaterialsPrefab", "GeneralUpgradesPrefab", "Furnance", "SettingsPrefab"})
         EXPECT_FALSE(Visible(screen)) << screen;
     EXPECT_EQ(SlideShown(), "ClickOnOverDriveSlide");
     Tap("OverDriveButton");

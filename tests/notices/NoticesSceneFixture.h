@@ -25,8 +25,8 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/FindWidget.h"
-#include "progression/ProgressionTestSupport.h"
 #include "playfield/GameController.h"
+#include "progression/ProgressionTestSupport.h"
 #include "support/SceneInput.h"
 
 namespace game::testing {

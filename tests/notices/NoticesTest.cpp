@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "balance/ExternalMultipliers.h"
-#include "widgets/BoilerPlateTextController.h"
 #include "interface/FooterBadges.h"
 #include "interface/Header.h"
 #include "notices/AdController.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
+#include "widgets/BoilerPlateTextController.h"
 
 namespace game::testing {
 namespace {

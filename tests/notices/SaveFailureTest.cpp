@@ -73,9 +73,13 @@ TEST_F(SaveFailureTest, TheWarningStaysWithTheReasonUntilASaveSucceeds) {
 TEST_F(SaveFailureTest, TheExitPromptTellsTheTruthAndOffersToTryAgain) {
     auto* prompt = [&] {
         FileSizeLimit full(16);
-        return engine.activeScene()->pool().TakeUnder(ExitPromptTemplate(), safeArea)->GetComponent<AndroidBackButtonExitPrompt>();
+        return engine.activeScene()
+            ->pool()
+            .TakeUnder(ExitPromptTemplate(), safeArea)
+            ->GetComponent<AndroidBackButtonExitPrompt>();
     }();
-    EXPECT_EQ(prompt->body->text(), AndroidBackButtonExitPrompt::NotSavedText("the file-size limit was reached"));
+    EXPECT_EQ(prompt->body->text(),
+              AndroidBackButtonExitPrompt::NotSavedText("the file-size limit was reached"));
     EXPECT_TRUE(prompt->retrySave->gameObject().activeSelf());
     EXPECT_FALSE(controller->hasSavedForExit) << "leaving must still save";
     prompt->retrySave->Press();

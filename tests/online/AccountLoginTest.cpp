@@ -2,9 +2,9 @@
 // fails, an accountCreated key that is not written, a silent re-login that lands in another
 // account. Against the dev server over HTTP.
 #include "online/OnlineErrors.h"
+#include "online/OnlineFixture.h"
 #include "online/PlayFabPlayerData.h"
 #include "online/PlayfabIntegrationController.h"
-#include "online/OnlineFixture.h"
 
 namespace game::testing {
 namespace {
@@ -58,7 +58,8 @@ TEST_F(AccountLoginTest, ALinkFailureIsReportedAndTheDeviceCanLogInAgain) {
     Dev("Fault", {{"Path", "/Client/LinkAndroidDeviceID"}, {"Mode", "5xx"}, {"Count", 2}});
     EXPECT_FALSE(Await(PlayFabLogin::LoginMasterAccount(kEmail, kPassword)));
     EXPECT_EQ(PlayFabLogin::GetLastFailure(), PlayFabLogin::Failure::Link);
-    EXPECT_EQ(ReadableBackendError(PlayFabLogin::GetLastError()), "The server is not available, try again later");
+    EXPECT_EQ(ReadableBackendError(PlayFabLogin::GetLastError()),
+              "The server is not available, try again later");
     EXPECT_EQ(PlayFabLogin::GetPlayfabId(), ownAccount);
     EXPECT_FALSE(PlayFabLogin::IsAccountCreated());
     EXPECT_EQ(SaveGameController::GetCloudSaveName(), std::optional<std::string>("Save Two"));

@@ -1,23 +1,23 @@
 // The account and cloud-save screens in a headless engine, driven by widget name, against the
 // dev server; and the formats and form checks they use.
 #include "balance/NumberCache.h"
-#include "widgets/BoilerPlateTextController.h"
 #include "online/AccountScreens.h"
 #include "online/OnlineFixture.h"
 #include "online/OnlineLayouts.h"
 #include "online/PlayFabPlayerData.h"
 #include "online/PlayfabIntegrationController.h"
-#include "platform/ui/InputField.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FindWidget.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
+#include "widgets/BoilerPlateTextController.h"
 
 namespace game::testing {
 namespace {
@@ -44,7 +44,7 @@ TEST(AccountScreenFormatsTest, FormChecksInOrder) {
         const char* username;
         const char* email;
         const char* password;
-        std::optional<std::string_view> login;   // nullopt: passes
+        std::optional<std::string_view> login;  // nullopt: passes
         std::optional<std::string_view> create;
     } cases[] = {
         {"", "", "abc", Texts::ValidationNullEmailText, Texts::ValidationNullEmailText},  // e-mail first
@@ -139,8 +139,8 @@ protected:
 TEST_F(AccountScreensTest, OfflinePanelOffersOnlyPromoCodeAndClose) {
     OpenPanel();
     EXPECT_EQ(TextOf("PlayfabIdField"), Texts::NotLoggedIntoPlayfabText);
-    for (const char* hidden : {"CreateAccountButton", "LoginButton", "ForgotPasswordButton", "CloudSaveOneButton",
-                               "CloudSaveTwoButton", "CloudSaveThreeButton"})
+    for (const char* hidden : {"CreateAccountButton", "LoginButton", "ForgotPasswordButton",
+                               "CloudSaveOneButton", "CloudSaveTwoButton", "CloudSaveThreeButton"})
         EXPECT_FALSE(Visible(hidden)) << hidden;
     EXPECT_TRUE(Visible("PromoCodeButton"));
     ASSERT_TRUE(Tap("CloseAccountPanelButton"));
@@ -211,6 +211,34 @@ TEST_F(AccountScreensTest, LoginFormChecksThenShowsTheBackendsReason) {
     EXPECT_EQ(std::string(field->displayText()), "******");
 }
 
+// Both answers of the device link are lost, yet the links were carried out: the device login
+// reaches the e-mail account, the form reports success and the panel closes, once.
+TEST_F(AccountScreensTest, AnEmailLoginWhoseLinkAnswersWereLostClosesThePanel) {
+    Connect();
+    ASSERT_TRUE(Await(PlayFabLogin::CreateMasterAccount("", "lost@example.com", "secret123")));
+    const std::string emailAccount = PlayFabLogin::GetPlayfabId();
+    controller_.reset();
+    SwitchDevice("device-B");
+    Connect();
+    ASSERT_NE(PlayFabLogin::GetPlayfabId(), emailAccount);
+    OpenPanel();
+    ASSERT_TRUE(Tap("LoginButton"));
+    Type("LoginEmail", "lost@example.com");
+    Type("LoginPassword", "secret123");
+    Dev("Fault", {{"Path", "/Client/LinkAndroidDeviceID"}, {"Mode", "lost-reply"}, {"Count", 2}});
+    ASSERT_TRUE(Tap("LoginSubmitButton"));
+    FramesUntil([&] { return !Visible("LoginSubmitButton"); });
+    EXPECT_FALSE(Visible("LoginSubmitButton"));
+    EXPECT_EQ(PlayFabLogin::GetPlayfabId(), emailAccount);
+    EXPECT_TRUE(PlayFabLogin::IsAccountCreated());
+    FramesUntil([] { return PlayfabCloudSave::IsKnown(); });
+    EXPECT_TRUE(PlayfabCloudSave::IsKnown());
+    // The panel opens again without the Login and Create Account buttons.
+    OpenPanel();
+    EXPECT_FALSE(Visible("LoginButton"));
+    EXPECT_FALSE(Visible("CreateAccountButton"));
+}
+
 TEST_F(AccountScreensTest, CreateFormShowsEachFieldsReasonNextToItInBothErrorShapes) {
     // A user name with a space and an address without "@": a backend may name only the first
     // bad field (its own code) or all of them (InvalidParams with errorDetails).
@@ -273,7 +301,9 @@ TEST_F(AccountScreensTest, SlotConflictShowsBothGamesAndEachAnswerDoesWhatItSays
     // Keeping this game writes it over that copy, and only that copy.
     ASSERT_TRUE(Tap("KeepThisGameButton"));
     FramesUntil([&] { return PlayfabCloudSave::PendingKeys().empty(); });
-    auto backend = [&] { return *JsonTextForm::Deserialize(BackendData()["Save One"]["Value"].get<std::string>()); };
+    auto backend = [&] {
+        return *JsonTextForm::Deserialize(BackendData()["Save One"]["Value"].get<std::string>());
+    };
     EXPECT_EQ(backend().TotalTimePlayed, 39);
     EXPECT_FALSE(Visible("KeepThisGameButton"));
 

@@ -1,9 +1,9 @@
 // Cloud save slots against the dev server: slot choice, deletes and the default marker,
 // uploads that carry only this device's changes, and the check that keeps another device's
 // save from being overwritten.
-#include "online/PlayfabIntegrationController.h"
 #include "online/OnlineFixture.h"
 #include "online/PlayFabPlayerData.h"
+#include "online/PlayfabIntegrationController.h"
 
 namespace game::testing {
 namespace {
@@ -42,7 +42,9 @@ protected:
         return JsonTextForm::Deserialize(data[slot]["Value"].get<std::string>())->CurrentCash;
     }
 
-    bool SaveRunningGame() { return Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile())); }
+    bool SaveRunningGame() {
+        return Await(PlayfabCloudSave::UpSertSaveFile(*SaveGameController::GetSaveFile()));
+    }
 
     void Reload() { PlayfabCloudSave::SetCloudSaveFiles(Await(PlayfabCloudSave::StartCloudSave()).value()); }
 
@@ -61,8 +63,8 @@ TEST_F(CloudSaveTest, SlotChoiceFollowsTheRules) {
         std::optional<std::string> expected;
     } cases[] = {
         {{"Save One", "Save Three"}, std::nullopt, "Save Two"},
-        {{"Save One"}, std::string("save two"), "Save Two"},   // wrong case: no slot
-        {{"Save One"}, std::string("Slot 9"), "Save Two"},     // any other text: no slot
+        {{"Save One"}, std::string("save two"), "Save Two"},                      // wrong case: no slot
+        {{"Save One"}, std::string("Slot 9"), "Save Two"},                        // any other text: no slot
         {{"Save One", "Save Two", "Save Three"}, std::string(""), std::nullopt},  // all taken
     };
     for (const auto& c : cases) {
@@ -126,7 +128,9 @@ TEST_F(CloudSaveTest, TwoDevicesAlternatingNeverOverwriteEachOther) {
 TEST_F(CloudSaveTest, AnotherDeviceInThisSlotIsNotOverwrittenButAsked) {
     ASSERT_TRUE(SaveRunningGame());  // Save One
     std::vector<std::string> asked;
-    PlayfabCloudSave::OnConflict() = [&](const PlayfabCloudSave::SlotConflict& c) { asked.push_back(c.slot); };
+    PlayfabCloudSave::OnConflict() = [&](const PlayfabCloudSave::SlotConflict& c) {
+        asked.push_back(c.slot);
+    };
 
     OtherDeviceWrites({{"Save One", OtherDeviceSave("Save One", 777)}});
     SaveGameController::GetSaveFile()->CurrentCash = 5;
@@ -166,7 +170,8 @@ TEST_F(CloudSaveTest, AFreeLookingSlotFilledElsewhereIsLeftToItsOwner) {
 }
 
 TEST_F(CloudSaveTest, UnreadableSlotIsReportedNotThrown) {
-    PlayfabCloudSave::SetCloudSaveFiles({{"Save Two", "{not a save"}, {"Save Three", "{\"CurrentCash\": \"lots\"}"}});
+    PlayfabCloudSave::SetCloudSaveFiles(
+        {{"Save Two", "{not a save"}, {"Save Three", "{\"CurrentCash\": \"lots\"}"}});
     EXPECT_EQ(PlayfabCloudSave::ReadSlot("Save Two").kind, PlayfabCloudSave::SlotRead::Kind::Unreadable);
     EXPECT_EQ(PlayfabCloudSave::ReadSlot("Save Three").kind, PlayfabCloudSave::SlotRead::Kind::Unreadable);
     EXPECT_FALSE(PlayfabCloudSave::LoadCloudSaveTwo().has_value());

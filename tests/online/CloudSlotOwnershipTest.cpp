@@ -26,7 +26,9 @@ protected:
         controller_.reset();
         Client().CancelAll();
         ResetOnline();
-        PlayfabCloudSave::OnConflict() = [this](const PlayfabCloudSave::SlotConflict& c) { asked_.push_back(c.slot); };
+        PlayfabCloudSave::OnConflict() = [this](const PlayfabCloudSave::SlotConflict& c) {
+            asked_.push_back(c.slot);
+        };
         pw::Paths::SetDataDir(dir_ / name);
         SaveGameController::ResetForTests();
         SaveGameController::Setup();
@@ -193,7 +195,8 @@ TEST_F(CloudSlotOwnershipTest, SavesFromBeforeWriteIdsStayReadableAndTheirSlotTh
     old.CloudSaveName = "Save One";
     old.TotalTimePlayed = 300;
     json form = json::parse(JsonTextForm::Serialize(old));
-    for (const char* field : {"CloudWriteId", "CloudWriteHistory", "CloudWriteDevice"}) ASSERT_EQ(form.erase(field), 1u);
+    for (const char* field : {"CloudWriteId", "CloudWriteHistory", "CloudWriteDevice"})
+        ASSERT_EQ(form.erase(field), 1u);
     const std::string text = form.dump();
     ASSERT_TRUE(JsonTextForm::Deserialize(text).has_value());
     ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Save One", text}})));
@@ -227,6 +230,94 @@ TEST_F(CloudSlotOwnershipTest, AnUploadDroppedAtQuitByTheWriteRateIsSentAtTheNex
     PlayAndSave(1);
     EXPECT_EQ(BackendPlayTime("Save One"), 16);
     EXPECT_TRUE(asked_.empty());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The backend carries out an upload the game gave up on (it timed out) only after a newer one:
+// the slot goes back to the older copy of this game. The game reads the slot back a while after
+// the unconfirmed upload and puts its newest game there again, without asking.
+TEST_F(CloudSlotOwnershipTest, AnUploadTheBackendCarriesOutAfterANewerOneIsRepaired) {
+    auto config = Config();
+    config.totalTimeoutSeconds = 1;
+    Client().Configure(config);
+    StartRun("a");
+    controller_->unconfirmedRecheckSeconds = 3.5f;
+    PlayAndSave(10);
+    ASSERT_EQ(BackendPlayTime("Save One"), 10);
+    // The next save's two writes (log, then slot) are held 2 s, past the game's 1 s time-out.
+    Dev("Fault", {{"Path", "/Client/UpdateUserData"}, {"Mode", "hang"}, {"Count", 2}, {"Seconds", 2.0}});
+    SaveGameController::AddToTotalTimePlayed(5);
+    ASSERT_TRUE(SaveGameController::SaveGame());
+    auto frames = [&](double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            PumpFor(0.02);
+            controller_->Update(0.02f);
+        }
+    };
+    auto frameUntil = [&](double seconds, auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) frames(0.05);
+        return done();
+    };
+    frames(1.4);
+    ASSERT_EQ(BackendPlayTime("Save One"), 10) << "the held write landed early";
+    PlayAndSave(5);
+    ASSERT_EQ(BackendPlayTime("Save One"), 20);
+    // The held 15 s copy lands over the 20 s one, before the game looks again.
+    ASSERT_TRUE(frameUntil(3, [&] { return BackendPlayTime("Save One") == 15; }));
+    EXPECT_GT(controller_->UnconfirmedRecheckIn(), 0.f);
+    EXPECT_TRUE(frameUntil(5, [&] { return BackendPlayTime("Save One") == 20; }));
+    Settle();
+    EXPECT_TRUE(asked_.empty());
+    // The repair's write id is this game's: the next save goes to the same slot without a question.
+    PlayAndSave(1);
+    EXPECT_EQ(BackendPlayTime("Save One"), 21);
+    EXPECT_TRUE(asked_.empty());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Both answers of the device link are lost during an e-mail login on a second device, but the
+// links were carried out: the device login now reaches the e-mail account. The login is a
+// success, and the game's slot state is the e-mail account's (its game takes a free slot there;
+// no question about the first device's game, which is no conflict).
+TEST_F(CloudSlotOwnershipTest, AnEmailLoginWhoseLinkAnswersWereLostLandsOnTheEmailAccountsSlots) {
+    StartRun("a");
+    PlayAndSave(30);
+    ASSERT_TRUE(Await(PlayFabLogin::CreateMasterAccount("", "slots@example.com", "secret123")));
+    const std::string emailAccount = PlayFabLogin::GetPlayfabId();
+
+    device_ = "device-B";
+    StartRun("b");
+    PlayAndSave(10);
+    ASSERT_NE(PlayFabLogin::GetPlayfabId(), emailAccount);
+    ASSERT_EQ(SaveGameController::GetCloudSaveName(), "Save One");
+
+    Fault("/Client/LinkAndroidDeviceID", "lost-reply", 2);
+    EXPECT_TRUE(Await(PlayFabLogin::LoginMasterAccount("slots@example.com", "secret123")));
+    EXPECT_EQ(PlayFabLogin::GetPlayfabId(), emailAccount);
+    EXPECT_EQ(PlayFabLogin::GetLastFailure(), PlayFabLogin::Failure::None);
+    EXPECT_TRUE(PlayFabLogin::IsAccountCreated());
+    EXPECT_FALSE(PlayFabLogin::TakeAccountSwitched());
+    Settle();
+    ASSERT_TRUE(PlayfabCloudSave::IsKnown());
+    EXPECT_NE(SaveGameController::GetCloudSaveName(), "Save One");
+
+    PlayAndSave(5);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(BackendPlayTime("Save One"), 30);
+    EXPECT_EQ(BackendPlayTime("Save Two"), 15);
+    EXPECT_EQ(SaveGameController::GetCloudSaveName(), "Save Two");
 }
 
 }  // namespace

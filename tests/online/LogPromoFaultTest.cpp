@@ -1,9 +1,9 @@
 // The error log, promo codes, and the game carrying on through every fault of the backend.
 #include <chrono>
 
+#include "online/OnlineFixture.h"
 #include "online/PlayFabPlayerData.h"
 #include "online/PlayfabIntegrationController.h"
-#include "online/OnlineFixture.h"
 
 namespace game::testing {
 namespace {
@@ -73,7 +73,8 @@ TEST_F(ConnectedTest, StoredLogOfMoreThan25EntriesIsEmptiedAtStart) {
     for (const std::size_t stored : {std::size_t{25}, std::size_t{26}}) {
         std::vector<LogModel> list;
         for (std::size_t i = 0; i < stored; ++i) list.push_back(Entry("old " + std::to_string(i)));
-        ASSERT_TRUE(Await(PlayFabPlayerData::SetPlayerTitleData({{"Log File", PlayFabLogging::ToText(list)}})));
+        ASSERT_TRUE(
+            Await(PlayFabPlayerData::SetPlayerTitleData({{"Log File", PlayFabLogging::ToText(list)}})));
         PlayFabLogging::ResetForTests();
         ASSERT_TRUE(Await(PlayFabLogging::LoadExistingLogFiles()));
         EXPECT_EQ(PlayFabLogging::GetLogs().size(), stored == 25 ? 25u : 0u) << stored;
@@ -92,7 +93,8 @@ TEST_F(ConnectedTest, StoredLogOfMoreThan25EntriesIsEmptiedAtStart) {
 
 TEST(LogTextTest, UploadIsCutToTheNewestEntriesThatFit) {
     std::vector<LogModel> logs;
-    for (int i = 0; i < 400; ++i) logs.push_back(Entry("entry " + std::to_string(i) + " " + std::string(1000, 'x')));
+    for (int i = 0; i < 400; ++i)
+        logs.push_back(Entry("entry " + std::to_string(i) + " " + std::string(1000, 'x')));
     const std::string text = PlayFabLogging::ToText(logs);
     EXPECT_LE(text.size(), PlayFabLogging::kMaxUploadBytes);
     const auto back = PlayFabLogging::FromText(text, nullptr);
@@ -124,7 +126,8 @@ TEST_F(ConnectedTest, PromoCodesGrantGemsPerItemAndExplodeForEach) {
     EXPECT_EQ(SaveGameController::GetCurrentGems() - before, 17000000);
 
     // Refused: used up, unknown, empty (sent as typed).
-    for (const char* code : {"TWICE", "NOPE", ""}) EXPECT_FALSE(Await(PromoCodeRedemption::ValidatePromoCode(code))) << code;
+    for (const char* code : {"TWICE", "NOPE", ""})
+        EXPECT_FALSE(Await(PromoCodeRedemption::ValidatePromoCode(code))) << code;
     EXPECT_EQ(SaveGameController::GetCurrentGems() - before, 17000000);
     EXPECT_EQ(Requests("/Client/RedeemCoupon"), 6);
 }
@@ -150,7 +153,8 @@ TEST_F(ConnectedTest, EveryFaultLeavesTheGameRunningAndTheLocalSaveIntact) {
             const auto start = std::chrono::steady_clock::now();
             Client().Pump();
             controller_->Update(0.016f);
-            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            longest = std::max(
+                longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             usleep(2000);
         }
         EXPECT_LT(longest, 0.05) << mode;

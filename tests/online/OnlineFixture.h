@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "core/EventsController.h"
 #include "online/PlayFabLogging.h"
 #include "online/PlayFabLogin.h"
 #include "online/PlayfabCloudSave.h"
@@ -22,7 +23,6 @@
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Preferences.h"
-#include "core/EventsController.h"
 #include "support/GameProcessState.h"
 
 namespace game::testing {
@@ -114,7 +114,9 @@ protected:
         return Dev("UserData", {{"PlayFabId", PlayFabLogin::GetPlayfabId()}})["Data"];
     }
 
-    int Requests(const std::string& path) { return Dev("Stats", nlohmann::json::object())["Calls"].value(path, 0); }
+    int Requests(const std::string& path) {
+        return Dev("Stats", nlohmann::json::object())["Calls"].value(path, 0);
+    }
 
     void PumpFor(double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -1,10 +1,10 @@
 // Start-up connection, device and e-mail logins, account creation and the offline rules,
 // against the dev server over HTTP.
 #include "online/OnlineErrors.h"
+#include "online/OnlineFixture.h"
 #include "online/PlayFabFiles.h"
 #include "online/PlayFabPlayerData.h"
 #include "online/PlayfabIntegrationController.h"
-#include "online/OnlineFixture.h"
 
 namespace game::testing {
 namespace {
@@ -63,7 +63,8 @@ TEST_F(SignInTest, FirstStartWithoutNetworkPlaysOfflineAndRetriesLater) {
 
 TEST_F(SignInTest, DeviceLoginCreatesTheAccountAndReloginsEveryPeriod) {
     PlayfabIntegrationController controller;
-    EXPECT_EQ(Await(controller.StartAndConnect()), PlayfabConnectionStateEnum::ConnectedNoDefaultFileSelected);
+    EXPECT_EQ(Await(controller.StartAndConnect()),
+              PlayfabConnectionStateEnum::ConnectedNoDefaultFileSelected);
     EXPECT_TRUE(PlayFabLogin::IsConnectedToPlayfab());
     EXPECT_FALSE(PlayFabLogin::GetPlayfabId().empty());
     EXPECT_EQ(PlayFabLogin::GetEntityType(), "title_player_account");
@@ -102,7 +103,8 @@ TEST_F(SignInTest, AccountCreationThenEmailLoginMovesTheOtherDevice) {
     Await(controllerB.StartAndConnect());
     EXPECT_NE(PlayFabLogin::GetPlayfabId(), accountA);
     EXPECT_FALSE(Await(PlayFabLogin::CreateMasterAccount("other", "player@example.com", "secret12")));
-    EXPECT_EQ(ReadableBackendError(PlayFabLogin::GetLastError()), "This email is already used by another account");
+    EXPECT_EQ(ReadableBackendError(PlayFabLogin::GetLastError()),
+              "This email is already used by another account");
     EXPECT_FALSE(Await(PlayFabLogin::LoginMasterAccount("player@example.com", "wrong-password")));
     EXPECT_EQ(ReadableBackendError(PlayFabLogin::GetLastError()), "Wrong email or password");
 

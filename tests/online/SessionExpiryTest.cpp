@@ -1,9 +1,9 @@
 // The sign-in's end: a ticket the backend refused is not sent again, and the device logs in
 // anew before the expiry the backend stated. Against the dev server over HTTP, with the
 // client's clock moved by the test.
+#include "online/OnlineFixture.h"
 #include "online/PlayFabPlayerData.h"
 #include "online/PlayfabIntegrationController.h"
-#include "online/OnlineFixture.h"
 
 namespace game::testing {
 namespace {

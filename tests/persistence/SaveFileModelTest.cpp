@@ -316,7 +316,8 @@ TEST(JsonTextForm, DatesTheClockCannotHoldAreRefusedNotWrapped) {
 
 TEST(JsonTextForm, CloudTextNestedTooDeeplyIsRefused) {
     std::string error;
-    const std::string deep = R"({"CurrentCash":1,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string deep =
+        R"({"CurrentCash":1,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_FALSE(JsonTextForm::Deserialize(deep, &error).has_value());
     EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
     const std::string ok = R"({"CurrentCash":1,"x":)" + std::string(60, '[') + std::string(60, ']') + "}";

@@ -25,7 +25,8 @@ using game::testing::RandomSavePassword;
 std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            found.push_back(entry.path());
     }
     return found;
 }
@@ -151,7 +152,9 @@ TEST_F(SaveRecoveryTest, BadMainFileFallsBackToTheBackupAndSavingGoesOn) {
          },
          "nested deeper than 64"},
         {"an empty record",
-         [](SaveRecoveryTest&, const std::filesystem::path& main) { WriteEncrypted(main, FileWithRecord("{}")); },
+         [](SaveRecoveryTest&, const std::filesystem::path& main) {
+             WriteEncrypted(main, FileWithRecord("{}"));
+         },
          "holds none of the save record's members"},
         {"a record with only a type tag",
          [](SaveRecoveryTest&, const std::filesystem::path& main) {
@@ -159,7 +162,9 @@ TEST_F(SaveRecoveryTest, BadMainFileFallsBackToTheBackupAndSavingGoesOn) {
          },
          "holds none of the save record's members"},
         {"a record that is no object",
-         [](SaveRecoveryTest&, const std::filesystem::path& main) { WriteEncrypted(main, FileWithRecord("[1,2]")); },
+         [](SaveRecoveryTest&, const std::filesystem::path& main) {
+             WriteEncrypted(main, FileWithRecord("[1,2]"));
+         },
          "expected an object"},
     };
     for (const Case& c : cases) {
@@ -198,7 +203,8 @@ TEST_F(SaveRecoveryTest, InvalidMainThatCannotBeMovedNeverBecomesTheBackup) {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
         for (int n = 1; n < 1000; ++n) {
-            std::ofstream(SavePath().string() + ".damaged-" + stamp + (n == 1 ? "" : "-" + std::to_string(n)));
+            std::ofstream(SavePath().string() + ".damaged-" + stamp +
+                          (n == 1 ? "" : "-" + std::to_string(n)));
         }
     }
 
@@ -229,7 +235,8 @@ TEST_F(SaveRecoveryTest, BadValuesAreRepairedOnLoadAndLoggedOnce) {
          [&] { return grinder()->CurrentTeethCountLevel; }, static_cast<double>(graphite.MaxTeethLevel)},
         {"/GrinderData/Graphite/CurrentTeethCountLevel", 2147483647,
          [&] { return grinder()->CurrentTeethCountLevel; }, static_cast<double>(graphite.MaxTeethLevel)},
-        {"/GrinderData/Graphite/SpinLevel", 1e30, [&] { return grinder()->SpinLevel; }, graphite.MaxSpinLevel},
+        {"/GrinderData/Graphite/SpinLevel", 1e30, [&] { return grinder()->SpinLevel; },
+         graphite.MaxSpinLevel},
         {"/MaterialData/Graphite/SpawnTimeLevel", -3, [&] { return material()->SpawnTimeLevel; }, 0},
         {"/CurrentCash", -50, [] { return SaveGameController::GetCurrentCash(); }, 0},
         {"/CurrentGems", "NaN", [] { return SaveGameController::GetCurrentGems(); }, 0},
@@ -241,9 +248,10 @@ TEST_F(SaveRecoveryTest, BadValuesAreRepairedOnLoadAndLoggedOnce) {
          [] { return SaveGameController::GetOverDriveModel()->OverdriveCooldownTime; }, 5},
         {"/GeneralUpgradeModel/IncreaseBombChanceLevel", 1e9,
          [] { return SaveGameController::GetGeneralUpgradeModel()->IncreaseBombChanceLevel; }, 500},
-        {"/StatsModel/TotalBombsUsed", -1, [] { return SaveGameController::GetStatsModel()->TotalBombsUsed; }, 0},
-        {"/ElementsCollected/Graphite", -4, [] { return SaveGameController::GetElementCollected(ElementType::Graphite); },
+        {"/StatsModel/TotalBombsUsed", -1, [] { return SaveGameController::GetStatsModel()->TotalBombsUsed; },
          0},
+        {"/ElementsCollected/Graphite", -4,
+         [] { return SaveGameController::GetElementCollected(ElementType::Graphite); }, 0},
         // An element number the enumeration does not have costs only that field.
         {"/SelectedTeethType", 99, [] { return ToIndex(SaveGameController::GetSelctedTeethType()); }, 0},
         {"/GrinderData/Graphite/ElementType", -7, [&] { return grinder()->Unlocked ? 1.0 : 0.0; }, 1},

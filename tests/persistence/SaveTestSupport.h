@@ -11,12 +11,12 @@
 
 #include "balance/GrinderData.h"
 #include "balance/MaterialData.h"
+#include "core/EventsController.h"
 #include "persistence/SaveFileModel.h"
 #include "persistence/SaveGameController.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Paths.h"
-#include "core/EventsController.h"
 #include "support/GameProcessState.h"
 
 namespace game::testing {
@@ -94,15 +94,17 @@ inline SaveFileModel FullyPopulatedRecord() {
         r.ElementsCollected[e] = 0.1 * (i + 1);
         const MaterialModel& material = *MaterialData::GetMaterialData(e);
         const GrinderModel& grinder = *GrinderData::GetMaterialData(e);
-        r.MaterialData[e] = MaterialSaveData{e, i % 2 == 0, Capped(1e15 + i, material.MaxCashValueLevel - 0.5),
-                                             Capped(0.1f * static_cast<float>(i + 1), material.MaxSpawnTimeReductionLevel),
-                                             Capped(static_cast<float>(i) + 0.5f, material.GravityMaxLevel - 0.25f)};
-        r.GrinderData[e] = GrinderSaveData{e,
-                                           i % 3 != 0,
-                                           Capped(1.0f / static_cast<float>(i + 3), grinder.MaxDamageLevel),
-                                           Capped(i * 7 + 1, grinder.MaxTeethLevel),
-                                           Capped(static_cast<float>(i) * 1.25f + 0.3f, grinder.MaxSpinLevel - 0.5f),
-                                           i % 5 == 0};
+        r.MaterialData[e] =
+            MaterialSaveData{e, i % 2 == 0, Capped(1e15 + i, material.MaxCashValueLevel - 0.5),
+                             Capped(0.1f * static_cast<float>(i + 1), material.MaxSpawnTimeReductionLevel),
+                             Capped(static_cast<float>(i) + 0.5f, material.GravityMaxLevel - 0.25f)};
+        r.GrinderData[e] =
+            GrinderSaveData{e,
+                            i % 3 != 0,
+                            Capped(1.0f / static_cast<float>(i + 3), grinder.MaxDamageLevel),
+                            Capped(i * 7 + 1, grinder.MaxTeethLevel),
+                            Capped(static_cast<float>(i) * 1.25f + 0.3f, grinder.MaxSpinLevel - 0.5f),
+                            i % 5 == 0};
         r.MaterialFurnanceTimesUpgraded[e] = 1.0 / (i + 7);
         r.GrinderFurnanceTimesUpgraded[e] = 123456789.0123 * (i + 1);
     }

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "SaveTestSupport.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveTransfer.h"
 #include "platform/storage/TextCodec.h"
-#include "SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -71,12 +71,13 @@ TEST(SaveTransferLine, DamagedLinesAreRefusedWithTheirReason) {
         {"truncated in the checksum", good.substr(0, good.size() - 3), "incomplete"},
         {"wrong version", Checksummed("PWSAVE2." + payload), "has version 2; this game reads version 1"},
         {"unreadable version", Checksummed("PWSAVEx." + payload), "version number cannot be read"},
-        {"not base64", Checksummed("PWSAVE1." + payload.substr(0, payload.size() - 4) + "ab!="), "not valid base64"},
+        {"not base64", Checksummed("PWSAVE1." + payload.substr(0, payload.size() - 4) + "ab!="),
+         "not valid base64"},
         {"base64 of no zlib stream", Checksummed("PWSAVE1.aGVsbG8gdGhlcmU="), "damaged"},
         {"too deep", LineFor(deep), "nested deeper than 64 levels"},
         {"not JSON", LineFor("{\"TotalTimePlayed\": "), "not valid JSON"},
-        {"a member of the wrong kind", LineFor(R"({"$type":"Pebblewick.SaveFileModel","CurrentCash":"lots"})"),
-         "CurrentCash"},
+        {"a member of the wrong kind",
+         LineFor(R"({"$type":"Pebblewick.SaveFileModel","CurrentCash":"lots"})"), "CurrentCash"},
     };
     for (const auto& c : cases) {
         std::string error;

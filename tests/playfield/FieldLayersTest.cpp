@@ -171,8 +171,8 @@ public:
             } else {
                 d.FillRect(pw::RectF(0.f, 0.f, 540.f, 200.f), pw::Color(0.9f, 0.8f, 0.2f, 0.5f));
                 for (int i = 0; i < 6; ++i)
-                    d.FillRect(pw::RectF(20.f + 90.f * static_cast<float>(i), 300.f + 70.f * static_cast<float>(i),
-                                         3.f, 3.f),
+                    d.FillRect(pw::RectF(20.f + 90.f * static_cast<float>(i),
+                                         300.f + 70.f * static_cast<float>(i), 3.f, 3.f),
                                pw::Color(1.f, 0.f, 0.f, 0.6f));
                 d.FillRect(pw::RectF(539.f, 0.f, 1.f, 960.f), pw::Color(0.2f, 1.f, 0.4f, 1.f));
             }
@@ -201,12 +201,13 @@ TEST(LayerPictures, TranslucentAndClearPartsShowAsDrawn) {
         for (const int width : {540, 1080}) {
             SpriteScene scene;
             std::string error;
-            ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
-                                   [wash](pw::Scene& s) {
-                                       s.CreateGameObject("Floor")->AddComponent<WhiteFloor>()->sortingOrder = -1;
-                                       s.CreateGameObject("Layer")->AddComponent<TranslucentLayer>()->wash = wash;
-                                   },
-                                   error))
+            ASSERT_TRUE(scene.Open(
+                pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
+                [wash](pw::Scene& s) {
+                    s.CreateGameObject("Floor")->AddComponent<WhiteFloor>()->sortingOrder = -1;
+                    s.CreateGameObject("Layer")->AddComponent<TranslucentLayer>()->wash = wash;
+                },
+                error))
                 << error;
             const std::vector<std::uint8_t> direct = scene.DirectFrame();
             scene.Frame();
@@ -225,20 +226,24 @@ TEST(SpriteStamps, StampMatchesTheShapesAndAlikeSpritesShareIt) {
         pw::RenderDevice& device = scene.device;
         std::string error;
         pw::SpriteRenderer* bars[2] = {nullptr, nullptr};
-        ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
-                               [&](pw::Scene& s) {
-            for (int i = 0; i < 2; ++i) {
-                pw::GameObject* go = s.CreateGameObject("Bar");
-                go->transform().setPosition(
-                    {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
-                bars[i] = go->AddComponent<pw::SpriteRenderer>();
-                bars[i]->shape = pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
-                bars[i]->color = pw::Color::Hex(0xE05A47);
-                bars[i]->outlineWidth = 0.08f;
-                bars[i]->gloss = 0.6f;
-                bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
-            }
-        }, error)) << error;
+        ASSERT_TRUE(scene.Open(
+            pw::RenderDevice::Options{.headless = true, .width = width, .height = width * 16 / 9},
+            [&](pw::Scene& s) {
+                for (int i = 0; i < 2; ++i) {
+                    pw::GameObject* go = s.CreateGameObject("Bar");
+                    go->transform().setPosition(
+                        {-2.f + 4.f * static_cast<float>(i), 2.f + 0.3f * static_cast<float>(i)});
+                    bars[i] = go->AddComponent<pw::SpriteRenderer>();
+                    bars[i]->shape =
+                        pw::RoundedRectShape{{4.f, 1.f}, 0.2f};  // long along local x: shows the turn
+                    bars[i]->color = pw::Color::Hex(0xE05A47);
+                    bars[i]->outlineWidth = 0.08f;
+                    bars[i]->gloss = 0.6f;
+                    bars[i]->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
+                }
+            },
+            error))
+            << error;
         bars[0]->transform().setRotation(37.f);
         bars[1]->transform().setRotation(37.f);
         const std::uint64_t before = device.cacheRenderCount();
@@ -283,8 +288,8 @@ TEST(SpriteStamps, WarmedWheelDrawsNoPictureWhileItTurns) {
     pw::RenderDevice& device = scene.device;
     std::string error;
     pw::SpriteRenderer* wheel = nullptr;
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true},
-                           [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
+    ASSERT_TRUE(scene.Open(
+        pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
         << error;
     const std::uint64_t before = device.cacheRenderCount();
     scene.Frame();
@@ -310,8 +315,8 @@ TEST(SpriteStamps, WarmingStopsAtItsBudget) {
     pw::RenderDevice& device = scene.device;
     std::string error;
     pw::SpriteRenderer* wheel = nullptr;
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true},
-                           [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
+    ASSERT_TRUE(scene.Open(
+        pw::RenderDevice::Options{.headless = true}, [&](pw::Scene& s) { wheel = AddWarmedWheel(s); }, error))
         << error;
     const std::uint64_t before = device.cacheRenderCount();
     scene.Frame();
@@ -334,11 +339,14 @@ TEST(SpriteStamps, HeldFramesWarmEveryTurnBeforeTheFirstShown) {
     pw::RenderDevice& device = scene.device;
     std::string error;
     pw::SpriteRenderer* wheel = nullptr;
-    ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true}, [](pw::Scene&) {}, error)) << error;
+    ASSERT_TRUE(scene.Open(
+        pw::RenderDevice::Options{.headless = true}, [](pw::Scene&) {}, error))
+        << error;
     scene.Frame();
     EXPECT_TRUE(scene.renderer.lastFrameDrawn());  // the first scene shown is not held
     scene.engine.scenes().RegisterScene("Wheel", [&](pw::Scene& s) {
-        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor = pw::Color::Hex(0x101820);
+        s.CreateGameObject("Main Camera")->AddComponent<pw::Camera>()->backgroundColor =
+            pw::Color::Hex(0x101820);
         wheel = AddWarmedWheel(s);
     });
     scene.engine.scenes().LoadScene("Wheel");
@@ -393,8 +401,8 @@ TEST(SpriteStamps, GearPiecesMeetAsTheWholePicture) {
             gear->hubColor = pw::Color::Hex(0x5A4A32);
             gear->shadowColor = pw::Color(0.f, 0.f, 0.f, 0.3f);
         };
-        ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, build,
-                               error))
+        ASSERT_TRUE(scene.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560},
+                               build, error))
             << error;
         const std::size_t bytes0 = device.cacheBytes();
         const std::vector<std::uint8_t> stamped = scene.Frame();
@@ -427,10 +435,13 @@ TEST(ShapeMasks, MatchTheTrianglesAtEveryOutputScale) {
             << error;
         auto frame = [&] {
             device.BeginFrame(pw::Color::Hex(0x1A2030));
-            device.FillRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, pw::Color(0.1f, 0.5f, 0.8f, 0.92f));
-            device.StrokeRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, 2.5f, pw::Color::Hex(0xE0E8F0));
+            device.FillRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f,
+                                   pw::Color(0.1f, 0.5f, 0.8f, 0.92f));
+            device.StrokeRoundedRect(pw::RectF(10.f, 40.f, 520.f, 300.f), 18.f, 2.5f,
+                                     pw::Color::Hex(0xE0E8F0));
             device.FillRoundedRect(pw::RectF(30.3f, 380.6f, 230.2f, 90.7f), 12.f, pw::Color::Hex(0xD06030));
-            device.FillRoundedRect(pw::RectF(280.f, 380.f, 240.f, 60.f), 30.f, pw::Color(1.f, 1.f, 1.f, 0.4f));
+            device.FillRoundedRect(pw::RectF(280.f, 380.f, 240.f, 60.f), 30.f,
+                                   pw::Color(1.f, 1.f, 1.f, 0.4f));
             device.FillRoundedRect(pw::RectF(40.f, 500.f, 44.f, 400.f), 6.f, pw::Color::Hex(0x40C070));
             device.FillCircle(pw::Vec2(300.f, 700.f), 120.f, pw::Color(0.9f, 0.8f, 0.2f, 0.7f));
             device.StrokeCircle(pw::Vec2(300.f, 700.f), 140.f, 4.f, pw::Color::Hex(0xF0F0F0));
@@ -459,7 +470,8 @@ TEST(ShapeMasks, MatchTheTrianglesAtEveryOutputScale) {
 TEST(ShapeMasks, PanelsOfOtherLengthsShareOneMask) {
     pw::RenderDevice device;
     std::string error;
-    ASSERT_TRUE(device.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, &error))
+    ASSERT_TRUE(
+        device.Open(pw::RenderDevice::Options{.headless = true, .width = 1440, .height = 2560}, &error))
         << error;
     // Lengths in threes of canvas pixels: whole output pixels at this scale (8/3), so every
     // panel's edges sit at the same fractions of a pixel.

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "../persistence/SaveTestSupport.h"
+#include "interface/AndroidBackButtonExitPrompt.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Clock.h"
-#include "interface/AndroidBackButtonExitPrompt.h"
-#include "platform/engine/GameObject.h"
-#include "playfield/Spinning.h"
 #include "playfield/GameController.h"
+#include "playfield/Spinning.h"
 
 namespace game::testing {
 namespace {
@@ -46,7 +46,9 @@ protected:
     void RunSeconds(float seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.f)); ++i) engine.Frame(1.f / 60.f);
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(journal.begin(), journal.end(), what)); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(journal.begin(), journal.end(), what));
+    }
 
     pw::Engine engine;
     pw::AudioMixer mixer;
@@ -153,7 +155,9 @@ protected:
         pw::Clock::Freeze(real);
         // What ShowOfflinePrefab would pay: the time from the mark to now, which it then moves on.
         GameController::Hooks().showOfflinePrefab = [this] {
-            const double away = std::chrono::duration<double>(pw::Clock::Now() - SaveGameController::GetLastTimePlayed()).count();
+            const double away =
+                std::chrono::duration<double>(pw::Clock::Now() - SaveGameController::GetLastTimePlayed())
+                    .count();
             paid.push_back(away > 0 ? away : 0);
             SaveGameController::StampLastTimePlayed();
         };
@@ -163,7 +167,8 @@ protected:
         GameControllerTest::TearDown();
     }
     void Pass(double seconds) {
-        real += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+        real += std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(seconds));
         pw::Clock::Freeze(real + std::chrono::duration_cast<std::chrono::system_clock::duration>(offset));
     }
     void SetOffset(double seconds) {
@@ -274,7 +279,8 @@ TEST_F(GameControllerTimeTest, TimePlayedWithTheClockBehindIsNotPaidAgain) {
     SetOffset(0);
     Pass(10);
     StartScene();
-    const double away = std::chrono::duration<double>(pw::Clock::Now() - SaveGameController::GetLastTimePlayed()).count();
+    const double away =
+        std::chrono::duration<double>(pw::Clock::Now() - SaveGameController::GetLastTimePlayed()).count();
     EXPECT_NEAR(away, 10.0, 0.05);
 }
 

@@ -6,10 +6,10 @@
 #include "balance/ExternalMultipliers.h"
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "playfield/GemMaterialPrefab.h"
 #include "playfield/PlayFieldTemplates.h"
-#include "core/EventsController.h"
 #include "support/PlayFieldFixture.h"
 
 namespace game::testing {
@@ -185,16 +185,19 @@ TEST_F(MaterialBodyTest, ABlockSplittingOnAWheelLeavesNoPieceInsideIt) {
         }
         for (const pw::Vec2& axle : axles) {
             for (int degrees = 10; degrees <= 170; degrees += 8) {
-                SCOPED_TRACE(::testing::Message() << (mostTeeth ? "most teeth, " : "starting teeth, ")
-                                                  << "wheel at x " << axle.x << ", block at " << degrees << " deg");
+                SCOPED_TRACE(::testing::Message()
+                             << (mostTeeth ? "most teeth, " : "starting teeth, ") << "wheel at x " << axle.x
+                             << ", block at " << degrees << " deg");
                 const float a = static_cast<float>(degrees) * 0.017453292f;
-                MaterialPrefab* block = Block(MaterialSize::Size5, axle + restOn * pw::Vec2{std::cos(a), std::sin(a)});
+                MaterialPrefab* block =
+                    Block(MaterialSize::Size5, axle + restOn * pw::Vec2{std::cos(a), std::sin(a)});
                 materials().SpawnMaterial(block, MaterialSize::Size4);
                 StepSeconds(1.5f);
                 for (const auto& [id, piece] : materials().instantiatedObject) {
                     if (!piece->gameObject().activeInHierarchy()) continue;
                     const pw::Vec2 p = piece->transform().position();
-                    EXPECT_FALSE(insideAWheel(p)) << piece->gameObject().name() << " at (" << p.x << ", " << p.y << ")";
+                    EXPECT_FALSE(insideAWheel(p))
+                        << piece->gameObject().name() << " at (" << p.x << ", " << p.y << ")";
                     pool().Return(&piece->gameObject());
                 }
             }

@@ -15,12 +15,12 @@
 #include "platform/services/GameService.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Label.h"
+#include "playfield/GameController.h"
 #include "progression/AchievementController.h"
 #include "progression/FurnanceController.h"
 #include "progression/GameServiceScreens.h"
 #include "progression/MobileGameServiceIntegration.h"
 #include "shell/ProgressionScene.h"
-#include "playfield/GameController.h"
 
 namespace game::testing {
 namespace {
@@ -56,9 +56,12 @@ TEST_F(AchievementTest, EachAchievementUnlocksJustPastItsBoundaryAndNotAtIt) {
     };
     const std::vector<Case> cases = {
         {"unlockFirstGrinder", [] {}, [] { SaveGameController::SetSelectedTeethType(ElementType::Sodium); }},
-        {"unlockFirstMaterial", [] {}, [] { SaveGameController::SetSelectedMaterialType(ElementType::Sodium); }},
-        {"grindOneMilMaterials", [] { Stats().TotalMaterialsCrushed = 1e6; }, [] { Stats().TotalMaterialsCrushed = 1e6 + 1; }},
-        {"EarnOneMilCash", [] { Stats().TotalMoneyMade = 1e6; }, [] { Stats().TotalMoneyMade = std::nextafter(1e6, 2e6); }},
+        {"unlockFirstMaterial", [] {},
+         [] { SaveGameController::SetSelectedMaterialType(ElementType::Sodium); }},
+        {"grindOneMilMaterials", [] { Stats().TotalMaterialsCrushed = 1e6; },
+         [] { Stats().TotalMaterialsCrushed = 1e6 + 1; }},
+        {"EarnOneMilCash", [] { Stats().TotalMoneyMade = 1e6; },
+         [] { Stats().TotalMoneyMade = std::nextafter(1e6, 2e6); }},
         // 1 + 1 + (1 + 200 / 100) - 3 = 2 is not above 2.
         // Sodium's feedings add 0.25 % each: 800 of them make 200 % exactly.
         {"grinderMultiplierTwo", [] { GrinderFeedings(ElementType::Sodium, 800); },
@@ -68,15 +71,22 @@ TEST_F(AchievementTest, EachAchievementUnlocksJustPastItsBoundaryAndNotAtIt) {
         // Elements 0 to 8 available: the list holds those 9 and the next, 10 entries; 0 to 9: 11.
         {"tenMaterialsUnlocked", [] { MakeAvailable(9); }, [] { MakeAvailable(10); }},
         {"grindUpIron", [] {}, [] { SaveGameController::AdjustElementCollected(ElementType::Iron, 1); }},
-        {"SpendHundredKGems", [] { Stats().TotalGemsSpent = 1e5; Stats().TotalGemsEarned = 1e9; },
+        {"SpendHundredKGems",
+         [] {
+             Stats().TotalGemsSpent = 1e5;
+             Stats().TotalGemsEarned = 1e9;
+         },
          [] { Stats().TotalGemsSpent = 1e5 + 1; }},
         {"grindUpLead", [] {}, [] { SaveGameController::AdjustElementCollected(ElementType::Lead, 0.5); }},
         {"hundredMilMaterialsInFurnace", [] { Stats().TotalMaterialsFurnaced = 1e8; },
          [] { Stats().TotalMaterialsFurnaced = 1e8 + 1; }},
         {"useHundredBombs", [] { Stats().TotalBombsUsed = 100; }, [] { Stats().TotalBombsUsed = 101; }},
-        {"useHundredOverdrives", [] { Stats().TotalOverDriveUsed = 100; }, [] { Stats().TotalOverDriveUsed = 101; }},
-        {"spendFiveTrillionCash", [] { Stats().TotalMoneySpent = 5e12; }, [] { Stats().TotalMoneySpent = 5e12 + 1; }},
-        {"grindUpUranium", [] {}, [] { SaveGameController::AdjustElementCollected(ElementType::Uranium, 1); }},
+        {"useHundredOverdrives", [] { Stats().TotalOverDriveUsed = 100; },
+         [] { Stats().TotalOverDriveUsed = 101; }},
+        {"spendFiveTrillionCash", [] { Stats().TotalMoneySpent = 5e12; },
+         [] { Stats().TotalMoneySpent = 5e12 + 1; }},
+        {"grindUpUranium", [] {},
+         [] { SaveGameController::AdjustElementCollected(ElementType::Uranium, 1); }},
     };
     ASSERT_EQ(cases.size(), AchievementController::kCount);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -129,7 +139,9 @@ TEST_F(AchievementTest, TheBoardGetsWholeHoursAndKeepsTheBest) {
 
     pw::GameService::Initialise();
     // The save controller reports at the start of every save.
-    SaveGameController::Hooks().reportMostTimePlayed = [](float t) { LeaderboardsController::ReportMostTimePlayed(t); };
+    SaveGameController::Hooks().reportMostTimePlayed = [](float t) {
+        LeaderboardsController::ReportMostTimePlayed(t);
+    };
     SaveGameController::GetSaveFile()->TotalTimePlayed = 7199.f;
     ASSERT_TRUE(SaveGameController::SaveGame());
     EXPECT_EQ(pw::GameService::BestScore(LeaderboardsController::MostTimePlayed), 1);

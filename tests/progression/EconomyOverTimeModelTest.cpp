@@ -34,11 +34,11 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/RectTransform.h"
+#include "playfield/GameController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/OfflineEarnings.h"
 #include "progression/OverDriveController.h"
 #include "progression/ProgressionLayouts.h"
-#include "playfield/GameController.h"
 
 namespace game::testing {
 namespace {
@@ -121,7 +121,7 @@ protected:
     pw::Transform* safeArea = nullptr;
     std::chrono::system_clock::time_point real = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1};
     std::chrono::system_clock::time_point startReal;
-    double offset = 0;  // the clock shows real + offset
+    double offset = 0;                      // the clock shows real + offset
     double baseOffset = 0, maxForward = 0;  // how far the clock was ever ahead of a new game's
     double cashPerSecond = 0;
     bool running = false, focused = false, paused = false;
@@ -137,9 +137,10 @@ void EconomyOverTimeModel::RunSequence(std::uint64_t seed, int steps) {
     auto newOffset = [&] { return chance(0.4) ? 0.0 : chance(0.1) ? uniform(0, 7200) : uniform(-7200, 0); };
     Start();
     // The rate of a new game's grinders, read before any overdrive could run.
-    cashPerSecond = MaterialCalculations::CashValue() *
-                    std::min(OfflineEarnings::kMaxBlocksPerSecond,
-                             GrinderCalculations::ToothDamage() / MaterialCalculations::LocalData().Level5Health);
+    cashPerSecond =
+        MaterialCalculations::CashValue() *
+        std::min(OfflineEarnings::kMaxBlocksPerSecond,
+                 GrinderCalculations::ToothDamage() / MaterialCalculations::LocalData().Level5Health);
     ASSERT_GT(cashPerSecond, 0);
 
     std::ostringstream trail;
@@ -199,7 +200,8 @@ void EconomyOverTimeModel::RunSequence(std::uint64_t seed, int steps) {
                 case 7:
                     if (prompt == nullptr || !prompt->isOpen()) {
                         trail << step << ":prompt ";
-                        pw::GameObject* go = engine.activeScene()->pool().TakeUnder(ExitPromptTemplate(), safeArea);
+                        pw::GameObject* go =
+                            engine.activeScene()->pool().TakeUnder(ExitPromptTemplate(), safeArea);
                         prompt = go->GetComponent<AndroidBackButtonExitPrompt>();
                     } else {
                         trail << step << ":keepPlaying ";
@@ -233,7 +235,8 @@ void EconomyOverTimeModel::RunSequence(std::uint64_t seed, int steps) {
         }
         SCOPED_TRACE("seed " + std::to_string(seed) + " after " + trail.str());
         const double played = Played(), away = PaidAway(), wall = Wall();
-        // Float play time and the two-decimal gems leave a little slack; a second paid twice does not fit in it.
+        // Float play time and the two-decimal gems leave a little slack; a second paid twice does not fit in
+        // it.
         ASSERT_LE(played + away, wall + 0.05) << "played " << played << " away " << away;
         ASSERT_GE(played, 0);
         ASSERT_GE(away, 0);

@@ -9,7 +9,6 @@
 #include "balance/GrinderCalculations.h"
 #include "balance/MaterialCalculations.h"
 #include "interface/InterfaceSceneFixture.h"
-#include "widgets/TextController.h"
 #include "persistence/GeneralUpgradeModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -18,6 +17,7 @@
 #include "progression/FurnanceController.h"
 #include "progression/FurnanceItem.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {
@@ -100,8 +100,11 @@ TEST_F(FurnanceTest, TheGeneralUpgradeRaisesWhatEachFeedingAdds) {
 
     // Buying a level through the general upgrades prices it at 50 + 50 x level and recomputes the total.
     SetWallet(0, 5050);
-    EXPECT_EQ(GeneralUpgradeController::GetCostForCurrentPlusLevel(GeneralUpgradeType::IncreaseGrinderFurnanceValue, 0), 5050);
-    ASSERT_TRUE(GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseGrinderFurnanceValue));
+    EXPECT_EQ(GeneralUpgradeController::GetCostForCurrentPlusLevel(
+                  GeneralUpgradeType::IncreaseGrinderFurnanceValue, 0),
+              5050);
+    ASSERT_TRUE(
+        GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseGrinderFurnanceValue));
     EXPECT_EQ(SaveGameController::GetCurrentGems(), 0);
     EXPECT_DOUBLE_EQ(Grinder::Effect, value * (1.0 + static_cast<double>(101 * 0.01f)));
 }
@@ -131,7 +134,8 @@ TEST_F(FurnanceTest, TheBonusFollowsTheRecordHoweverItChanged) {
     SaveFileModel* record = SaveGameController::GetSaveFile();
     const SaveFileModel saved = *record;
     record->GeneralUpgradeModel->IncreaseMaterialFurnanceValueLevel = 100;
-    EXPECT_DOUBLE_EQ(MaterialCalculations::CashValue(), cash * (1.0 + 2.0 * value / 100.0) / (1.0 + value / 100.0));
+    EXPECT_DOUBLE_EQ(MaterialCalculations::CashValue(),
+                     cash * (1.0 + 2.0 * value / 100.0) / (1.0 + value / 100.0));
     EXPECT_DOUBLE_EQ(Material::Effect, 2.0 * value);
     *record = saved;
     EXPECT_DOUBLE_EQ(MaterialCalculations::CashValue(), cash);
@@ -190,7 +194,8 @@ TEST_F(FurnanceScreenTest, OneFeedingAddsWhatTheRowSaysAndTheRowMovesOn) {
 }
 
 TEST_F(FurnanceScreenTest, HoldingTheFeedButtonFeedsAgainWhileThereIsEnough) {
-    SaveGameController::AdjustElementCollected(ElementType::Graphite, 100 + 140 + 196 + 10);  // three feedings
+    SaveGameController::AdjustElementCollected(ElementType::Graphite,
+                                               100 + 140 + 196 + 10);  // three feedings
     ASSERT_TRUE(Tap("FurnanceButton"));
     FurnanceItem* row = Row("FeedMaterialFurnanceGraphite");
     ASSERT_NE(row, nullptr);
@@ -251,7 +256,8 @@ TEST_F(FurnanceScreenTest, TheTotalShownFollowsAGeneralUpgradeBoughtAfterAFeedin
     SaveGameController::AdjustElementCollected(e, 100);
     ASSERT_TRUE(Material::RedeemMaterial(e));
     SetWallet(0, 50);
-    ASSERT_TRUE(GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseMaterialFurnanceValue));
+    ASSERT_TRUE(
+        GeneralUpgradeController::UpgradeGeneralOption(GeneralUpgradeType::IncreaseMaterialFurnanceValue));
     ASSERT_TRUE(Tap("FurnanceButton"));
     pw::GameObject* tab = Find("MaterialFurnanceTab");
     ASSERT_NE(tab, nullptr);

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "interface/InterfaceSceneFixture.h"
-#include "widgets/ShortfallFeedback.h"
-#include "widgets/TextController.h"
 #include "persistence/GeneralUpgradeModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"
 #include "progression/UpgradeOptionPrefab.h"
+#include "widgets/ShortfallFeedback.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {
@@ -38,7 +38,8 @@ protected:
     // The price of the next n levels.
     static double PriceOfNext(T t, int n) {
         double sum = 0.0;
-        for (int k = 0; k < n; ++k) sum += GeneralUpgradeController::GetCostForCurrentPlusLevel(t, static_cast<float>(k));
+        for (int k = 0; k < n; ++k)
+            sum += GeneralUpgradeController::GetCostForCurrentPlusLevel(t, static_cast<float>(k));
         return sum;
     }
 };
@@ -53,8 +54,8 @@ TEST_F(GeneralBuyAmountTest, TenIsBoughtWholeMaxWhatTheCurrencyPaysAndNeitherPas
         T type;  // offline gems: priced in gems, 50 levels at most; teeth damage: cash, no practical maximum
         Amount amount;
         float startLevel;
-        int paidLevels;     // the wallet holds the price of this many next levels ...
-        double extra;       // ... and this share of the level after them
+        int paidLevels;  // the wallet holds the price of this many next levels ...
+        double extra;    // ... and this share of the level after them
         float levelAfter;
     };
     const Case cases[] = {
@@ -73,8 +74,9 @@ TEST_F(GeneralBuyAmountTest, TenIsBoughtWholeMaxWhatTheCurrencyPaysAndNeitherPas
         LevelOf(c.type) = c.startLevel;
         const int left = static_cast<int>(std::min(GeneralUpgradeController::LevelsLeft(c.type), 1e6));
         const int paid = std::min(c.paidLevels, left);
-        const double wallet = PriceOfNext(c.type, paid) +
-                              c.extra * GeneralUpgradeController::GetCostForCurrentPlusLevel(c.type, static_cast<float>(paid));
+        const double wallet =
+            PriceOfNext(c.type, paid) +
+            c.extra * GeneralUpgradeController::GetCostForCurrentPlusLevel(c.type, static_cast<float>(paid));
         const bool cash = c.type == T::IncreaseTeethDamage;
         // The other currency is full: a purchase takes only its own.
         SetWallet(cash ? wallet : 1e30, cash ? 1e30 : wallet);
@@ -82,13 +84,15 @@ TEST_F(GeneralBuyAmountTest, TenIsBoughtWholeMaxWhatTheCurrencyPaysAndNeitherPas
         const int bought = static_cast<int>(c.levelAfter - c.startLevel);
         const double batchPrice = PriceOfNext(c.type, bought > 0 ? bought : std::min(10, left));
         if (bought > 1) {
-            const std::string amount = cash ? TextController::GetCurrentCash(batchPrice) : TextController::GetCurrentGem(batchPrice);
+            const std::string amount =
+                cash ? TextController::GetCurrentCash(batchPrice) : TextController::GetCurrentGem(batchPrice);
             EXPECT_EQ(row->price->text(), "\xC3\x97" + std::to_string(bought) + "\n" + amount);
         }
         row->UpgradeOption();
         EXPECT_EQ(LevelOf(c.type), c.levelAfter);
         const double own = cash ? SaveGameController::GetCurrentCash() : SaveGameController::GetCurrentGems();
-        const double other = cash ? SaveGameController::GetCurrentGems() : SaveGameController::GetCurrentCash();
+        const double other =
+            cash ? SaveGameController::GetCurrentGems() : SaveGameController::GetCurrentCash();
         EXPECT_NEAR(own, wallet - (bought > 0 ? batchPrice : 0.0), 1e-9 * wallet);
         EXPECT_EQ(other, 1e30) << "the other currency is untouched";
         if (bought == 0) {

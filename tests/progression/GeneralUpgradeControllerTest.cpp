@@ -260,7 +260,9 @@ TEST_F(NewGameTest, OfflineOperationsForwardToTheirHooksAndReadZeroWhileUnset) {
 TEST_F(NewGameTest, SceneStartPaysOfflineEarningsWithThePanelOnlyAfterTheTutorial) {
     for (const bool tutorialDone : {false, true}) {
         SCOPED_TRACE(tutorialDone ? "tutorial done" : "tutorial running");
-        GUC::OfflineHooks().mainTutorialDone = [] { return SaveGameController::GetTutorialModel()->MainTutorialDone; };
+        GUC::OfflineHooks().mainTutorialDone = [] {
+            return SaveGameController::GetTutorialModel()->MainTutorialDone;
+        };
         std::vector<std::string> calls;
         GUC::OfflineHooks().showOfflinePrefab = [&] { calls.push_back("show"); };
         GUC::OfflineHooks().addOfflineEarnings = [&] { calls.push_back("add"); };

@@ -10,10 +10,10 @@
 
 #include "balance/IncreaseBombSpawnChanceCalculations.h"
 #include "interface/InterfaceSceneFixture.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "progression/GeneralUpgradeOptionPrefab.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {

@@ -53,7 +53,9 @@ protected:
         NewGameTest::TearDown();
     }
     static void ComeBackAfter(DateTime left, double seconds) { pw::Clock::Freeze(Plus(left, seconds)); }
-    static void SetOfflineGemsLevel(float level) { SaveGameController::GetGeneralUpgradeModel()->OfflineGemsLevel = level; }
+    static void SetOfflineGemsLevel(float level) {
+        SaveGameController::GetGeneralUpgradeModel()->OfflineGemsLevel = level;
+    }
     static float Cooldown() { return SaveGameController::GetOverDriveModel()->OverdriveCooldownTime; }
 
     // The game scene's part that pays at its start: the controller with the panel template.
@@ -63,7 +65,8 @@ protected:
             auto* root = s.CreateGameObject("Root");
             root->AddComponent<pw::RectTransform>();
             OfflineEarnings::Install(&root->transform());
-            auto* controller = s.CreateGameObject("GeneralUpgradeController")->AddComponent<GeneralUpgradeController>();
+            auto* controller =
+                s.CreateGameObject("GeneralUpgradeController")->AddComponent<GeneralUpgradeController>();
             controller->welcomeBackPrefab = &WelcomeBackTemplate();
         });
         engine.scenes().LoadScene("Offline");
@@ -147,7 +150,8 @@ TEST_F(OfflineEarningsTest, AClockSetBackPaysNothingAndForwardAgainPaysOnlyTheRe
 
     ComeBackAfter(kLeft, 3600);  // the clock put right, an hour after the real departure
     GeneralUpgradeController::AddOfflineEarnings();
-    EXPECT_DOUBLE_EQ(SaveGameController::GetElementCollected(ElementType::Graphite), OfflineEarnings::MaterialsFor(3600));
+    EXPECT_DOUBLE_EQ(SaveGameController::GetElementCollected(ElementType::Graphite),
+                     OfflineEarnings::MaterialsFor(3600));
 }
 
 TEST_F(OfflineEarningsTest, ADaylightSavingChangeNeitherPaysNorTakesAnHour) {

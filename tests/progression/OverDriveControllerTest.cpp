@@ -8,13 +8,13 @@
 
 #include "balance/GrinderCalculations.h"
 #include "interface/Header.h"
-#include "widgets/TextController.h"
 #include "persistence/OverDriveModel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "progression/OverDriveController.h"
 #include "progression/ProgressionTestSupport.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {
@@ -81,7 +81,7 @@ TEST_F(OverDriveTest, RunsThirtySecondsAtFiveTimesTheDamageWhileTheCooldownStand
     EXPECT_TRUE(controller->IsOverDriveRunning());
     EXPECT_FLOAT_EQ(controller->GetRemainingActiveTime(), 0.125f);
     EXPECT_FLOAT_EQ(Cooldown(), 3600.f);  // not counting during the overdrive
-    controller->StartOverDrive();        // a second start while running does nothing
+    controller->StartOverDrive();         // a second start while running does nothing
     EXPECT_EQ(counts.started, 1);
     EXPECT_EQ(SaveGameController::GetStatsModel()->TotalOverDriveUsed, 1);
 

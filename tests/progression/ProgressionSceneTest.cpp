@@ -10,32 +10,32 @@
 #include "balance/ElementHelper.h"
 #include "interface/ElementDropdown.h"
 #include "interface/Header.h"
-#include "widgets/Nudge.h"
 #include "interface/UnlockNotice.h"
 #include "interface/UpgradeGrindersPrefab.h"
 #include "interface/UpgradeMaterialsPrefab.h"
-#include "platform/ui/Dropdown.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/engine/Input.h"
 #include "persistence/OverDriveModel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/Clock.h"
 #include "platform/services/GameService.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/FindWidget.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "playfield/GameController.h"
 #include "progression/AchievementController.h"
 #include "progression/FurnanceController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/OverDriveController.h"
 #include "progression/ProgressionLayouts.h"
-#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 #include "support/GameSceneFixture.h"
 #include "support/SceneInput.h"
+#include "widgets/Nudge.h"
 
 namespace game::testing {
 namespace {
@@ -61,7 +61,8 @@ protected:
         Run(0.5f);
     }
 
-    const std::chrono::system_clock::time_point start = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1};
+    const std::chrono::system_clock::time_point start =
+        std::chrono::sys_days{std::chrono::year{2026} / 6 / 1};
 };
 
 TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
@@ -96,7 +97,8 @@ TEST_F(ProgressionSceneTest, LeavingAndComingBackAnHourLater) {
     EXPECT_EQ(Scene().pool().CountTaken(WelcomeBackTemplate()), 1);
     EXPECT_NEAR(SaveGameController::GetOverDriveModel()->OverdriveCooldownTime, 3600.f - 3600.f, 1.f);
     EXPECT_TRUE(pw::GameService::IsInitialised());  // remembered sign-in
-    EXPECT_DOUBLE_EQ(MaterialFurnanceController::Effect, 2 * MaterialFurnanceController::GetElementValue(ElementType::Sodium));
+    EXPECT_DOUBLE_EQ(MaterialFurnanceController::Effect,
+                     2 * MaterialFurnanceController::GetElementValue(ElementType::Sodium));
     EXPECT_EQ(SaveGameController::GetLastTimePlayed(), start + std::chrono::hours(1));
 }
 
@@ -154,7 +156,7 @@ TEST_F(ProgressionSceneTest, TheLocalGameServiceIsSignedInFromTheStartAndEachUnl
     if (HasFatalFailure()) return;
     EXPECT_TRUE(pw::GameService::IsInitialised());
     EXPECT_FALSE(Visible("AchievementToast")) << "no sign-in to announce";
-    SaveGameController::AddToCash(2e6);  // more than a million earned
+    SaveGameController::AddToCash(2e6);     // more than a million earned
     AchievementController::RunAllChecks();  // as the game does every minute
     const std::string_view millionaire = AchievementController::All()[3].name;
     EXPECT_TRUE(pw::GameService::IsUnlocked(millionaire));

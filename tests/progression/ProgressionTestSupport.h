@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "balance/ExternalMultipliers.h"
-#include "widgets/TextController.h"
+#include "core/EventsController.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/SaveTestSupport.h"
 #include "platform/services/Random.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
-#include "core/EventsController.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 
@@ -64,7 +64,6 @@ protected:
         ASSERT_NE(SaveGameController::GetSaveFile(), nullptr);
         events.Subscribe();
     }
-
 
     static SaveFileModel& Record() { return *SaveGameController::GetSaveFile(); }
 

@@ -7,11 +7,11 @@
 
 #include "balance/MaterialCalculations.h"
 #include "interface/InterfaceSceneFixture.h"
-#include "widgets/TextController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "progression/MaterialSpawnTimeOptionPrefab.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {

@@ -14,12 +14,12 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Advertising.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/Preferences.h"
 #include "playfield/GameController.h"
-#include "shell/LoadingScreen.h"
 #include "shell/GameScene.h"
-#include "platform/services/Advertising.h"
+#include "shell/LoadingScreen.h"
 
 namespace game::testing {
 namespace {

@@ -7,12 +7,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "balance/GrinderCalculations.h"
 #include "balance/GrinderData.h"
-#include "balance/MaterialData.h"
 #include "balance/MaterialCalculations.h"
+#include "balance/MaterialData.h"
 #include "persistence/DateTime.h"
 #include "persistence/SaveGameController.h"
 #include "platform/storage/Paths.h"
@@ -313,6 +314,86 @@ TEST_F(SimulationPurchaseTest, AFurnaceIsFedOnceAnElementsPiecesReachTheRequirem
                      1.0);
 }
 
+// Levels of the cash general upgrades are bought in batches, the plan ahead of the shop's next
+// look: the same levels, in the same order, at the same price as choosing them one at a time.
+TEST_F(SimulationPurchaseTest, GeneralLevelsInBatchesBuyWhatOneAtATimeBuys) {
+    int looks = 0;
+    PurchaseSources().push_back([&looks](std::vector<Purchase>&) { ++looks; });
+    struct Case {
+        const char* what;
+        float materialValue, teethDamage;
+        double cash, income;
+    };
+    const Case cases[] = {
+        {"a new game's wallet", 0, 0, 3e3, 50},
+        {"general upgrades far ahead of the element's", 300, 250, 4e9, 2e6},
+        {"teeth damage behind material value", 900, 40, 2e10, 1e7},
+    };
+    // The element's own upgrades at their maximum, as late in a material's stage: the general
+    // upgrades and the unlocks are what is left to buy.
+    game::MaterialSaveData& graphite = Record().MaterialData[game::ElementType::Graphite];
+    graphite.CashValueLevel = game::MaterialCalculations::MaxCashValueLevel();
+    graphite.SpawnTimeLevel = game::MaterialCalculations::MaxSpawnTimeLevel();
+    graphite.GravityLevel = game::MaterialCalculations::MaxGravityLevel();
+    // Only the general upgrades (each other's competition, exactly) or everything open.
+    const std::function<bool(const Purchase&)> onlyGeneral = [](const Purchase& p) {
+        return p.generalUpgrade >= 0;
+    };
+    for (const Case& c : cases) {
+        for (const bool everything : {false, true}) {
+            auto start = [&] {
+                Record().GeneralUpgradeModel = game::GeneralUpgradeModel{};
+                Record().GeneralUpgradeModel->IncreaseMaterialValueLevel = c.materialValue;
+                Record().GeneralUpgradeModel->IncreaseTeethDamageLevel = c.teethDamage;
+                SetWallet(c.cash, 0);
+            };
+            const std::function<bool(const Purchase&)> allow = everything ? nullptr : onlyGeneral;
+            const game::SaveFileModel before = Record();
+            start();
+            looks = 0;
+            int oneByOne = 0;
+            while (const int made = MakePurchases(Strategy::Balanced, 1, c.income, allow)) oneByOne += made;
+            const int looksOneByOne = looks;
+            const game::SaveFileModel single = Record();
+
+            Record() = before;
+            start();
+            looks = 0;
+            int batched = 0;
+            while (const int made = MakePurchases(Strategy::Balanced, 1000, c.income, allow)) batched += made;
+            SCOPED_TRACE(std::string(c.what) +
+                         (everything ? ", everything open" : ", general upgrades only"));
+            EXPECT_EQ(batched, oneByOne);
+            EXPECT_GT(oneByOne, 3);
+            EXPECT_EQ(Record().GeneralUpgradeModel->IncreaseMaterialValueLevel,
+                      single.GeneralUpgradeModel->IncreaseMaterialValueLevel);
+            EXPECT_EQ(Record().GeneralUpgradeModel->IncreaseTeethDamageLevel,
+                      single.GeneralUpgradeModel->IncreaseTeethDamageLevel);
+            EXPECT_EQ(Record().SelectedMaterialType, single.SelectedMaterialType);
+            EXPECT_EQ(Record().SelectedTeethType, single.SelectedTeethType);
+            for (const auto& [e, m1] : single.MaterialData) {
+                const game::MaterialSaveData& m = Record().MaterialData[e];
+                EXPECT_EQ(m.CashValueLevel, m1.CashValueLevel);
+                EXPECT_EQ(m.SpawnTimeLevel, m1.SpawnTimeLevel);
+                EXPECT_EQ(m.GravityLevel, m1.GravityLevel);
+            }
+            for (const auto& [e, g1] : single.GrinderData) {
+                const game::GrinderSaveData& g = Record().GrinderData[e];
+                EXPECT_EQ(g.CurrentTeethDamageLevel, g1.CurrentTeethDamageLevel);
+                EXPECT_EQ(g.CurrentTeethCountLevel, g1.CurrentTeethCountLevel);
+                EXPECT_EQ(g.SpinLevel, g1.SpinLevel);
+            }
+            EXPECT_NEAR(Record().CurrentCash, single.CurrentCash, 1e-9 * c.cash)
+                << "the batches cost what the levels cost";
+            if (!everything && c.materialValue > 0) {
+                EXPECT_LT(looks * 4, looksOneByOne) << "levels bought " << oneByOne;
+            }
+            Record() = before;
+        }
+    }
+    PurchaseSources().pop_back();
+}
+
 // The gem purchases that earn gems and the furnace upgrades show what they add on a live record:
 // gem chance its share of the measured drops, passive gems their gems an hour, a furnace level
 // more cash or damage once a feeding has given the furnace a bonus.
@@ -371,8 +452,8 @@ TEST_F(SimulationPurchaseTest, TheIncomeModelPassesWhatTheMeasuredFieldPasses) {
         m.GravityLevel = p.fall < 0 ? mm.GravityMaxLevel : static_cast<float>(p.fall);
         const double pieces = EstimatedIncome() / game::MaterialCalculations::CashValue();
         EXPECT_NEAR(pieces / p.piecesPerSecond, 1.0, 0.06)
-            << "teeth " << p.teeth << ", spawn " << p.spawn << ", fall " << p.fall << ", spin " << p.spin << ": "
-            << pieces << " pieces/s";
+            << "teeth " << p.teeth << ", spawn " << p.spawn << ", fall " << p.fall << ", spin " << p.spin
+            << ": " << pieces << " pieces/s";
     }
 }
 

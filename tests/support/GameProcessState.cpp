@@ -1,9 +1,9 @@
 #include "support/GameProcessState.h"
 
 #include "balance/ExternalMultipliers.h"
+#include "core/EventsController.h"
 #include "interface/Header.h"
 #include "interface/SettingsPrefab.h"
-#include "widgets/TextController.h"
 #include "persistence/SaveGameController.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Advertising.h"
@@ -11,11 +11,11 @@
 #include "platform/services/GameService.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/storage/Preferences.h"
+#include "playfield/GameController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/GrinderController.h"
-#include "core/EventsController.h"
-#include "playfield/GameController.h"
 #include "shell/LoadingScreen.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 

@@ -17,11 +17,11 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/services/Random.h"
+#include "playfield/GameController.h"
 #include "playfield/MaterialController.h"
 #include "playfield/MaterialPrefab.h"
 #include "playfield/PlayFieldLayout.h"
 #include "playfield/SpawnController.h"
-#include "playfield/GameController.h"
 #include "shell/GameScene.h"
 
 namespace game::testing {

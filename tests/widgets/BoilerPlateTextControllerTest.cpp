@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "widgets/BoilerPlateTextController.h"
 #include "platform/services/Settings.h"
+#include "widgets/BoilerPlateTextController.h"
 
 namespace game::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "balance/ElementHelper.h"
-#include "widgets/TextController.h"
 #include "progression/GeneralUpgradeController.h"
 #include "progression/ProgressionTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "widgets/TextController.h"
 
 namespace game::testing {
 namespace {

@@ -1,23 +1,30 @@
 #include "DevServer.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <netdb.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
-#include <functional>
-#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/engine/NoCase.h"
 #include "platform/storage/JsonDepth.h"
@@ -144,7 +151,8 @@ bool IsEmailForm(const std::string& email) {
 
 bool IsUsernameForm(const std::string& name) {
     if (name.size() < 3 || name.size() > 20) return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 bool IsFileNameForm(const std::string& name) {
@@ -245,7 +253,144 @@ void AddCorsHeaders(const std::string& origin, httplib::Response& res) {
     res.set_header("Access-Control-Expose-Headers", "Retry-After");
 }
 
+// "host|port" of a connection's far end, as the handlers see it in remote_addr and remote_port.
+std::string PeerKey(const std::string& host, int port) {
+    return host + "|" + std::to_string(port);
+}
+
 }  // namespace
+
+// cpp-httplib bounds each read of a request (kReadTimeoutSeconds) but not the request as a
+// whole: a connection that sends a byte now and then would keep its thread forever. This
+// watchdog bounds the whole. httplib hands out no accepted socket, so a few times a second it
+// looks through the process's open descriptors, each through a duplicate of its own (a number
+// closed and reused meanwhile is then never taken for another connection, and the socket
+// cannot go away while it is looked at), for connections to the server's port. One that has
+// been sending its request for longer than the deadline is shut down, which ends its pending
+// read at once. The handlers say when a request has arrived (the time spent on its answer,
+// e.g. a deliberate hang, does not count) and when its answer went out (the connection's next
+// request starts then).
+class RequestDeadlines {
+public:
+    explicit RequestDeadlines(double seconds) : seconds_(seconds) {}
+    ~RequestDeadlines() { Stop(); }
+
+    void Start(int port) {
+        Stop();
+        std::lock_guard lock(mutex_);
+        port_ = port;
+        stop_ = false;
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Arrived(const std::string& peer) { Note(peer, true); }
+    void Answered(const std::string& peer) { Note(peer, false); }
+
+private:
+    static constexpr double kScanSeconds = 0.2;
+    // A note about a connection not (yet) seen is kept this long.
+    static constexpr double kNoteSeconds = 2.0;
+
+    struct Note_ {
+        double at = 0;
+        bool arrived = false;
+    };
+    struct Connection {
+        double since = 0;  // when its current request began (opened, or its last answer went out)
+        bool answering = false;
+        bool cut = false;
+    };
+
+    void Note(const std::string& peer, bool arrived) {
+        std::lock_guard lock(mutex_);
+        notes_[peer] = {NowSeconds(), arrived};
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::duration<double>(kScanSeconds), [this] { return stop_; }))
+            Scan();
+    }
+
+    static int PortOf(const sockaddr_storage& a) {
+        if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+        if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+        return -1;
+    }
+
+    // Under mutex_.
+    void Scan() {
+        std::vector<int> fds;
+        if (DIR* dir = opendir("/proc/self/fd")) {
+            const int own = dirfd(dir);
+            while (const dirent* entry = readdir(dir)) {
+                char* end = nullptr;
+                const long fd = std::strtol(entry->d_name, &end, 10);
+                if (end != entry->d_name && *end == '\0' && fd != own) fds.push_back(static_cast<int>(fd));
+            }
+            closedir(dir);
+        }
+        const double now = NowSeconds();
+        std::set<ino_t> seen;
+        std::set<std::string> peers;
+        for (const int fd : fds) {
+            const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (copy < 0) continue;
+            struct stat info {};
+            sockaddr_storage local{}, remote{};
+            socklen_t localSize = sizeof local, remoteSize = sizeof remote;
+            char host[NI_MAXHOST] = {}, service[NI_MAXSERV] = {};
+            // A connected socket on the server's port (the listening one has no far end).
+            const bool connection =
+                fstat(copy, &info) == 0 && S_ISSOCK(info.st_mode) &&
+                getsockname(copy, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+                PortOf(local) == port_ &&
+                getpeername(copy, reinterpret_cast<sockaddr*>(&remote), &remoteSize) == 0 &&
+                getnameinfo(reinterpret_cast<sockaddr*>(&remote), remoteSize, host, sizeof host, service,
+                            sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0;
+            if (connection && seen.insert(info.st_ino).second) {
+                const std::string peer = PeerKey(host, std::atoi(service));
+                peers.insert(peer);
+                Connection& c = connections_.try_emplace(info.st_ino, Connection{now}).first->second;
+                if (auto note = notes_.find(peer); note != notes_.end()) {
+                    c.answering = note->second.arrived;
+                    if (!note->second.arrived) c.since = note->second.at;
+                    notes_.erase(note);
+                }
+                if (!c.answering && !c.cut && now - c.since > seconds_) {
+                    c.cut = true;
+                    shutdown(copy, SHUT_RDWR);
+                    std::cerr << "playfab-devserver: cut a connection from " << host
+                              << " that sent its request for more than " << seconds_ << " s" << std::endl;
+                }
+            }
+            close(copy);
+        }
+        for (auto it = connections_.begin(); it != connections_.end();)
+            it = seen.count(it->first) ? std::next(it) : connections_.erase(it);
+        for (auto it = notes_.begin(); it != notes_.end();)
+            it = peers.count(it->first) || now - it->second.at < kNoteSeconds ? std::next(it)
+                                                                              : notes_.erase(it);
+    }
+
+    double seconds_;
+    int port_ = -1;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+    std::map<std::string, Note_> notes_;
+    std::map<ino_t, Connection> connections_;
+};
 
 struct DevServer::Answer {
     int httpCode = 200;
@@ -272,7 +417,10 @@ struct DevServer::Answer {
     }
     json Envelope() const {
         if (errorCode == 0) return {{"code", 200}, {"status", "OK"}, {"data", data}};
-        json e = {{"code", httpCode}, {"status", StatusName(httpCode)}, {"error", error}, {"errorCode", errorCode},
+        json e = {{"code", httpCode},
+                  {"status", StatusName(httpCode)},
+                  {"error", error},
+                  {"errorCode", errorCode},
                   {"errorMessage", message}};
         if (!details.is_null()) e["errorDetails"] = details;
         if (retryAfter > 0) e["retryAfterSeconds"] = retryAfter;
@@ -285,7 +433,10 @@ DevServer::Answer InvalidParams(const std::string& field, const std::string& tex
 }
 
 DevServer::DevServer(Options options)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()), db_(options_.dbPath) {
+    : options_(std::move(options)),
+      http_(std::make_unique<httplib::Server>()),
+      deadlines_(std::make_unique<RequestDeadlines>(options_.requestDeadlineSeconds)),
+      db_(options_.dbPath) {
     CreateSchema();
     LoadCoupons();
     http_->set_payload_max_length(8u << 20);
@@ -295,8 +446,18 @@ DevServer::DevServer(Options options)
     http_->set_tcp_nodelay(true);
     // Preflights (OPTIONS) are answered before routing; the answers of admitted origins
     // carry the CORS headers.
-    http_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // The request deadline: a request has arrived once its handler runs (the body is read
+    // after the pre-routing handler, so only a preflight, which has none, counts there); the
+    // connection's next request starts when the answer has gone out (the logger's call).
+    auto arrived = [this](const httplib::Request& req) {
+        deadlines_->Arrived(PeerKey(req.remote_addr, req.remote_port));
+    };
+    http_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        deadlines_->Answered(PeerKey(req.remote_addr, req.remote_port));
+    });
+    http_->set_pre_routing_handler([arrived](const httplib::Request& req, httplib::Response& res) {
         if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        arrived(req);
         const std::string origin = req.get_header_value("Origin");
         if (!IsLoopbackOrigin(origin) || !IsBrowserPath(req.path)) {
             res.status = 403;
@@ -316,18 +477,25 @@ DevServer::DevServer(Options options)
         if (req.method != "OPTIONS" && IsLoopbackOrigin(origin) && IsBrowserPath(req.path))
             AddCorsHeaders(origin, res);
     });
-    http_->Post(R"(/(Client|File)/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        Route(req, res);
-    });
-    http_->Post(R"(/Dev/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_->Post(R"(/(Client|File)/([A-Za-z]+))",
+                [this, arrived](const httplib::Request& req, httplib::Response& res) {
+                    arrived(req);
+                    Route(req, res);
+                });
+    http_->Post(R"(/Dev/([A-Za-z]+))", [this, arrived](const httplib::Request& req, httplib::Response& res) {
+        arrived(req);
         Admin(req.matches[1], req, res);
     });
-    http_->Put(R"(/Dev/Upload/([0-9A-F]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        Upload(req.matches[1], req, res);
-    });
-    http_->Get(R"(/Dev/Download/([0-9A-F]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        Download(req.matches[1], res);
-    });
+    http_->Put(R"(/Dev/Upload/([0-9A-F]+))",
+               [this, arrived](const httplib::Request& req, httplib::Response& res) {
+                   arrived(req);
+                   Upload(req.matches[1], req, res);
+               });
+    http_->Get(R"(/Dev/Download/([0-9A-F]+))",
+               [this, arrived](const httplib::Request& req, httplib::Response& res) {
+                   arrived(req);
+                   Download(req.matches[1], res);
+               });
 }
 
 DevServer::~DevServer() {
@@ -342,6 +510,7 @@ int DevServer::Bind(std::string* error) {
         port = -1;
     }
     if (port < 0 && error) *error = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
+    if (port >= 0) deadlines_->Start(port);
     return port;
 }
 
@@ -356,6 +525,7 @@ void DevServer::Stop() {
     }
     stopSignal_.notify_all();
     if (http_) http_->stop();
+    if (deadlines_) deadlines_->Stop();
 }
 
 bool DevServer::Sleep(double seconds) {
@@ -365,10 +535,14 @@ bool DevServer::Sleep(double seconds) {
 
 bool DevServer::ParseFaultMode(const std::string& name, Fault::Mode& out) {
     static const std::map<std::string, Fault::Mode> modes = {
-        {"none", Fault::Mode::None},         {"refuse", Fault::Mode::Refuse},
-        {"hang", Fault::Mode::Hang},         {"5xx", Fault::Mode::ServerError},
-        {"garbage", Fault::Mode::Garbage},   {"error-as-success", Fault::Mode::ErrorAsSuccess},
-        {"throttle", Fault::Mode::Throttle}, {"expire", Fault::Mode::Expire},
+        {"none", Fault::Mode::None},
+        {"refuse", Fault::Mode::Refuse},
+        {"hang", Fault::Mode::Hang},
+        {"5xx", Fault::Mode::ServerError},
+        {"garbage", Fault::Mode::Garbage},
+        {"error-as-success", Fault::Mode::ErrorAsSuccess},
+        {"throttle", Fault::Mode::Throttle},
+        {"expire", Fault::Mode::Expire},
         {"lost-reply", Fault::Mode::LostReply},
     };
     auto it = modes.find(name);
@@ -504,8 +678,8 @@ void DevServer::Route(const httplib::Request& req, httplib::Response& res) {
         switch (fault->mode) {
             case Fault::Mode::Refuse:
                 // Cut the connection after the status line, before any body arrives.
-                res.set_content_provider(
-                    1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+                res.set_content_provider(1, "application/json",
+                                         [](size_t, size_t, httplib::DataSink&) { return false; });
                 return;
             case Fault::Mode::Hang:
                 if (!Sleep(fault->seconds > 0 ? fault->seconds : 30)) return;
@@ -520,14 +694,19 @@ void DevServer::Route(const httplib::Request& req, httplib::Response& res) {
                 return;
             case Fault::Mode::ErrorAsSuccess: {
                 // The worst form: the body claims success in "code" yet carries an error.
-                json body = {{"code", 200}, {"status", "OK"}, {"error", "InternalServerError"}, {"errorCode", 1110},
-                             {"errorMessage", "internal error (fault switch)"}, {"data", json::object()}};
+                json body = {{"code", 200},
+                             {"status", "OK"},
+                             {"error", "InternalServerError"},
+                             {"errorCode", 1110},
+                             {"errorMessage", "internal error (fault switch)"},
+                             {"data", json::object()}};
                 res.status = 200;
                 res.set_content(body.dump(), "application/json");
                 return;
             }
             case Fault::Mode::Throttle: {
-                Answer a = Answer::Fail(429, "APIClientRequestRateLimitExceeded", 1199, "throttled (fault switch)");
+                Answer a =
+                    Answer::Fail(429, "APIClientRequestRateLimitExceeded", 1199, "throttled (fault switch)");
                 a.retryAfter = fault->seconds > 0 ? fault->seconds : 1;
                 send(a);
                 return;
@@ -550,8 +729,8 @@ void DevServer::Route(const httplib::Request& req, httplib::Response& res) {
                     } catch (const std::exception&) {
                     }
                 }
-                res.set_content_provider(
-                    1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+                res.set_content_provider(1, "application/json",
+                                         [](size_t, size_t, httplib::DataSink&) { return false; });
                 return;
             }
             case Fault::Mode::None:
@@ -601,8 +780,9 @@ DevServer::Answer DevServer::Handle(const std::string& call, const json& body, c
             "WHERE t.token = ?1 AND t.kind = ?2");
         st.Bind(1, header).Bind(2, file ? "entity" : "session");
         if (!st.Step()) {
-            return file ? Answer::Fail(401, "EntityTokenInvalid", 1335, "unknown entity token")
-                        : Answer::Fail(401, "InvalidSessionTicket", 1100, "unknown or expired session ticket");
+            return file
+                       ? Answer::Fail(401, "EntityTokenInvalid", 1335, "unknown entity token")
+                       : Answer::Fail(401, "InvalidSessionTicket", 1100, "unknown or expired session ticket");
         }
         if (st.Real(2) < NowSeconds()) {
             return file ? Answer::Fail(401, "EntityTokenExpired", 1336, "the entity token has expired")
@@ -613,10 +793,12 @@ DevServer::Answer DevServer::Handle(const std::string& call, const json& body, c
     }
     if (file) {
         auto entity = body.find("Entity");
-        if (entity == body.end() || !entity->is_object() || !entity->contains("Id") || !(*entity)["Id"].is_string())
+        if (entity == body.end() || !entity->is_object() || !entity->contains("Id") ||
+            !(*entity)["Id"].is_string())
             return InvalidParams("Entity", "The Entity field is required.");
         if ((*entity)["Id"].get<std::string>() != caller.entityId)
-            return Answer::Fail(403, "NotAuthorized", 1089, "the entity token does not belong to this entity");
+            return Answer::Fail(403, "NotAuthorized", 1089,
+                                "the entity token does not belong to this entity");
         if (call == "InitiateFileUploads") return InitiateFileUploads(caller, body, base);
         if (call == "FinalizeFileUploads") return FinalizeFileUploads(caller, body, base);
         if (call == "AbortFileUploads") return AbortFileUploads(caller, body);
@@ -649,8 +831,7 @@ std::optional<DevServer::Answer> DevServer::CheckTitle(const json& body) {
     if (options_.titleId.empty()) return std::nullopt;
     const auto title = OptString(body, "TitleId");
     if (!title || title->empty()) return InvalidParams("TitleId", "The TitleId field is required.");
-    if (*title != options_.titleId)
-        return Answer::Fail(400, "InvalidTitleId", 1004, "Invalid title id");
+    if (*title != options_.titleId) return Answer::Fail(400, "InvalidTitleId", 1004, "Invalid title id");
     return std::nullopt;
 }
 
@@ -671,15 +852,21 @@ json DevServer::LoginAnswer(const std::string& playfabId, bool newlyCreated) {
         st.Bind(1, token).Bind(2, kind).Bind(3, playfabId).Bind(4, now + options_.tokenSeconds).Run();
     }
     db_.Prepare("DELETE FROM tokens WHERE expires < ?1").Bind(1, now).Run();
-    db_.Prepare("UPDATE accounts SET last_login = ?1 WHERE playfab_id = ?2").Bind(1, IsoTime(now)).Bind(2, playfabId).Run();
-    json data = {{"SessionTicket", ticket},
-                 {"PlayFabId", playfabId},
-                 {"NewlyCreated", newlyCreated},
-                 {"SettingsForUser", {{"NeedsAttribution", false}, {"GatherDeviceInfo", true}, {"GatherFocusInfo", true}}},
-                 {"EntityToken",
-                  {{"EntityToken", entityToken},
-                   {"TokenExpiration", IsoTime(now + options_.tokenSeconds)},
-                   {"Entity", {{"Id", entityId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}}}}}};
+    db_.Prepare("UPDATE accounts SET last_login = ?1 WHERE playfab_id = ?2")
+        .Bind(1, IsoTime(now))
+        .Bind(2, playfabId)
+        .Run();
+    json data = {
+        {"SessionTicket", ticket},
+        {"PlayFabId", playfabId},
+        {"NewlyCreated", newlyCreated},
+        {"SettingsForUser",
+         {{"NeedsAttribution", false}, {"GatherDeviceInfo", true}, {"GatherFocusInfo", true}}},
+        {"EntityToken",
+         {{"EntityToken", entityToken},
+          {"TokenExpiration", IsoTime(now + options_.tokenSeconds)},
+          {"Entity",
+           {{"Id", entityId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}}}}}};
     if (!lastLogin.empty()) data["LastLoginTime"] = lastLogin;
     return data;
 }
@@ -687,7 +874,8 @@ json DevServer::LoginAnswer(const std::string& playfabId, bool newlyCreated) {
 DevServer::Answer DevServer::LoginWithAndroidDeviceID(const json& body) {
     if (auto bad = CheckTitle(body)) return *bad;
     const auto device = OptString(body, "AndroidDeviceId");
-    if (!device || device->empty()) return InvalidParams("AndroidDeviceId", "The AndroidDeviceId field is required.");
+    if (!device || device->empty())
+        return InvalidParams("AndroidDeviceId", "The AndroidDeviceId field is required.");
     std::string playfabId;
     {
         auto st = db_.Prepare("SELECT playfab_id FROM devices WHERE device_id = ?1");
@@ -704,7 +892,10 @@ DevServer::Answer DevServer::LoginWithAndroidDeviceID(const json& body) {
             .Bind(2, RandomHex(8))
             .Bind(3, IsoTime(NowSeconds()))
             .Run();
-        db_.Prepare("INSERT INTO devices(device_id, playfab_id) VALUES (?1, ?2)").Bind(1, *device).Bind(2, playfabId).Run();
+        db_.Prepare("INSERT INTO devices(device_id, playfab_id) VALUES (?1, ?2)")
+            .Bind(1, *device)
+            .Bind(2, playfabId)
+            .Run();
         created = true;
     }
     return Answer::Ok(LoginAnswer(playfabId, created));
@@ -732,13 +923,16 @@ DevServer::Answer DevServer::LoginWithEmailAddress(const json& body) {
 
 DevServer::Answer DevServer::LinkAndroidDeviceID(const Caller& caller, const json& body) {
     const auto device = OptString(body, "AndroidDeviceId");
-    if (!device || device->empty()) return InvalidParams("AndroidDeviceId", "The AndroidDeviceId field is required.");
+    if (!device || device->empty())
+        return InvalidParams("AndroidDeviceId", "The AndroidDeviceId field is required.");
     auto st = db_.Prepare("SELECT playfab_id FROM devices WHERE device_id = ?1");
     st.Bind(1, *device);
     if (st.Step() && st.Text(0) != caller.playfabId && !OptBool(body, "ForceLink"))
-        return Answer::Fail(400, "LinkedDeviceAlreadyClaimed", 1118, "This device is already linked to another account");
-    db_.Prepare("INSERT INTO devices(device_id, playfab_id) VALUES (?1, ?2) "
-                "ON CONFLICT(device_id) DO UPDATE SET playfab_id = excluded.playfab_id")
+        return Answer::Fail(400, "LinkedDeviceAlreadyClaimed", 1118,
+                            "This device is already linked to another account");
+    db_.Prepare(
+           "INSERT INTO devices(device_id, playfab_id) VALUES (?1, ?2) "
+           "ON CONFLICT(device_id) DO UPDATE SET playfab_id = excluded.playfab_id")
         .Bind(1, *device)
         .Bind(2, caller.playfabId)
         .Run();
@@ -759,7 +953,8 @@ DevServer::Answer DevServer::AddUsernamePassword(const Caller& caller, const jso
         const char* message;
     };
     const FieldCheck checks[] = {
-        {!IsUsernameForm(username), "Username", "InvalidUsername", 1007, "Username must be between 3 and 20 characters."},
+        {!IsUsernameForm(username), "Username", "InvalidUsername", 1007,
+         "Username must be between 3 and 20 characters."},
         {!IsEmailForm(email), "Email", "InvalidEmailAddress", 1005, "Email address is not valid."},
         {password.size() < 6 || password.size() > 100, "Password", "InvalidPassword", 1008,
          "Password must be between 6 and 100 characters."},
@@ -771,17 +966,20 @@ DevServer::Answer DevServer::AddUsernamePassword(const Caller& caller, const jso
             return Answer::Fail(400, c.error, c.code, c.message, json{{c.field, json::array({c.message})}});
         details[c.field] = json::array({c.message});
     }
-    if (!details.empty()) return Answer::Fail(400, "InvalidParams", 1000, "Invalid input parameters", details);
+    if (!details.empty())
+        return Answer::Fail(400, "InvalidParams", 1000, "Invalid input parameters", details);
     {
         auto st = db_.Prepare("SELECT username FROM accounts WHERE playfab_id = ?1");
         st.Bind(1, caller.playfabId);
         if (st.Step() && st.NullableText(0))
-            return Answer::Fail(400, "AccountAlreadyLinked", 1011, "This account already has a username and password");
+            return Answer::Fail(400, "AccountAlreadyLinked", 1011,
+                                "This account already has a username and password");
     }
     {
         auto st = db_.Prepare("SELECT 1 FROM accounts WHERE email = ?1");
         st.Bind(1, email);
-        if (st.Step()) return Answer::Fail(400, "EmailAddressNotAvailable", 1006, "Email address not available");
+        if (st.Step())
+            return Answer::Fail(400, "EmailAddressNotAvailable", 1006, "Email address not available");
     }
     {
         auto st = db_.Prepare("SELECT 1 FROM accounts WHERE username = ?1");
@@ -790,8 +988,9 @@ DevServer::Answer DevServer::AddUsernamePassword(const Caller& caller, const jso
     }
     std::string salt(16, '\0');
     RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size()));
-    db_.Prepare("UPDATE accounts SET username = ?1, email = ?2, password_salt = ?3, password_hash = ?4 "
-                "WHERE playfab_id = ?5")
+    db_.Prepare(
+           "UPDATE accounts SET username = ?1, email = ?2, password_salt = ?3, password_hash = ?4 "
+           "WHERE playfab_id = ?5")
         .Bind(1, username)
         .Bind(2, email)
         .BindBlob(3, salt)
@@ -804,10 +1003,12 @@ DevServer::Answer DevServer::AddUsernamePassword(const Caller& caller, const jso
 DevServer::Answer DevServer::SendAccountRecoveryEmail(const json& body) {
     if (auto bad = CheckTitle(body)) return *bad;
     const std::string email = OptString(body, "Email").value_or("");
-    if (!IsEmailForm(email)) return Answer::Fail(400, "InvalidEmailAddress", 1005, "Email address is not valid.");
+    if (!IsEmailForm(email))
+        return Answer::Fail(400, "InvalidEmailAddress", 1005, "Email address is not valid.");
     auto st = db_.Prepare("SELECT playfab_id FROM accounts WHERE email = ?1");
     st.Bind(1, email);
-    if (!st.Step()) return Answer::Fail(400, "NoContactEmailAddressFound", 1325, "No account has this e-mail address");
+    if (!st.Step())
+        return Answer::Fail(400, "NoContactEmailAddressFound", 1325, "No account has this e-mail address");
     db_.Prepare("INSERT INTO recovery_mails(email, playfab_id, sent) VALUES (?1, ?2, ?3)")
         .Bind(1, email)
         .Bind(2, st.Text(0))
@@ -824,7 +1025,8 @@ DevServer::Answer DevServer::GetUserData(const Caller& caller, const json& body)
         publicOnly = true;
     }
     const auto keys = OptStrings(body, "Keys");
-    const std::set<std::string> wanted = keys ? std::set<std::string>(keys->begin(), keys->end()) : std::set<std::string>();
+    const std::set<std::string> wanted =
+        keys ? std::set<std::string>(keys->begin(), keys->end()) : std::set<std::string>();
     json data = json::object();
     auto st = db_.Prepare("SELECT key, value, permission, last_updated FROM user_data WHERE playfab_id = ?1");
     st.Bind(1, owner);
@@ -842,17 +1044,20 @@ DevServer::Answer DevServer::GetUserData(const Caller& caller, const json& body)
 
 DevServer::Answer DevServer::UpdateUserData(const Caller& caller, const json& body) {
     const json data = body.contains("Data") && body["Data"].is_object() ? body["Data"] : json::object();
-    const std::vector<std::string> remove = OptStrings(body, "KeysToRemove").value_or(std::vector<std::string>());
+    const std::vector<std::string> remove =
+        OptStrings(body, "KeysToRemove").value_or(std::vector<std::string>());
     std::set<std::string> touched;
     for (const auto& [k, v] : data.items()) touched.insert(k);
     touched.insert(remove.begin(), remove.end());
     if (touched.size() > kMaxKeysPerUpdate)
         return Answer::Fail(400, "TooManyKeys", 1147, "At most 10 keys can be changed in one update");
     for (const auto& [k, v] : data.items()) {
-        if (k.empty() || k.front() == '!' || k.size() > 200) return InvalidParams("Data", "Invalid key: " + k);
+        if (k.empty() || k.front() == '!' || k.size() > 200)
+            return InvalidParams("Data", "Invalid key: " + k);
         if (!v.is_null() && !v.is_string()) return InvalidParams("Data", "Values must be strings: " + k);
         if (v.is_string() && v.get_ref<const std::string&>().size() > kMaxValueBytes)
-            return Answer::Fail(400, "DataLengthExceeded", 1146, "The value of " + k + " is longer than 300000 bytes");
+            return Answer::Fail(400, "DataLengthExceeded", 1146,
+                                "The value of " + k + " is longer than 300000 bytes");
     }
     std::string permission = "Private";
     if (auto p = OptString(body, "Permission")) {
@@ -865,7 +1070,8 @@ DevServer::Answer DevServer::UpdateUserData(const Caller& caller, const json& bo
     const double window = options_.writeWindowSeconds;
     while (!times.empty() && times.front() <= now - window) times.pop_front();
     if (times.size() >= static_cast<std::size_t>(kWritesPerWindow)) {
-        Answer a = Answer::Fail(429, "DataUpdateRateExceeded", 1287, "Too many player-data updates; wait a little");
+        Answer a =
+            Answer::Fail(429, "DataUpdateRateExceeded", 1287, "Too many player-data updates; wait a little");
         a.retryAfter = std::max(0.001, times.front() + window - now);
         return a;
     }
@@ -876,12 +1082,16 @@ DevServer::Answer DevServer::UpdateUserData(const Caller& caller, const json& bo
     try {
         for (const auto& [k, v] : data.items()) {
             if (v.is_null()) {
-                db_.Prepare("DELETE FROM user_data WHERE playfab_id = ?1 AND key = ?2").Bind(1, caller.playfabId).Bind(2, k).Run();
+                db_.Prepare("DELETE FROM user_data WHERE playfab_id = ?1 AND key = ?2")
+                    .Bind(1, caller.playfabId)
+                    .Bind(2, k)
+                    .Run();
             } else {
-                db_.Prepare("INSERT INTO user_data(playfab_id, key, value, permission, last_updated) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(playfab_id, key) DO UPDATE SET "
-                            "value = excluded.value, permission = excluded.permission, "
-                            "last_updated = excluded.last_updated")
+                db_.Prepare(
+                       "INSERT INTO user_data(playfab_id, key, value, permission, last_updated) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(playfab_id, key) DO UPDATE SET "
+                       "value = excluded.value, permission = excluded.permission, "
+                       "last_updated = excluded.last_updated")
                     .Bind(1, caller.playfabId)
                     .Bind(2, k)
                     .Bind(3, v.get<std::string>())
@@ -891,8 +1101,13 @@ DevServer::Answer DevServer::UpdateUserData(const Caller& caller, const json& bo
             }
         }
         for (const auto& k : remove)
-            db_.Prepare("DELETE FROM user_data WHERE playfab_id = ?1 AND key = ?2").Bind(1, caller.playfabId).Bind(2, k).Run();
-        db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE playfab_id = ?1").Bind(1, caller.playfabId).Run();
+            db_.Prepare("DELETE FROM user_data WHERE playfab_id = ?1 AND key = ?2")
+                .Bind(1, caller.playfabId)
+                .Bind(2, k)
+                .Run();
+        db_.Prepare("UPDATE accounts SET data_version = data_version + 1 WHERE playfab_id = ?1")
+            .Bind(1, caller.playfabId)
+            .Run();
         db_.Exec("COMMIT");
     } catch (...) {
         db_.Exec("ROLLBACK");
@@ -909,25 +1124,35 @@ DevServer::Answer DevServer::RedeemCoupon(const Caller& caller, const json& body
     const std::string catalog = OptString(body, "CatalogVersion").value_or("IAP");
     auto st = db_.Prepare("SELECT items, redeemed_by FROM coupons WHERE code = ?1");
     st.Bind(1, code);
-    if (code.empty() || !st.Step()) return Answer::Fail(400, "CouponCodeNotFound", 1016, "Coupon code not found");
-    if (st.NullableText(1)) return Answer::Fail(400, "CouponAlreadyRedeemed", 1226, "Coupon already redeemed");
+    if (code.empty() || !st.Step())
+        return Answer::Fail(400, "CouponCodeNotFound", 1016, "Coupon code not found");
+    if (st.NullableText(1))
+        return Answer::Fail(400, "CouponAlreadyRedeemed", 1226, "Coupon already redeemed");
     const json items = json::parse(st.Text(0), nullptr, false);
     const std::string stamp = IsoTime(NowSeconds());
     json granted = json::array();
     for (const auto& item : items) {
         if (!item.is_string()) continue;
         const std::string instance = RandomHex(8);
-        db_.Prepare("INSERT INTO inventory(instance_id, playfab_id, item_id, catalog, granted) VALUES (?1, ?2, ?3, ?4, ?5)")
+        db_.Prepare(
+               "INSERT INTO inventory(instance_id, playfab_id, item_id, catalog, granted) VALUES (?1, ?2, "
+               "?3, ?4, ?5)")
             .Bind(1, instance)
             .Bind(2, caller.playfabId)
             .Bind(3, item.get<std::string>())
             .Bind(4, catalog)
             .Bind(5, stamp)
             .Run();
-        granted.push_back({{"ItemId", item}, {"ItemInstanceId", instance}, {"CatalogVersion", catalog},
-                           {"PurchaseDate", stamp}, {"UnitPrice", 0}});
+        granted.push_back({{"ItemId", item},
+                           {"ItemInstanceId", instance},
+                           {"CatalogVersion", catalog},
+                           {"PurchaseDate", stamp},
+                           {"UnitPrice", 0}});
     }
-    db_.Prepare("UPDATE coupons SET redeemed_by = ?1 WHERE code = ?2").Bind(1, caller.playfabId).Bind(2, code).Run();
+    db_.Prepare("UPDATE coupons SET redeemed_by = ?1 WHERE code = ?2")
+        .Bind(1, caller.playfabId)
+        .Bind(2, code)
+        .Run();
     return Answer::Ok({{"GrantedItems", granted}});
 }
 
@@ -949,7 +1174,8 @@ json TradeJson(Statement& st) {
     return t;
 }
 constexpr const char* kTradeColumns =
-    "SELECT trade_id, offering_player, offered, requested, allowed, status, accepted_player, accepted, opened_at, "
+    "SELECT trade_id, offering_player, offered, requested, allowed, status, accepted_player, accepted, "
+    "opened_at, "
     "filled_at, cancelled_at FROM trades WHERE trade_id = ?1";
 }  // namespace
 
@@ -958,15 +1184,18 @@ DevServer::Answer DevServer::OpenTrade(const Caller& caller, const json& body) {
     const auto requested = OptStrings(body, "RequestedCatalogItemIds").value_or(std::vector<std::string>());
     const auto allowed = OptStrings(body, "AllowedPlayerIds");
     if (offered.empty() && requested.empty())
-        return Answer::Fail(400, "TradeMissingOfferedAndAcceptedItems", 1166, "Nothing offered and nothing requested");
+        return Answer::Fail(400, "TradeMissingOfferedAndAcceptedItems", 1166,
+                            "Nothing offered and nothing requested");
     for (const auto& id : offered) {
         auto st = db_.Prepare("SELECT 1 FROM inventory WHERE instance_id = ?1 AND playfab_id = ?2");
         st.Bind(1, id).Bind(2, caller.playfabId);
-        if (!st.Step()) return Answer::Fail(400, "TradeInventoryItemDoesNotExist", 1172, "No such item: " + id);
+        if (!st.Step())
+            return Answer::Fail(400, "TradeInventoryItemDoesNotExist", 1172, "No such item: " + id);
     }
     const std::string tradeId = RandomHex(8);
-    db_.Prepare("INSERT INTO trades(trade_id, offering_player, offered, requested, allowed, status, opened_at) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, 'Open', ?6)")
+    db_.Prepare(
+           "INSERT INTO trades(trade_id, offering_player, offered, requested, allowed, status, opened_at) "
+           "VALUES (?1, ?2, ?3, ?4, ?5, 'Open', ?6)")
         .Bind(1, tradeId)
         .Bind(2, caller.playfabId)
         .Bind(3, json(offered).dump())
@@ -983,29 +1212,42 @@ DevServer::Answer DevServer::OpenTrade(const Caller& caller, const json& body) {
 DevServer::Answer DevServer::AcceptTrade(const Caller& caller, const json& body) {
     const std::string tradeId = OptString(body, "TradeId").value_or("");
     const std::string offering = OptString(body, "OfferingPlayerId").value_or("");
-    const auto accepted = OptStrings(body, "AcceptedInventoryInstanceIds").value_or(std::vector<std::string>());
+    const auto accepted =
+        OptStrings(body, "AcceptedInventoryInstanceIds").value_or(std::vector<std::string>());
     auto st = db_.Prepare(kTradeColumns);
     st.Bind(1, tradeId);
-    if (!st.Step() || st.Text(1) != offering) return Answer::Fail(400, "TradeDoesNotExist", 1161, "No such trade");
+    if (!st.Step() || st.Text(1) != offering)
+        return Answer::Fail(400, "TradeDoesNotExist", 1161, "No such trade");
     const std::string status = st.Text(5);
     if (status == "Cancelled") return Answer::Fail(400, "TradeCancelled", 1162, "The trade was cancelled");
-    if (status == "Filled") return Answer::Fail(400, "TradeAlreadyFilled", 1163, "The trade is already filled");
+    if (status == "Filled")
+        return Answer::Fail(400, "TradeAlreadyFilled", 1163, "The trade is already filled");
     if (auto allowed = st.NullableText(4)) {
         const json ids = json::parse(*allowed);
         if (std::find(ids.begin(), ids.end(), caller.playfabId) == ids.end())
-            return Answer::Fail(400, "TradeAcceptingUserNotAllowed", 1156, "This player may not accept the trade");
+            return Answer::Fail(400, "TradeAcceptingUserNotAllowed", 1156,
+                                "This player may not accept the trade");
     }
     const json offered = json::parse(st.Text(2));
     for (const auto& id : accepted) {
         auto own = db_.Prepare("SELECT 1 FROM inventory WHERE instance_id = ?1 AND playfab_id = ?2");
         own.Bind(1, id).Bind(2, caller.playfabId);
-        if (!own.Step()) return Answer::Fail(400, "TradeInventoryItemDoesNotExist", 1172, "No such item: " + id);
+        if (!own.Step())
+            return Answer::Fail(400, "TradeInventoryItemDoesNotExist", 1172, "No such item: " + id);
     }
     for (const auto& id : offered)
-        db_.Prepare("UPDATE inventory SET playfab_id = ?1 WHERE instance_id = ?2").Bind(1, caller.playfabId).Bind(2, id.get<std::string>()).Run();
+        db_.Prepare("UPDATE inventory SET playfab_id = ?1 WHERE instance_id = ?2")
+            .Bind(1, caller.playfabId)
+            .Bind(2, id.get<std::string>())
+            .Run();
     for (const auto& id : accepted)
-        db_.Prepare("UPDATE inventory SET playfab_id = ?1 WHERE instance_id = ?2").Bind(1, offering).Bind(2, id).Run();
-    db_.Prepare("UPDATE trades SET status = 'Filled', accepted_player = ?1, accepted = ?2, filled_at = ?3 WHERE trade_id = ?4")
+        db_.Prepare("UPDATE inventory SET playfab_id = ?1 WHERE instance_id = ?2")
+            .Bind(1, offering)
+            .Bind(2, id)
+            .Run();
+    db_.Prepare(
+           "UPDATE trades SET status = 'Filled', accepted_player = ?1, accepted = ?2, filled_at = ?3 WHERE "
+           "trade_id = ?4")
         .Bind(1, caller.playfabId)
         .Bind(2, json(accepted).dump())
         .Bind(3, IsoTime(NowSeconds()))
@@ -1021,9 +1263,12 @@ DevServer::Answer DevServer::CancelTrade(const Caller& caller, const json& body)
     const std::string tradeId = OptString(body, "TradeId").value_or("");
     auto st = db_.Prepare(kTradeColumns);
     st.Bind(1, tradeId);
-    if (!st.Step() || st.Text(1) != caller.playfabId) return Answer::Fail(400, "TradeDoesNotExist", 1161, "No such trade");
-    if (st.Text(5) == "Cancelled") return Answer::Fail(400, "TradeCancelled", 1162, "The trade was cancelled");
-    if (st.Text(5) == "Filled") return Answer::Fail(400, "TradeAlreadyFilled", 1163, "The trade is already filled");
+    if (!st.Step() || st.Text(1) != caller.playfabId)
+        return Answer::Fail(400, "TradeDoesNotExist", 1161, "No such trade");
+    if (st.Text(5) == "Cancelled")
+        return Answer::Fail(400, "TradeCancelled", 1162, "The trade was cancelled");
+    if (st.Text(5) == "Filled")
+        return Answer::Fail(400, "TradeAlreadyFilled", 1163, "The trade is already filled");
     db_.Prepare("UPDATE trades SET status = 'Cancelled', cancelled_at = ?1 WHERE trade_id = ?2")
         .Bind(1, IsoTime(NowSeconds()))
         .Bind(2, tradeId)
@@ -1041,12 +1286,15 @@ int DevServer::ProfileVersion(const std::string& playfabId) {
 }
 
 void DevServer::BumpProfileVersion(const std::string& playfabId) {
-    db_.Prepare("UPDATE accounts SET profile_version = profile_version + 1 WHERE playfab_id = ?1").Bind(1, playfabId).Run();
+    db_.Prepare("UPDATE accounts SET profile_version = profile_version + 1 WHERE playfab_id = ?1")
+        .Bind(1, playfabId)
+        .Run();
 }
 
 json DevServer::FileMetadata(const std::string& playfabId, const std::string& base) {
     json meta = json::object();
-    auto st = db_.Prepare("SELECT name, length(content), checksum, last_modified FROM files WHERE playfab_id = ?1");
+    auto st =
+        db_.Prepare("SELECT name, length(content), checksum, last_modified FROM files WHERE playfab_id = ?1");
     st.Bind(1, playfabId);
     const double expires = NowSeconds() + kTransferUrlSeconds;
     while (st.Step()) {
@@ -1087,7 +1335,8 @@ json EntityOf(const std::string& entityId) {
 }
 }  // namespace
 
-DevServer::Answer DevServer::InitiateFileUploads(const Caller& caller, const json& body, const std::string& base) {
+DevServer::Answer DevServer::InitiateFileUploads(const Caller& caller, const json& body,
+                                                 const std::string& base) {
     Answer bad;
     const auto names = FileNames(body, &bad);
     if (!names) return bad;
@@ -1095,10 +1344,12 @@ DevServer::Answer DevServer::InitiateFileUploads(const Caller& caller, const jso
     {
         auto st = db_.Prepare("SELECT 1 FROM pending_uploads WHERE playfab_id = ?1");
         st.Bind(1, caller.playfabId);
-        if (st.Step()) return Answer::Fail(400, "EntityFileOperationPending", 1350, "An upload is already pending");
+        if (st.Step())
+            return Answer::Fail(400, "EntityFileOperationPending", 1350, "An upload is already pending");
     }
     const int version = ProfileVersion(caller.playfabId);
-    if (auto it = body.find("ProfileVersion"); it != body.end() && it->is_number_integer() && it->get<int>() != version)
+    if (auto it = body.find("ProfileVersion");
+        it != body.end() && it->is_number_integer() && it->get<int>() != version)
         return Answer::Fail(400, "EntityProfileVersionMismatch", 1352, "The profile changed");
     json details = json::array();
     for (const auto& name : *names) {
@@ -1111,21 +1362,26 @@ DevServer::Answer DevServer::InitiateFileUploads(const Caller& caller, const jso
             .Run();
         details.push_back({{"FileName", name}, {"UploadUrl", base + "/Dev/Upload/" + token}});
     }
-    return Answer::Ok({{"UploadDetails", details}, {"ProfileVersion", version}, {"Entity", EntityOf(caller.entityId)}});
+    return Answer::Ok(
+        {{"UploadDetails", details}, {"ProfileVersion", version}, {"Entity", EntityOf(caller.entityId)}});
 }
 
-DevServer::Answer DevServer::FinalizeFileUploads(const Caller& caller, const json& body, const std::string& base) {
+DevServer::Answer DevServer::FinalizeFileUploads(const Caller& caller, const json& body,
+                                                 const std::string& base) {
     Answer bad;
     const auto names = FileNames(body, &bad);
     if (!names) return bad;
     for (const auto& name : *names) {
-        auto st = db_.Prepare("SELECT content FROM pending_uploads WHERE playfab_id = ?1 AND name = ?2 AND expires >= ?3");
+        auto st = db_.Prepare(
+            "SELECT content FROM pending_uploads WHERE playfab_id = ?1 AND name = ?2 AND expires >= ?3");
         st.Bind(1, caller.playfabId).Bind(2, name).Bind(3, NowSeconds());
-        if (!st.Step()) return Answer::Fail(400, "NoEntityFileOperationPending", 1351, "No upload pending for " + name);
-        if (!st.NullableText(0)) return Answer::Fail(400, "FileNotFound", 1045, "Nothing was uploaded for " + name);
+        if (!st.Step())
+            return Answer::Fail(400, "NoEntityFileOperationPending", 1351, "No upload pending for " + name);
+        if (!st.NullableText(0))
+            return Answer::Fail(400, "FileNotFound", 1045, "Nothing was uploaded for " + name);
     }
-    if (auto it = body.find("ProfileVersion"); it != body.end() && it->is_number_integer() &&
-                                               it->get<int>() != ProfileVersion(caller.playfabId))
+    if (auto it = body.find("ProfileVersion");
+        it != body.end() && it->is_number_integer() && it->get<int>() != ProfileVersion(caller.playfabId))
         return Answer::Fail(400, "EntityProfileVersionMismatch", 1352, "The profile changed");
     const std::string stamp = IsoTime(NowSeconds());
     for (const auto& name : *names) {
@@ -1133,16 +1389,21 @@ DevServer::Answer DevServer::FinalizeFileUploads(const Caller& caller, const jso
         st.Bind(1, caller.playfabId).Bind(2, name);
         st.Step();
         const std::string content = st.Blob(0);
-        db_.Prepare("INSERT INTO files(playfab_id, name, content, checksum, last_modified) VALUES (?1, ?2, ?3, ?4, ?5) "
-                    "ON CONFLICT(playfab_id, name) DO UPDATE SET content = excluded.content, "
-                    "checksum = excluded.checksum, last_modified = excluded.last_modified")
+        db_.Prepare(
+               "INSERT INTO files(playfab_id, name, content, checksum, last_modified) VALUES (?1, ?2, ?3, "
+               "?4, ?5) "
+               "ON CONFLICT(playfab_id, name) DO UPDATE SET content = excluded.content, "
+               "checksum = excluded.checksum, last_modified = excluded.last_modified")
             .Bind(1, caller.playfabId)
             .Bind(2, name)
             .BindBlob(3, content)
             .Bind(4, Sha256Hex(content))
             .Bind(5, stamp)
             .Run();
-        db_.Prepare("DELETE FROM pending_uploads WHERE playfab_id = ?1 AND name = ?2").Bind(1, caller.playfabId).Bind(2, name).Run();
+        db_.Prepare("DELETE FROM pending_uploads WHERE playfab_id = ?1 AND name = ?2")
+            .Bind(1, caller.playfabId)
+            .Bind(2, name)
+            .Run();
     }
     db_.Prepare("DELETE FROM pending_uploads WHERE playfab_id = ?1").Bind(1, caller.playfabId).Run();
     BumpProfileVersion(caller.playfabId);
@@ -1157,11 +1418,15 @@ DevServer::Answer DevServer::AbortFileUploads(const Caller& caller, const json& 
     if (!names) return bad;
     int removed = 0;
     for (const auto& name : *names) {
-        db_.Prepare("DELETE FROM pending_uploads WHERE playfab_id = ?1 AND name = ?2").Bind(1, caller.playfabId).Bind(2, name).Run();
+        db_.Prepare("DELETE FROM pending_uploads WHERE playfab_id = ?1 AND name = ?2")
+            .Bind(1, caller.playfabId)
+            .Bind(2, name)
+            .Run();
         removed += db_.Changes();
     }
     if (removed == 0) return Answer::Fail(400, "NoEntityFileOperationPending", 1351, "No upload pending");
-    return Answer::Ok({{"ProfileVersion", ProfileVersion(caller.playfabId)}, {"Entity", EntityOf(caller.entityId)}});
+    return Answer::Ok(
+        {{"ProfileVersion", ProfileVersion(caller.playfabId)}, {"Entity", EntityOf(caller.entityId)}});
 }
 
 DevServer::Answer DevServer::GetFiles(const Caller& caller, const json&, const std::string& base) {
@@ -1186,9 +1451,13 @@ DevServer::Answer DevServer::DeleteFiles(const Caller& caller, const json& body)
         if (!st.Step()) return Answer::Fail(400, "FileNotFound", 1045, "No file " + name);
     }
     for (const auto& name : *names)
-        db_.Prepare("DELETE FROM files WHERE playfab_id = ?1 AND name = ?2").Bind(1, caller.playfabId).Bind(2, name).Run();
+        db_.Prepare("DELETE FROM files WHERE playfab_id = ?1 AND name = ?2")
+            .Bind(1, caller.playfabId)
+            .Bind(2, name)
+            .Run();
     BumpProfileVersion(caller.playfabId);
-    return Answer::Ok({{"ProfileVersion", ProfileVersion(caller.playfabId)}, {"Entity", EntityOf(caller.entityId)}});
+    return Answer::Ok(
+        {{"ProfileVersion", ProfileVersion(caller.playfabId)}, {"Entity", EntityOf(caller.entityId)}});
 }
 
 void DevServer::Upload(const std::string& token, const httplib::Request& req, httplib::Response& res) {
@@ -1210,8 +1479,9 @@ void DevServer::Upload(const std::string& token, const httplib::Request& req, ht
 void DevServer::Download(const std::string& token, httplib::Response& res) {
     std::lock_guard lock(mutex_);
     ++callCounts_["/Dev/Download"];
-    auto st = db_.Prepare("SELECT f.content FROM downloads d JOIN files f USING (playfab_id, name) "
-                          "WHERE d.token = ?1 AND d.expires >= ?2");
+    auto st = db_.Prepare(
+        "SELECT f.content FROM downloads d JOIN files f USING (playfab_id, name) "
+        "WHERE d.token = ?1 AND d.expires >= ?2");
     st.Bind(1, token).Bind(2, NowSeconds());
     if (!st.Step()) {
         res.status = 404;
@@ -1230,12 +1500,14 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
     }
     // Nor from a web page this machine shows: a page can post a form or plain text anywhere,
     // but not with a JSON content type or a header of its choosing.
-    if (!pw::StartsWithNoCase(req.get_header_value("Content-Type"), "application/json") || !req.has_header(kDevHeader)) {
+    if (!pw::StartsWithNoCase(req.get_header_value("Content-Type"), "application/json") ||
+        !req.has_header(kDevHeader)) {
         res.status = 403;
-        res.set_content(json{{"error", std::string("development calls need Content-Type: application/json and ") +
-                                           kDevHeader + ": 1"}}
-                            .dump(),
-                        "application/json");
+        res.set_content(
+            json{{"error", std::string("development calls need Content-Type: application/json and ") +
+                               kDevHeader + ": 1"}}
+                .dump(),
+            "application/json");
         return;
     }
     if (!pw::JsonDepthAtMost(req.body, kMaxRequestDepth)) {
@@ -1255,9 +1527,11 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         const std::string path = OptString(body, "Path").value_or("");
         if (path.empty()) return reply(400, {{"error", "Path is required (a request path or *)"}});
         if (!ParseFaultMode(OptString(body, "Mode").value_or("none"), f.mode))
-            return reply(400, {{"error", "Mode: none, refuse, hang, 5xx, garbage, error-as-success, throttle, expire, "
-                                         "lost-reply"}});
-        if (auto c = body.find("Count"); c != body.end() && c->is_number_integer()) f.remaining = c->get<int>();
+            return reply(400, {{"error",
+                                "Mode: none, refuse, hang, 5xx, garbage, error-as-success, throttle, expire, "
+                                "lost-reply"}});
+        if (auto c = body.find("Count"); c != body.end() && c->is_number_integer())
+            f.remaining = c->get<int>();
         if (auto s = body.find("Seconds"); s != body.end() && s->is_number()) f.seconds = s->get<double>();
         if (f.mode == Fault::Mode::None || f.remaining == 0)
             faults_.erase(path);
@@ -1269,8 +1543,9 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         const std::string code = OptString(body, "Code").value_or("");
         auto items = OptStrings(body, "Items");
         if (code.empty() || !items) return reply(400, {{"error", "Code and Items are required"}});
-        db_.Prepare("INSERT INTO coupons(code, items) VALUES (?1, ?2) ON CONFLICT(code) DO UPDATE SET "
-                    "items = excluded.items, redeemed_by = NULL")
+        db_.Prepare(
+               "INSERT INTO coupons(code, items) VALUES (?1, ?2) ON CONFLICT(code) DO UPDATE SET "
+               "items = excluded.items, redeemed_by = NULL")
             .Bind(1, code)
             .Bind(2, json(*items).dump())
             .Run();
@@ -1279,7 +1554,8 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
     if (what == "RecoveryMails") {
         json mails = json::array();
         auto st = db_.Prepare("SELECT email, playfab_id, sent FROM recovery_mails ORDER BY id");
-        while (st.Step()) mails.push_back({{"Email", st.Text(0)}, {"PlayFabId", st.Text(1)}, {"Sent", st.Text(2)}});
+        while (st.Step())
+            mails.push_back({{"Email", st.Text(0)}, {"PlayFabId", st.Text(1)}, {"Sent", st.Text(2)}});
         return reply(200, {{"Mails", mails}});
     }
     if (what == "ErrorShape") {
@@ -1294,7 +1570,13 @@ void DevServer::Admin(const std::string& what, const httplib::Request& req, http
         json ids = json::array();
         auto st = db_.Prepare("SELECT playfab_id FROM accounts ORDER BY playfab_id");
         while (st.Step()) ids.push_back(st.Text(0));
-        return reply(200, {{"PlayFabIds", ids}});
+        // Which account each device login and each e-mail address reaches.
+        json devices = json::object(), emails = json::object();
+        auto dv = db_.Prepare("SELECT device_id, playfab_id FROM devices");
+        while (dv.Step()) devices[dv.Text(0)] = dv.Text(1);
+        auto em = db_.Prepare("SELECT email, playfab_id FROM accounts WHERE email IS NOT NULL");
+        while (em.Step()) emails[em.Text(0)] = em.Text(1);
+        return reply(200, {{"PlayFabIds", ids}, {"Devices", devices}, {"Emails", emails}});
     }
     if (what == "UserData") {
         // Every key of one player, for checking what reached the backend.

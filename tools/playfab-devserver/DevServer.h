@@ -22,23 +22,28 @@ struct Response;
 
 namespace devserver {
 
+class RequestDeadlines;
+
 struct Options {
     std::string bind = "127.0.0.1";
     int port = 8090;  // 0: any free port
     std::string dbPath = ":memory:";
-    std::string titleId;       // empty: any title id is accepted
-    std::string couponsFile;   // JSON object: code -> list of item ids
+    std::string titleId;      // empty: any title id is accepted
+    std::string couponsFile;  // JSON object: code -> list of item ids
     bool printPort = false;
     double writeWindowSeconds = 15.0;  // player-data write rate: 10 updates per this window
     double tokenSeconds = 24 * 3600;   // life of a session ticket and an entity token
+    // A request must have arrived whole this long after its connection opened (or after the
+    // connection's previous answer); a connection still sending it then is cut.
+    double requestDeadlineSeconds = 20;
 };
 
 // One fault switch, set per request path (or "*" for every path) through /Dev/Fault.
 struct Fault {
     enum class Mode { None, Refuse, Hang, ServerError, Garbage, ErrorAsSuccess, Throttle, Expire, LostReply };
     Mode mode = Mode::None;
-    int remaining = -1;    // requests it still applies to; -1: until cleared
-    double seconds = 0;    // hang time, or retry-after of a throttle
+    int remaining = -1;  // requests it still applies to; -1: until cleared
+    double seconds = 0;  // hang time, or retry-after of a throttle
 };
 
 class DevServer {
@@ -100,6 +105,7 @@ private:
 
     Options options_;
     std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<RequestDeadlines> deadlines_;
     Database db_;
     std::mutex mutex_;  // the database and the state below
     std::map<std::string, Fault> faults_;

@@ -29,6 +29,8 @@ const char* kUsage =
     "  --print-port      print \"port N\" on the first line of stdout once listening\n"
     "  --write-window S  player data takes 10 updates per S seconds (default 15)\n"
     "  --token-seconds S session tickets and entity tokens end after S seconds (default 86400)\n"
+    "  --request-deadline S  a connection still sending its request S seconds after it\n"
+    "                    opened (or after its last answer) is cut (default 20)\n"
     "  --help            show this text\n"
     "\n"
     "Play against it: pebblewick --backend http://127.0.0.1:8090\n"
@@ -37,7 +39,8 @@ const char* kUsage =
     "\n"
     "Development calls (POST, from this machine only, with the headers\n"
     "Content-Type: application/json and X-Pebblewick-Dev: 1, which no web page can send):\n"
-    "  /Dev/Fault          {\"Path\": \"/Client/GetUserData\" or \"*\", \"Mode\": M, \"Count\": N, \"Seconds\": S}\n"
+    "  /Dev/Fault          {\"Path\": \"/Client/GetUserData\" or \"*\", \"Mode\": M, \"Count\": N, "
+    "\"Seconds\": S}\n"
     "                      M: refuse (cut the connection before the answer's body),\n"
     "                      hang (answer after S seconds), 5xx (503), garbage (a non-JSON\n"
     "                      answer), error-as-success (HTTP 200 and code 200 carrying an\n"
@@ -51,7 +54,8 @@ const char* kUsage =
     "  /Dev/ErrorShape     {\"Shape\": \"codes\" or \"invalid-params\"}: account creation's field\n"
     "                      errors as the first bad field's own code (default) or as one\n"
     "                      InvalidParams (1000) with errorDetails listing every bad field\n"
-    "  /Dev/Accounts       the PlayFab ids of every account\n"
+    "  /Dev/Accounts       the PlayFab ids of every account, and the account each device\n"
+    "                      login and each e-mail address reaches\n"
     "  /Dev/Stats          requests received per path\n";
 
 }  // namespace
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
             options.writeWindowSeconds = seconds();
         } else if (arg == "--token-seconds") {
             options.tokenSeconds = seconds();
+        } else if (arg == "--request-deadline") {
+            options.requestDeadlineSeconds = seconds();
         } else if (arg == "--print-port") {
             options.printPort = true;
         } else {
@@ -134,7 +140,8 @@ int main(int argc, char** argv) {
             std::cout << "port " << port << std::endl;
         } else {
             std::cout << "playfab-devserver listening on http://" << options.bind << ":" << port
-                      << (options.dbPath == ":memory:" ? " (data in memory)" : " (data in " + options.dbPath + ")")
+                      << (options.dbPath == ":memory:" ? " (data in memory)"
+                                                       : " (data in " + options.dbPath + ")")
                       << std::endl;
         }
         server.Serve();

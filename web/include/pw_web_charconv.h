@@ -62,8 +62,8 @@ inline to_chars_result Shortest(char* first, char* last, F value, int maxDigits)
 
 inline to_chars_result Formatted(char* first, char* last, double value, chars_format format, int precision) {
     const char* pattern = format == chars_format::scientific ? "%.*e"
-                       : format == chars_format::fixed    ? "%.*f"
-                                                          : "%.*g";
+                          : format == chars_format::fixed    ? "%.*f"
+                                                             : "%.*g";
     return Put(first, last, snprintf(first, static_cast<size_t>(last - first), pattern, precision, value));
 }
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
 #include "app/AppScenes.h"
-#include "app/SpendingSaver.h"
-#include "app/StatusLine.h"
+#include "app/CommandLine.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
+#include "app/SpendingSaver.h"
+#include "app/StatusLine.h"
 #include "online/OnlineServices.h"
 #include "persistence/SaveGameController.h"
 #include "persistence/StatsModel.h"
@@ -189,9 +189,12 @@ public:
         if (pw::Application::quitRequested()) {
             // A page cannot close its tab: leave as on a departure and say so on the page.
             Depart();
+            // JavaScript: the C++ layout would break it.
+            // clang-format off
             EM_ASM({
                 if (Module["onGameStopped"]) Module["onGameStopped"]();
             });
+            // clang-format on
         }
         SaveAfterSpending(now);
         pw::web::FlushStorage();
@@ -249,7 +252,8 @@ private:
         if (!game::SaveGameController::GetSaveFile()) return;
         const game::StatsModel* stats = game::SaveGameController::GetStatsModel();
         const double spending = stats->TotalMoneySpent + stats->TotalGemsSpent + stats->TotalGemsEarned;
-        if (spendingSaver_.Due(now, spending) && game::SaveGameController::SaveGame()) pw::web::FlushStorage();
+        if (spendingSaver_.Due(now, spending) && game::SaveGameController::SaveGame())
+            pw::web::FlushStorage();
     }
 
     // After a departure: while the page stays (the game quit, the tab is still open), the

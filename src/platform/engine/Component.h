@@ -79,7 +79,7 @@ private:
     bool destroyed_ = false;
     std::vector<std::coroutine_handle<Routine::promise_type>> routines_;
     std::coroutine_handle<Routine::promise_type> ticking_;  // the routine running right now
-    bool stopTicking_ = false;                                // it was stopped while running
+    bool stopTicking_ = false;                              // it was stopped while running
     long activeSlot_ = -1;  // index in the scene's list of enabled components, -1 when not in it
 };
 

@@ -68,15 +68,18 @@ void Engine::Frame(float unscaledDeltaSeconds, FrameDrawer* drawer) {
 }
 
 void Engine::SendApplicationFocus(bool hasFocus) {
-    if (Scene* s = scenes_.activeScene()) s->ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(hasFocus); });
+    if (Scene* s = scenes_.activeScene())
+        s->ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    if (Scene* s = scenes_.activeScene()) s->ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+    if (Scene* s = scenes_.activeScene())
+        s->ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationQuit() {
-    if (Scene* s = scenes_.activeScene()) s->ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    if (Scene* s = scenes_.activeScene())
+        s->ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Engine::AddInputHandler(InputHandler* handler, int priority) {

@@ -104,7 +104,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     const PoolTemplate* poolTemplate_ = nullptr;
-    bool inPool_ = false;         // returned and waiting to be taken again
+    bool inPool_ = false;          // returned and waiting to be taken again
     unsigned poolGeneration_ = 0;  // counts takes, so a stale delayed return is ignored
     size_t poolTakenIndex_ = 0;    // slot in the pool's list of taken instances
 };

@@ -21,7 +21,8 @@ struct Color {
     constexpr Color WithAlpha(float alpha) const { return Color(r, g, b, alpha); }
     // Mixes toward `other` by t in 0..1.
     constexpr Color Lerp(const Color& other, float t) const {
-        return Color(r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t, a + (other.a - a) * t);
+        return Color(r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t,
+                     a + (other.a - a) * t);
     }
     constexpr Color operator*(const Color& o) const { return Color(r * o.r, g * o.g, b * o.b, a * o.a); }
     constexpr bool operator==(const Color&) const = default;

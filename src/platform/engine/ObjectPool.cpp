@@ -10,7 +10,9 @@
 
 namespace pw {
 
-ObjectPool::ObjectPool(Scene& scene) : scene_(scene) { delayed_.reserve(256); }
+ObjectPool::ObjectPool(Scene& scene) : scene_(scene) {
+    delayed_.reserve(256);
+}
 ObjectPool::~ObjectPool() = default;
 
 ObjectPool& ObjectPool::Current() {
@@ -140,7 +142,9 @@ int ObjectPool::CountTaken(const PoolTemplate& tmpl) const {
     return e ? static_cast<int>(e->taken.size()) : 0;
 }
 
-bool ObjectPool::IsInPool(const GameObject* object) const { return object && object->inPool_; }
+bool ObjectPool::IsInPool(const GameObject* object) const {
+    return object && object->inPool_;
+}
 
 void ObjectPool::ForgetDestroyed() {
     auto dead = [](GameObject* g) { return g->isDestroyed(); };

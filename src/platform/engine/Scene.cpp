@@ -12,7 +12,9 @@ Scene::Scene(std::string name) : name_(std::move(name)), pool_(std::make_unique<
     startBatch_.reserve(256);
 }
 
-Scene::~Scene() { Unload(); }
+Scene::~Scene() {
+    Unload();
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
@@ -145,7 +147,8 @@ void Scene::FlushDestroyed() {
         }
     }
     auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                        pendingStart_.end());
     pool_->ForgetDestroyed();
     CompactActive();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),

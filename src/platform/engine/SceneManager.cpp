@@ -14,7 +14,9 @@ SceneManager& SceneManager::Get() {
     return e->scenes();
 }
 
-void SceneManager::RegisterScene(const std::string& name, Builder build) { builders_[name] = std::move(build); }
+void SceneManager::RegisterScene(const std::string& name, Builder build) {
+    builders_[name] = std::move(build);
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (!IsRegistered(name)) {

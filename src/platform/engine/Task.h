@@ -152,15 +152,12 @@ public:
     Task<T> GetTask() const { return Task<T>(state_); }
     bool IsCompleted() const { return state_->ready; }
     template <class U = T>
-        requires(!std::is_void_v<T>)
-    void SetResult(U&& value) {
+    requires(!std::is_void_v<T>) void SetResult(U&& value) {
         if (state_->ready) return;
         state_->value.emplace(std::forward<U>(value));
         state_->MarkReady();
     }
-    void SetResult()
-        requires std::is_void_v<T>
-    {
+    void SetResult() requires std::is_void_v<T> {
         if (state_->ready) return;
         state_->MarkReady();
     }

@@ -118,7 +118,8 @@ struct HttpTransport::Impl {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, t.request.connectTimeoutMs)));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::max(1, t.request.connectTimeoutMs)));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, t.request.totalTimeoutMs)));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
@@ -138,10 +139,12 @@ struct HttpTransport::Impl {
         if (t.request.method == "GET") {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else {
-            if (t.request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.request.method.c_str());
+            if (t.request.method != "POST")
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.request.method.c_str());
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.request.body.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(t.request.body.size()));
         }
         // No "Expect: 100-continue" round trip on larger bodies.
         t.headerList = curl_slist_append(t.headerList, "Expect:");
@@ -184,7 +187,8 @@ bool HttpTransport::IsAllowedUrl(const std::string& url, std::string* why) {
     char* scheme = nullptr;
     char* host = nullptr;
     std::string schemeText, hostText;
-    if (ok && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) schemeText = Lower(scheme);
+    if (ok && curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme)
+        schemeText = Lower(scheme);
     if (ok && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) hostText = host;
     curl_free(scheme);
     curl_free(host);

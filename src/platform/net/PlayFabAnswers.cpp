@@ -109,41 +109,46 @@ bool ReadMetadataMap(const json& j, std::map<std::string, GetFileMetadata>& out,
 
 PlayFabResult PlayFabClient::Interpret(const HttpResponse& response) {
     if (!response.transportOk) {
-        return ClientSideError(static_cast<int>(response.transportError == TransportError::None
-                                                ? TransportError::SocketError
-                                                : response.transportError),
-                           TransportErrorName(response.transportError), response.error,
-                           response.status ? static_cast<int>(response.status) : 408);
+        return ClientSideError(
+            static_cast<int>(response.transportError == TransportError::None ? TransportError::SocketError
+                                                                             : response.transportError),
+            TransportErrorName(response.transportError), response.error,
+            response.status ? static_cast<int>(response.status) : 408);
     }
     // Nesting is checked before parsing: a deep answer would cost memory (and stack) out of
     // all proportion to its size.
     if (!JsonDepthAtMost(response.body, kMaxAnswerDepth)) {
-        return ClientSideError(errors::kConnectionError, "InvalidAnswer",
-                           "the backend's answer is nested deeper than " + std::to_string(kMaxAnswerDepth) + " levels",
-                           static_cast<int>(response.status));
+        return ClientSideError(
+            errors::kConnectionError, "InvalidAnswer",
+            "the backend's answer is nested deeper than " + std::to_string(kMaxAnswerDepth) + " levels",
+            static_cast<int>(response.status));
     }
     const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
     if (body.is_discarded() || !body.is_object()) {
-        return ClientSideError(errors::kConnectionError, "InvalidAnswer",
-                           "the backend's answer is not JSON (HTTP " + std::to_string(response.status) + ")",
-                           static_cast<int>(response.status));
+        return ClientSideError(
+            errors::kConnectionError, "InvalidAnswer",
+            "the backend's answer is not JSON (HTTP " + std::to_string(response.status) + ")",
+            static_cast<int>(response.status));
     }
     const auto codeIt = body.find("code");
     std::optional<int> bodyCode = codeIt != body.end() ? WholeNumberAs<int>(*codeIt) : std::nullopt;
     const int code = bodyCode ? *bodyCode : static_cast<int>(response.status);
     const auto errorCodeIt = body.find("errorCode");
-    const std::optional<int> errorCode = errorCodeIt != body.end() ? WholeNumberAs<int>(*errorCodeIt) : std::nullopt;
+    const std::optional<int> errorCode =
+        errorCodeIt != body.end() ? WholeNumberAs<int>(*errorCodeIt) : std::nullopt;
     // An errorCode that is there but no usable number still marks the answer as an error.
     const bool hasErrorCode = errorCodeIt != body.end() && !errorCodeIt->is_null();
     if (hasErrorCode || code != 200 || response.status >= 300) {
         PlayFabResult r;
         r.error.httpCode = code != 200 ? code : static_cast<int>(response.status);
         r.error.errorCode = errorCode ? *errorCode : errors::kConnectionError;
-        if (auto it = body.find("error"); it != body.end() && it->is_string()) r.error.error = it->get<std::string>();
+        if (auto it = body.find("error"); it != body.end() && it->is_string())
+            r.error.error = it->get<std::string>();
         if (r.error.error.empty()) r.error.error = "HTTP" + std::to_string(r.error.httpCode);
         if (auto it = body.find("errorMessage"); it != body.end() && it->is_string())
             r.error.errorMessage = it->get<std::string>();
-        if (auto it = body.find("errorDetails"); it != body.end() && it->is_object()) r.error.errorDetails = *it;
+        if (auto it = body.find("errorDetails"); it != body.end() && it->is_object())
+            r.error.errorDetails = *it;
         if (auto it = body.find("retryAfterSeconds"); it != body.end() && it->is_number())
             r.error.retryAfterSeconds = it->get<double>();
         else if (response.retryAfterSeconds)
@@ -157,7 +162,7 @@ PlayFabResult PlayFabClient::Interpret(const HttpResponse& response) {
     const auto dataIt = body.find("data");
     if (dataIt == body.end() || !dataIt->is_object()) {
         return ClientSideError(errors::kConnectionError, "InvalidAnswer", "the backend's answer has no data",
-                           static_cast<int>(response.status));
+                               static_cast<int>(response.status));
     }
     PlayFabResult r;
     r.ok = true;
@@ -165,13 +170,14 @@ PlayFabResult PlayFabClient::Interpret(const HttpResponse& response) {
     return r;
 }
 
-
 bool FromJson(const json& j, LoginResult& out, std::string* why) {
     if (!Object(j, why)) return false;
     out.SessionTicket = Str(j, "SessionTicket");
     out.PlayFabId = Str(j, "PlayFabId");
-    if (auto it = j.find("NewlyCreated"); it != j.end() && it->is_boolean()) out.NewlyCreated = it->get<bool>();
-    if (auto it = j.find("LastLoginTime"); it != j.end() && it->is_string()) out.LastLoginTime = it->get<std::string>();
+    if (auto it = j.find("NewlyCreated"); it != j.end() && it->is_boolean())
+        out.NewlyCreated = it->get<bool>();
+    if (auto it = j.find("LastLoginTime"); it != j.end() && it->is_string())
+        out.LastLoginTime = it->get<std::string>();
     auto token = j.find("EntityToken");
     if (token == j.end() || !token->is_object()) {
         if (why) *why = "the login result has no entity token";
@@ -179,8 +185,10 @@ bool FromJson(const json& j, LoginResult& out, std::string* why) {
     }
     out.EntityToken.EntityToken = Str(*token, "EntityToken");
     out.EntityToken.TokenExpiration = Str(*token, "TokenExpiration");
-    if (auto e = token->find("Entity"); e != token->end() && e->is_object()) out.EntityToken.Entity = ReadEntity(*e);
-    if (out.SessionTicket.empty() || out.EntityToken.EntityToken.empty() || out.EntityToken.Entity.Id.empty()) {
+    if (auto e = token->find("Entity"); e != token->end() && e->is_object())
+        out.EntityToken.Entity = ReadEntity(*e);
+    if (out.SessionTicket.empty() || out.EntityToken.EntityToken.empty() ||
+        out.EntityToken.Entity.Id.empty()) {
         if (why) *why = "the login result lacks the session ticket or the entity";
         return false;
     }
@@ -208,7 +216,8 @@ bool FromJson(const json& j, GetUserDataResult& out, std::string* why) {
             return false;
         }
         UserDataRecord r;
-        if (auto v = record.find("Value"); v != record.end() && v->is_string()) r.Value = v->get<std::string>();
+        if (auto v = record.find("Value"); v != record.end() && v->is_string())
+            r.Value = v->get<std::string>();
         r.LastUpdated = Str(record, "LastUpdated");
         r.Permission = Str(record, "Permission");
         out.Data.emplace(key, std::move(r));

@@ -130,7 +130,8 @@ Task<ApiResult<Empty>> PlayFabApi::LinkAndroidDeviceID(LinkAndroidDeviceIDReques
     return Typed<Empty>("/Client/LinkAndroidDeviceID", ToJson(r), AuthKind::SessionTicket);
 }
 Task<ApiResult<AddUsernamePasswordResult>> PlayFabApi::AddUsernamePassword(AddUsernamePasswordRequest r) {
-    return Typed<AddUsernamePasswordResult>("/Client/AddUsernamePassword", ToJson(r), AuthKind::SessionTicket);
+    return Typed<AddUsernamePasswordResult>("/Client/AddUsernamePassword", ToJson(r),
+                                            AuthKind::SessionTicket);
 }
 Task<ApiResult<Empty>> PlayFabApi::SendAccountRecoveryEmail(SendAccountRecoveryEmailRequest r) {
     return Typed<Empty>("/Client/SendAccountRecoveryEmail", ToJson(r), AuthKind::None);
@@ -139,7 +140,8 @@ Task<ApiResult<GetUserDataResult>> PlayFabApi::GetUserData(GetUserDataRequest r)
     return Typed<GetUserDataResult>("/Client/GetUserData", ToJson(r), AuthKind::SessionTicket);
 }
 Task<ApiResult<UpdateUserDataResult>> PlayFabApi::UpdateUserData(UpdateUserDataRequest r) {
-    return Typed<UpdateUserDataResult>(PlayFabClient::kUpdateUserDataPath, ToJson(r), AuthKind::SessionTicket);
+    return Typed<UpdateUserDataResult>(PlayFabClient::kUpdateUserDataPath, ToJson(r),
+                                       AuthKind::SessionTicket);
 }
 Task<ApiResult<RedeemCouponResult>> PlayFabApi::RedeemCoupon(RedeemCouponRequest r) {
     return Typed<RedeemCouponResult>("/Client/RedeemCoupon", ToJson(r), AuthKind::SessionTicket);

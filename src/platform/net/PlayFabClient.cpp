@@ -32,7 +32,6 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-
 // Keys an UpdateUserData body touches (written, deleted by null, or removed).
 std::set<std::string> TouchedKeys(const nlohmann::json& body) {
     std::set<std::string> keys;
@@ -126,6 +125,21 @@ std::size_t PlayFabClient::Pending() const {
     return waiting + inFlightCalls_;
 }
 
+std::optional<double> PlayFabClient::NextAttemptAt() const {
+    std::optional<double> next;
+    auto consider = [&](double at) { next = next ? std::min(*next, at) : at; };
+    for (const auto& c : delayed_) consider(c->notBefore);
+    if (!writes_.empty()) {
+        // The first queued write goes once it is due and the window has room again.
+        double at = writes_.front()->notBefore;
+        const auto limit = static_cast<std::size_t>(std::max(1, config_.writesPerWindow));
+        if (writeTimes_.size() >= limit)
+            at = std::max(at, writeTimes_[writeTimes_.size() - limit] + config_.writeWindowSeconds);
+        consider(at);
+    }
+    return next;
+}
+
 Task<PlayFabResult> PlayFabClient::Call(const std::string& path, nlohmann::json body, AuthKind auth) {
     auto call = std::make_shared<PendingCall>();
     call->path = path;
@@ -173,7 +187,8 @@ Task<HttpResponse> PlayFabClient::Raw(std::string method, std::string url, std::
 
 bool PlayFabClient::WriteSlotFree() {
     const double now = Now();
-    while (!writeTimes_.empty() && writeTimes_.front() <= now - config_.writeWindowSeconds) writeTimes_.pop_front();
+    while (!writeTimes_.empty() && writeTimes_.front() <= now - config_.writeWindowSeconds)
+        writeTimes_.pop_front();
     return writeTimes_.size() < static_cast<std::size_t>(std::max(1, config_.writesPerWindow));
 }
 
@@ -183,8 +198,9 @@ bool PlayFabClient::TryMerge(PendingCall& into, const PendingCall& from) const {
     for (const auto& k : TouchedKeys(from.body)) keys.insert(k);
     if (keys.size() > kMaxKeysPerUpdate) return false;
 
-    nlohmann::json data = into.body.contains("Data") && into.body["Data"].is_object() ? into.body["Data"]
-                                                                                       : nlohmann::json::object();
+    nlohmann::json data = into.body.contains("Data") && into.body["Data"].is_object()
+                              ? into.body["Data"]
+                              : nlohmann::json::object();
     std::set<std::string> removed;
     if (auto it = into.body.find("KeysToRemove"); it != into.body.end() && it->is_array())
         for (const auto& k : *it)
@@ -251,14 +267,16 @@ void PlayFabClient::Send(std::shared_ptr<PendingCall> call) {
                        {"X-ReportErrorAsSuccess", "true"}};
     if (call->auth == AuthKind::SessionTicket) {
         if (sessionTicket_.empty()) {
-            Complete(*call, ClientSideError(errors::kNotAuthenticated, "NotAuthenticated", "not signed in", 401));
+            Complete(*call,
+                     ClientSideError(errors::kNotAuthenticated, "NotAuthenticated", "not signed in", 401));
             return;
         }
         request.headers.emplace_back("X-Authorization", sessionTicket_);
         call->credential = sessionTicket_;
     } else if (call->auth == AuthKind::EntityToken) {
         if (entityToken_.empty()) {
-            Complete(*call, ClientSideError(errors::kEntityTokenMissing, "EntityTokenMissing", "not signed in", 401));
+            Complete(*call, ClientSideError(errors::kEntityTokenMissing, "EntityTokenMissing",
+                                            "not signed in", 401));
             return;
         }
         request.headers.emplace_back("X-EntityToken", entityToken_);
@@ -292,16 +310,17 @@ void PlayFabClient::OnAnswer(std::shared_ptr<PendingCall> call, const HttpRespon
     }
     if (!result.ok && errors::IsThrottling(result.error)) {
         if (call->attempt < config_.maxRetries) {
-            const double backoff =
-                std::min(config_.maxBackoffSeconds, config_.firstBackoffSeconds * std::pow(2.0, call->attempt));
+            const double backoff = std::min(config_.maxBackoffSeconds,
+                                            config_.firstBackoffSeconds * std::pow(2.0, call->attempt));
             const double wait = std::max(result.error.retryAfterSeconds, backoff);
             ++call->attempt;
             call->notBefore = Now() + wait;
             delayed_.push_back(std::move(call));
             return;
         }
-        Log::Warning("backend call " + call->path + " still throttled after " + std::to_string(call->attempt) +
-                     " retries (" + result.error.error + "); giving up on it");
+        Log::Warning("backend call " + call->path + " still throttled after " +
+                     std::to_string(call->attempt) + " retries (" + result.error.error +
+                     "); giving up on it");
     }
     Complete(*call, result);
 }
@@ -351,7 +370,8 @@ void PlayFabClient::Shutdown() {
     // fail at once, so one round normally suffices. The bound is for code that keeps a call
     // pending some other way.
     for (int round = 0; round < 16 && (Pending() > 0 || transport_.InFlight() > 0); ++round) CancelAll();
-    if (Pending() > 0) Log::Warning("the backend client shut down with " + std::to_string(Pending()) + " calls pending");
+    if (Pending() > 0)
+        Log::Warning("the backend client shut down with " + std::to_string(Pending()) + " calls pending");
 }
 
 }  // namespace pw::net

@@ -40,10 +40,10 @@ namespace pw::net {
 enum class AuthKind { None, SessionTicket, EntityToken };
 
 struct PlayFabError {
-    int httpCode = 0;           // the envelope's "code" (or the HTTP status when none)
-    std::string error;          // error name, e.g. "InvalidEmailOrPassword"
-    int errorCode = 0;          // e.g. 1142; 1-4 are client-side (no answer)
-    std::string errorMessage;   // the backend's text
+    int httpCode = 0;             // the envelope's "code" (or the HTTP status when none)
+    std::string error;            // error name, e.g. "InvalidEmailOrPassword"
+    int errorCode = 0;            // e.g. 1142; 1-4 are client-side (no answer)
+    std::string errorMessage;     // the backend's text
     nlohmann::json errorDetails;  // field name -> list of texts, or null
     double retryAfterSeconds = 0;
 };
@@ -152,6 +152,10 @@ public:
 
     // Calls not yet completed (in flight, waiting for a retry or for the write rate).
     std::size_t Pending() const;
+    // When the earliest call waiting for its turn (a throttled call's retry, a write held back
+    // by the write rate) is due, on Now()'s clock; nullopt when none waits (calls on the wire
+    // are not counted).
+    std::optional<double> NextAttemptAt() const;
     // HTTP transfers running now.
     std::size_t InFlight() const { return transport_.InFlight(); }
     // Completes every pending call with a connection error.

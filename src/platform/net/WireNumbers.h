@@ -24,7 +24,8 @@ std::optional<Int> WholeNumberAs(const nlohmann::json& j) {
     if (j.is_number_integer()) {
         const auto v = j.get<std::int64_t>();
         if (v < static_cast<std::int64_t>(Limits::min())) return std::nullopt;
-        if (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(Limits::max())) return std::nullopt;
+        if (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(Limits::max()))
+            return std::nullopt;
         return static_cast<Int>(v);
     }
     if (j.is_number_float()) {

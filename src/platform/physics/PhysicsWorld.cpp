@@ -50,8 +50,12 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-bool PhysicsWorld::continuousPhysics() const { return impl_->world.GetContinuousPhysics(); }
-void PhysicsWorld::setContinuousPhysics(bool on) { impl_->world.SetContinuousPhysics(on); }
+bool PhysicsWorld::continuousPhysics() const {
+    return impl_->world.GetContinuousPhysics();
+}
+void PhysicsWorld::setContinuousPhysics(bool on) {
+    impl_->world.SetContinuousPhysics(on);
+}
 
 b2World& PhysicsWorld::b2() const {
     return impl_->world;

@@ -176,8 +176,8 @@ void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, 
     const std::vector<Vec2>& rim = dense;
     const size_t n = rim.size();
     const bool opaque = centreColor.a == 255 && rimColor.a == 255;
-    const bool even = centreColor.r == rimColor.r && centreColor.g == rimColor.g && centreColor.b == rimColor.b &&
-                      centreColor.a == rimColor.a;
+    const bool even = centreColor.r == rimColor.r && centreColor.g == rimColor.g &&
+                      centreColor.b == rimColor.b && centreColor.a == rimColor.a;
     // The software renderer walks every pixel of a triangle's bounding box (and blends
     // through a temporary surface of that size), and a fan's reach from the centre to the rim
     // makes those boxes many times the shape: one even colour is filled row by row, before the

@@ -61,7 +61,9 @@ void SceneRenderer::DrawFrame(Scene& scene) {
         if (camera->backgroundGradient) {
             const Color& t = camera->backgroundTop;
             const Color& b = camera->backgroundBottom;
-            auto byte = [](float v) { return static_cast<std::uint64_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+            auto byte = [](float v) {
+                return static_cast<std::uint64_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+            };
             const std::uint64_t key = byte(t.r) | byte(t.g) << 8 | byte(t.b) << 16 | byte(t.a) << 24 |
                                       byte(b.r) << 32 | byte(b.g) << 40 | byte(b.b) << 48 | byte(b.a) << 56;
             if (d.BeginLayer(background_, key)) {

@@ -221,7 +221,7 @@ SpriteRenderer::StampPlan SpriteRenderer::Plan(float canvasReach) const {
                 [&](const RoundedRectShape& s) {
                     return glossy ? 360.f
                                   : (std::fabs(std::fabs(s.size.x) - std::fabs(s.size.y)) < 1e-6f ? 90.f
-                                                                                                   : 180.f);
+                                                                                                  : 180.f);
                 },
                 [&](const CircleShape&) { return glossy ? 360.f : 0.f; },
                 [&](const CapsuleShape&) { return glossy ? 360.f : 180.f; },
@@ -269,8 +269,8 @@ void SpriteRenderer::Warm(RenderDevice& device, const Camera& camera) {
     const Vec2 scale = t.lossyScale();
     const float maxScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
     const Xform2D world = camera.WorldToCanvasXform();
-    const Xform2D pose =
-        Xform2D::TRS(t.position(), t.rotation(), scale) * Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
+    const Xform2D pose = Xform2D::TRS(t.position(), t.rotation(), scale) *
+                         Xform2D::TRS(offset, rotationOffset, Vec2(1.f, 1.f));
     const StampPlan plan = Plan(BoundingRadius() * maxScale * world.UniformScale());
     // Every kept turn: the frame's map with its axes turned to the turn itself, about its origin.
     auto warm = [&](const Xform2D& m, bool body, float symmetry, int steps) {

@@ -117,11 +117,14 @@ bool CreateLoginIdFile(const std::string& id, std::string* error) {
         return false;
     }
     const std::string line = id + "\n";
-    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && fsync(fd) == 0;
+    const bool written =
+        write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && fsync(fd) == 0;
     if (!written) *error = std::strerror(errno);
     close(fd);
-    if (!written) std::filesystem::remove(file);
-    else AtomicFile::SyncDirectory(file.parent_path());
+    if (!written)
+        std::filesystem::remove(file);
+    else
+        AtomicFile::SyncDirectory(file.parent_path());
     return written;
 }
 

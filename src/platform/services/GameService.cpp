@@ -53,8 +53,9 @@ void LoadFrom(ServiceState& s, const std::filesystem::path& file) {
     // Kept for inspection rather than overwritten by the next unlock.
     std::string moveError;
     const auto moved = AtomicFile::MoveAside(file, &moveError);
-    Log::Error("game service record " + file.string() + " is not a JSON object; starting empty" +
-               (moved ? " (kept as " + moved->string() + ")" : " (could not move it aside: " + moveError + ")"));
+    Log::Error(
+        "game service record " + file.string() + " is not a JSON object; starting empty" +
+        (moved ? " (kept as " + moved->string() + ")" : " (could not move it aside: " + moveError + ")"));
 }
 
 ServiceState& Loaded() {

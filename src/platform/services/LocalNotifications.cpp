@@ -128,7 +128,7 @@ std::string HandToSession(const LocalNotification& n) {
     const double wait = std::chrono::duration<double>(n.fireTime - now).count();
     const long long seconds = std::max(1LL, static_cast<long long>(std::ceil(wait)));
     std::string unit = std::string(LocalNotifications::kUnitPrefix) + FolderTag() + "-" +
-                             std::to_string(UnixSeconds(now)) + "-" + std::to_string(s.counter++);
+                       std::to_string(UnixSeconds(now)) + "-" + std::to_string(s.counter++);
     std::vector<std::string> argv = {"systemd-run",
                                      "--user",
                                      "--quiet",

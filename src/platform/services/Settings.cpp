@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <charconv>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -92,7 +92,8 @@ void ApplyClockOffset(Settings& s, double value, const std::string& source) {
     // A century either way is far past any real use and keeps the time arithmetic in range.
     constexpr double kLimit = 100.0 * 366.0 * 86400.0;
     if (!std::isfinite(value) || value < -kLimit || value > kLimit) {
-        Log::Error("clockOffsetSeconds from " + source + " must be a number of seconds within a century; ignoring it");
+        Log::Error("clockOffsetSeconds from " + source +
+                   " must be a number of seconds within a century; ignoring it");
         return;
     }
     s.clockOffsetSeconds = value;
@@ -113,7 +114,8 @@ void ApplyConfigFile(Settings& s, const std::filesystem::path& file) {
         if (!Paths::ReadOnly() && ::chmod(file.c_str(), st.st_mode & 0700) == 0) {
             Log::Warning(source + " holds savePassword and was readable by others; made it owner-only");
         } else {
-            Log::Warning(source + " holds savePassword and is readable by others; make it owner-only (chmod 600)");
+            Log::Warning(source +
+                         " holds savePassword and is readable by others; make it owner-only (chmod 600)");
         }
     }
     for (const auto& [name, value] : config.items()) {
@@ -231,7 +233,8 @@ std::string ReadKeyFile(const std::filesystem::path& file, bool* invalid) {
         // Present but unreadable (a directory, an oversize file, no permission): as invalid as a
         // file holding no key, so that it is set aside and the copy's key takes its place.
         std::error_code ec;
-        if (invalid && std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found &&
+        if (invalid &&
+            std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found &&
             !ec) {
             *invalid = true;
         }
@@ -247,7 +250,8 @@ std::string ReadKeyFile(const std::filesystem::path& file, bool* invalid) {
         if (!Paths::ReadOnly() && ::chmod(file.c_str(), 0600) == 0) {
             Log::Warning("save key file " + file.string() + " was readable by others; made it owner-only");
         } else {
-            Log::Warning("save key file " + file.string() + " is readable by others; make it owner-only (chmod 600)");
+            Log::Warning("save key file " + file.string() +
+                         " is readable by others; make it owner-only (chmod 600)");
         }
     }
     return password;
@@ -294,8 +298,8 @@ InstallationKeys InstallationPassword(bool create) {
             // The key file is gone but its copy is not: put the key back.
             const int err = StoreNewKey(file, copied);
             if (err == 0) {
-                Log::Warning("save key file " + file.string() + " was missing or unusable; restored it from " +
-                             copy.string());
+                Log::Warning("save key file " + file.string() +
+                             " was missing or unusable; restored it from " + copy.string());
             } else if (err == EEXIST) {
                 continue;  // another run stored a key meanwhile: read that one
             }
@@ -309,7 +313,8 @@ InstallationKeys InstallationPassword(bool create) {
                 }
                 const int err = StoreNewKey(copy, password);
                 if (err != 0 && err != EEXIST) {
-                    Log::Warning("cannot keep a copy of the save key in " + copy.string() + ": " + std::strerror(err));
+                    Log::Warning("cannot keep a copy of the save key in " + copy.string() + ": " +
+                                 std::strerror(err));
                 }
             } else if (copied != password) {
                 // Two different keys: both are kept, and saves written under either still open.
@@ -327,7 +332,8 @@ InstallationKeys InstallationPassword(bool create) {
         if (err == 0) {
             const int copyErr = StoreNewKey(copy, fresh);
             if (copyErr != 0) {
-                Log::Warning("cannot keep a copy of the save key in " + copy.string() + ": " + std::strerror(copyErr));
+                Log::Warning("cannot keep a copy of the save key in " + copy.string() + ": " +
+                             std::strerror(copyErr));
             }
             keys.password = fresh;
             return keys;

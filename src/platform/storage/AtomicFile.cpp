@@ -51,7 +51,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // cannot be had (a directory in the way, say), "<name>.tmp-<random>" names are tried, so nothing
 // at a temporary name can block the write.
 template <class Claim>
-std::optional<std::filesystem::path> ClaimTempName(const std::filesystem::path& path, Claim claim, std::string* error) {
+std::optional<std::filesystem::path> ClaimTempName(const std::filesystem::path& path, Claim claim,
+                                                   std::string* error) {
     const auto fixed = AtomicFile::TempPathFor(path);
     int err = claim(fixed);
     if (err == 0) return fixed;
@@ -66,9 +67,11 @@ std::optional<std::filesystem::path> ClaimTempName(const std::filesystem::path& 
         static std::uint64_t counter = 0;
         for (int attempt = 0; attempt < 64; ++attempt) {
             const std::uint64_t salt = (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                                       static_cast<std::uint64_t>(std::time(nullptr)) ^ (++counter * 0x9E3779B97F4A7C15ull);
+                                       static_cast<std::uint64_t>(std::time(nullptr)) ^
+                                       (++counter * 0x9E3779B97F4A7C15ull);
             char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".tmp-%012llx", static_cast<unsigned long long>(salt & 0xFFFFFFFFFFFFull));
+            std::snprintf(suffix, sizeof suffix, ".tmp-%012llx",
+                          static_cast<unsigned long long>(salt & 0xFFFFFFFFFFFFull));
             const auto candidate = WithSuffix(path, suffix);
             const int e = claim(candidate);
             if (e == 0) return candidate;
@@ -85,8 +88,8 @@ std::optional<std::filesystem::path> ClaimTempName(const std::filesystem::path& 
 
 // Creates a new file beside `path` (exclusively, never through a symlink, owner-only) holding
 // `bytes`, flushed. Returns its name, or nullopt with *error set and nothing left behind.
-std::optional<std::filesystem::path> WriteTempSynced(const std::filesystem::path& path, std::string_view bytes,
-                                                     std::string* error) {
+std::optional<std::filesystem::path> WriteTempSynced(const std::filesystem::path& path,
+                                                     std::string_view bytes, std::string* error) {
     int fd = -1;
     auto temp = ClaimTempName(
         path,

@@ -77,18 +77,17 @@ bool DecryptWith(const unsigned char* p, std::size_t size, const std::vector<uns
     plain->assign(cipherSize, '\0');
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     int len = 0;
-    bool ok =
-        ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kIvSize, nullptr) == 1 &&
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), iv) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, p, SecureSaveFile::kHeaderSize) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain->data()), &len, cipher,
-                          static_cast<int>(cipherSize)) == 1 &&
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, SecureSaveFile::kTagSize,
-                            const_cast<unsigned char*>(tag)) == 1;
+    bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kIvSize, nullptr) == 1 &&
+              EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), iv) == 1 &&
+              EVP_DecryptUpdate(ctx.get(), nullptr, &len, p, SecureSaveFile::kHeaderSize) == 1 &&
+              EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain->data()), &len, cipher,
+                                static_cast<int>(cipherSize)) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, SecureSaveFile::kTagSize,
+                                  const_cast<unsigned char*>(tag)) == 1;
     int finalLen = 0;
-    ok = ok &&
-         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain->data()) + len, &finalLen) == 1;
+    ok = ok && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain->data()) + len,
+                                   &finalLen) == 1;
     if (!ok) OPENSSL_cleanse(plain->data(), plain->size());
     return ok;
 }
@@ -145,11 +144,13 @@ void SecureSaveFile::WipeKeys() {
     keys_.clear();
 }
 
-const std::vector<unsigned char>* SecureSaveFile::KeyFor(std::size_t index, const std::vector<unsigned char>& salt,
+const std::vector<unsigned char>* SecureSaveFile::KeyFor(std::size_t index,
+                                                         const std::vector<unsigned char>& salt,
                                                          std::uint32_t iterations) {
     if (index >= passwords_.size()) return nullptr;
     for (const auto& cached : keys_) {
-        if (cached.index == index && cached.iterations == iterations && cached.salt == salt) return &cached.key;
+        if (cached.index == index && cached.iterations == iterations && cached.salt == salt)
+            return &cached.key;
     }
     std::vector<unsigned char> key = DeriveKey(passwords_[index], salt, iterations);
     if (key.empty()) return nullptr;
@@ -167,8 +168,9 @@ const std::vector<unsigned char>* SecureSaveFile::KeyFor(std::size_t index, cons
     return &keys_.back().key;
 }
 
-std::vector<unsigned char> SecureSaveFile::DeriveKey(std::string_view password, const std::vector<unsigned char>& salt,
-                                                    std::uint32_t iterations) {
+std::vector<unsigned char> SecureSaveFile::DeriveKey(std::string_view password,
+                                                     const std::vector<unsigned char>& salt,
+                                                     std::uint32_t iterations) {
     std::vector<unsigned char> key(kKeySize);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
@@ -337,7 +339,8 @@ std::vector<std::filesystem::path> SecureSaveFile::MovedAsideCopies(std::size_t 
         if (name.rfind(mainPrefix, 0) != 0 && name.rfind(backupPrefix, 0) != 0) continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        const std::int64_t mtime =
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         found.emplace_back(mtime, it->path());
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -359,7 +362,9 @@ std::optional<std::filesystem::path> SecureSaveFile::RejectLoadedFile(const std:
     return std::nullopt;
 }
 
-SaveLoadResult SecureSaveFile::Load() { return Load(LoadMode::Recover); }
+SaveLoadResult SecureSaveFile::Load() {
+    return Load(LoadMode::Recover);
+}
 
 SaveLoadResult SecureSaveFile::Load(LoadMode mode) {
     SaveLoadResult result;
@@ -460,7 +465,8 @@ bool SecureSaveFile::Save(std::string* error) {
     }
     if (writeSalt_.empty()) {
         std::vector<unsigned char> salt(kSaltSize);
-        if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) return fail("no random bytes for salt");
+        if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
+            return fail("no random bytes for salt");
         writeSalt_ = std::move(salt);
     }
     const std::vector<unsigned char>* key = KeyFor(0, writeSalt_, kKdfIterations);

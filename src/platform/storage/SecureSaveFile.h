@@ -117,7 +117,8 @@ public:
     static std::string Encode(const nlohmann::json& contents, const std::vector<unsigned char>& key,
                               const std::vector<unsigned char>& salt, std::uint32_t iterations);
     // The AES key of `password` for a header's salt and iteration count; empty on failure.
-    static std::vector<unsigned char> DeriveKey(std::string_view password, const std::vector<unsigned char>& salt,
+    static std::vector<unsigned char> DeriveKey(std::string_view password,
+                                                const std::vector<unsigned char>& salt,
                                                 std::uint32_t iterations);
     // The same for contents given as text, which need not be valid JSON (for tests and fuzzing).
     static std::string EncodeText(std::string_view plain, const std::vector<unsigned char>& key,

@@ -31,16 +31,17 @@ std::string CharName(char c) {
 std::string TextCodec::Deflate(std::string_view bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::string out(size, '\0');
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
-                             Z_BEST_COMPRESSION);
+    const int rc =
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION);
     // compressBound guarantees room; only an allocation failure is left, which throws like any other.
     if (rc != Z_OK) throw std::bad_alloc();
     out.resize(size);
     return out;
 }
 
-std::optional<std::string> TextCodec::Inflate(std::string_view stream, std::size_t maxBytes, std::string* error) {
+std::optional<std::string> TextCodec::Inflate(std::string_view stream, std::size_t maxBytes,
+                                              std::string* error) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
         if (error) *error = "the decompressor could not start";
@@ -68,9 +69,9 @@ std::optional<std::string> TextCodec::Inflate(std::string_view stream, std::size
     inflateEnd(&z);
     if (rc == Z_STREAM_END && !trailing) return out;
     if (error) {
-        *error = trailing                                ? "there are extra bytes after the packed data"
-                 : rc == Z_BUF_ERROR || rc == Z_OK       ? "the packed data is cut short"
-                                                         : "the packed data is damaged";
+        *error = trailing                          ? "there are extra bytes after the packed data"
+                 : rc == Z_BUF_ERROR || rc == Z_OK ? "the packed data is cut short"
+                                                   : "the packed data is damaged";
     }
     return std::nullopt;
 }
@@ -120,7 +121,8 @@ std::optional<std::string> TextCodec::Base64Decode(std::string_view text, std::s
             }
             const int s = Sextet(c);
             if (s < 0 || pad > 0) {
-                if (error) *error = CharName(c) + " at position " + std::to_string(i + k + 1) + " is not base64";
+                if (error)
+                    *error = CharName(c) + " at position " + std::to_string(i + k + 1) + " is not base64";
                 return std::nullopt;
             }
             v = v << 6 | static_cast<std::uint32_t>(s);

@@ -18,7 +18,8 @@ public:
     static std::string Deflate(std::string_view bytes);
     // The bytes of one complete zlib stream with nothing after it; nullopt with *error set when
     // the stream is damaged, cut short, followed by more bytes or would exceed maxBytes.
-    static std::optional<std::string> Inflate(std::string_view stream, std::size_t maxBytes, std::string* error);
+    static std::optional<std::string> Inflate(std::string_view stream, std::size_t maxBytes,
+                                              std::string* error);
 
     // RFC 4648 base64 with padding, no line breaks.
     static std::string Base64Encode(std::string_view bytes);

@@ -219,7 +219,8 @@ int Canvas::AddInterfaceScaleListener(std::function<void(float)> listener) {
 
 void Canvas::RemoveInterfaceScaleListener(int id) {
     auto& l = Scale().listeners;
-    l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& entry) { return entry.first == id; }), l.end());
+    l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& entry) { return entry.first == id; }),
+            l.end());
 }
 
 UiFrame Canvas::RootFrame() const {

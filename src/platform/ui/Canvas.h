@@ -114,7 +114,8 @@ public:
     void OnDestroy() override;
 
 private:
-    std::vector<UiBehaviour*> paintScratch_;  // components of the node being painted; kept to avoid allocating
+    std::vector<UiBehaviour*>
+        paintScratch_;  // components of the node being painted; kept to avoid allocating
     struct PointerState {
         int id = 0;
         bool down = false;

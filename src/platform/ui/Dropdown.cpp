@@ -231,8 +231,9 @@ void Dropdown::PaintPopup(UiPainter& painter) {
                 const float size = r * 1.05f;
                 TextMeasurer& m = CurrentTextMeasurer();
                 const float w = m.Width(mark->swatchLabel, size, true);
-                painter.DrawText(mark->swatchLabel, {left + r - w * 0.5f, row.center().y - m.LineHeight(size) * 0.5f},
-                                 size, true, light > 0.55f ? Color(0.f, 0.f, 0.f, 0.85f) : Color(1.f, 1.f, 1.f, 0.95f));
+                painter.DrawText(
+                    mark->swatchLabel, {left + r - w * 0.5f, row.center().y - m.LineHeight(size) * 0.5f},
+                    size, true, light > 0.55f ? Color(0.f, 0.f, 0.f, 0.85f) : Color(1.f, 1.f, 1.f, 0.95f));
             }
             left += 2.f * r + 12.f;
         }

@@ -43,9 +43,9 @@ public:
         std::string note;         // markup; empty: none
         std::string swatchLabel;  // a short text in the swatch (colours alike still read apart)
     };
-    TextFormat noteStyle;                               // of the notes, right-aligned
-    Color lockColor = Color::Hex(0xA3ADC2);             // the padlock
-    Color lockedTextColor = Color::Hex(0xA3ADC2);       // the text of a locked option
+    TextFormat noteStyle;                          // of the notes, right-aligned
+    Color lockColor = Color::Hex(0xA3ADC2);        // the padlock
+    Color lockedTextColor = Color::Hex(0xA3ADC2);  // the text of a locked option
 
     Dropdown();
 

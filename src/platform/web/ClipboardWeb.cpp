@@ -22,6 +22,8 @@ std::string gBuffer;
 
 void Clipboard::SetText(const std::string& text) {
     gBuffer = text;
+    // JavaScript: the C++ layout would break it.
+    // clang-format off
     EM_ASM(
         {
             var text = UTF8ToString($0);
@@ -31,10 +33,12 @@ void Clipboard::SetText(const std::string& text) {
                     function(e) { console.warn("Clipboard refused the copy:", e); });
         },
         text.c_str());
+    // clang-format on
 }
 
 std::string Clipboard::GetText() {
-    // clang-format off: the block is JavaScript, and the formatter would split "!==".
+    // The block is JavaScript, and the formatter would split "!==".
+    // clang-format off
     char* pasted = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT({
         var text = Module["pebblewickPastedText"];
         if (typeof text !== "string") return 0;

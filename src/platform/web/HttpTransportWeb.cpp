@@ -127,8 +127,9 @@ void HttpTransport::Send(HttpRequest request, Callback done) {
     impl_->running[id] = std::move(done);
     Transfers()[id] = std::nullopt;
     const int bodyLength = static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX));
-    pw_web_http_send(id, request.method.c_str(), request.url.c_str(), headers.dump().c_str(), request.body.data(),
-                     bodyLength, std::max(1, request.totalTimeoutMs), static_cast<int>(kMaxResponseBytes));
+    pw_web_http_send(id, request.method.c_str(), request.url.c_str(), headers.dump().c_str(),
+                     request.body.data(), bodyLength, std::max(1, request.totalTimeoutMs),
+                     static_cast<int>(kMaxResponseBytes));
 }
 
 void HttpTransport::Poll() {
@@ -176,13 +177,14 @@ void HttpTransport::CancelAll() {
 namespace {
 
 // Called by the browser when a transfer ends; records the outcome for the next Poll().
-void RecordWebTransfer(int id, int outcome, int status, const char* body, int bodyLength, const char* retryAfter,
-                       int retryAfterLength) {
+void RecordWebTransfer(int id, int outcome, int status, const char* body, int bodyLength,
+                       const char* retryAfter, int retryAfterLength) {
     const auto it = Transfers().find(id);
     if (it == Transfers().end() || it->second) return;  // cancelled meanwhile
     HttpResponse& r = it->second.emplace();
     r.status = status;
-    if (retryAfterLength > 0) r.retryAfterSeconds = ParseRetryAfter(std::string(retryAfter, retryAfterLength));
+    if (retryAfterLength > 0)
+        r.retryAfterSeconds = ParseRetryAfter(std::string(retryAfter, retryAfterLength));
     switch (outcome) {
         case kAnswered:
             r.transportOk = true;
@@ -217,6 +219,7 @@ void RecordWebTransfer(int id, int outcome, int status, const char* body, int bo
 }  // namespace pw::net
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pw_web_http_done(int id, int outcome, int status, const char* body,
-                                                      int bodyLength, const char* retryAfter, int retryAfterLength) {
+                                                      int bodyLength, const char* retryAfter,
+                                                      int retryAfterLength) {
     pw::net::RecordWebTransfer(id, outcome, status, body, bodyLength, retryAfter, retryAfterLength);
 }

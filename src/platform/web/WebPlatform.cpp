@@ -81,7 +81,8 @@ void FlushStorage() {
     if (!gDirty || gSyncing) return;
     gDirty = false;
     gSyncing = true;
-    // clang-format off: the block is JavaScript.
+    // The block is JavaScript.
+    // clang-format off
     EM_ASM({
         // Files changed from here on are not yet in IndexedDB (StashForDeparture).
         var started = Date.now();
@@ -120,17 +121,21 @@ void AdvanceStorageNotice(double seconds, bool placeFree) {
     // Shown: not again in this browser session. A session cookie (no expiry) is shared by
     // the address's tabs and ends with the private window, or with the browser unless it
     // restores its last session.
+    // JavaScript: the C++ layout would break it.
+    // clang-format off
     EM_ASM({
         document.cookie = "pebblewick-storage-notice=shown; SameSite=Strict";
         console.log("Told the player that this browser may not keep the save.");
     });
+    // clang-format on
 }
 
 void ReadClipboard(std::function<void(std::string)> done) {
     gClipboardDone = std::move(done);
     gClipboardText.reset();
     const int read = ++gClipboardRead;
-    // clang-format off: the block is JavaScript.
+    // The block is JavaScript.
+    // clang-format off
     EM_ASM({
         var read = $0;
         var answer = function(ok, text) {
@@ -164,6 +169,8 @@ void DeliverClipboard() {
 
 bool OpenInNewTab(const std::string& url) {
     // noopener: the opened page gets no handle on this one.
+    // JavaScript: the C++ layout would break it.
+    // clang-format off
     const int opened = EM_ASM_INT(
         {
             // With noopener the browser returns null even when the tab opened; only an
@@ -177,6 +184,7 @@ bool OpenInNewTab(const std::string& url) {
             }
         },
         url.c_str());
+    // clang-format on
     return opened != 0;
 }
 
@@ -199,7 +207,10 @@ void SetLifeCycleHandlers(LifeCycleHandlers handlers) {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);
     // emscripten has no pagehide callback of its own.
+    // JavaScript: the C++ layout would break it.
+    // clang-format off
     EM_ASM({ window.addEventListener("pagehide", function() { Module["_pw_web_page_hide"](); }); });
+    // clang-format on
 }
 
 }  // namespace pw::web

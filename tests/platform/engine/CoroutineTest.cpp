@@ -45,7 +45,8 @@ protected:
     pw::Engine engine;
     Ticker* t = nullptr;
     void SetUp() override {
-        engine.scenes().RegisterScene("T", [&](pw::Scene& s) { t = s.CreateGameObject("t")->AddComponent<Ticker>(); });
+        engine.scenes().RegisterScene(
+            "T", [&](pw::Scene& s) { t = s.CreateGameObject("t")->AddComponent<Ticker>(); });
         engine.scenes().LoadScene("T");
     }
 };
@@ -91,7 +92,9 @@ TEST_F(CoroutineTest, RoutineThatDisablesItsComponentIsStoppedSafely) {
     EXPECT_FALSE(t->HasRunningCoroutines());
 }
 
-pw::Task<int> Twice(pw::Task<int> in) { co_return 2 * co_await in; }
+pw::Task<int> Twice(pw::Task<int> in) {
+    co_return 2 * co_await in;
+}
 pw::Task<int> Fails() {
     throw std::runtime_error("Not connected");
     co_return 0;

@@ -66,7 +66,8 @@ TEST_F(EngineTest, InactiveObjectAwakesOnFirstActivationAndStartsOnce) {
     go->SetActive(false);
     go->SetActive(true);
     engine.Frame(1 / 60.f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnEnable"}));
     EXPECT_EQ(r->updates, 2);
 }
 
@@ -83,7 +84,8 @@ TEST_F(EngineTest, ChildFollowsParentActivation) {
 }
 
 TEST_F(EngineTest, PoolReturnDisablesAndReuseKeepsInstanceId) {
-    static const pw::PoolTemplate tmpl{"Block", [](pw::GameObject& root) { root.AddComponent<Recorder>("b"); }};
+    static const pw::PoolTemplate tmpl{"Block",
+                                       [](pw::GameObject& root) { root.AddComponent<Recorder>("b"); }};
     Load([](pw::Scene&) {});
     pw::ObjectPool& pool = scene().pool();
     pw::GameObject* first = pool.Take(tmpl, {3.f, 4.f});
@@ -99,8 +101,8 @@ TEST_F(EngineTest, PoolReturnDisablesAndReuseKeepsInstanceId) {
     EXPECT_EQ(again, first);
     EXPECT_NE(other, first);
     EXPECT_EQ(again->GetInstanceID(), id);
-    EXPECT_EQ(journal, (std::vector<std::string>{"b.Awake", "b.OnEnable", "b.Start", "b.OnDisable", "b.OnEnable",
-                                                 "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.Awake", "b.OnEnable", "b.Start", "b.OnDisable",
+                                                 "b.OnEnable", "b.Awake", "b.OnEnable"}));
 }
 
 TEST_F(EngineTest, DelayedReturnIgnoresAnObjectTakenAgainMeanwhile) {
@@ -130,12 +132,12 @@ TEST_F(EngineTest, FixedStepsFollowTheAccumulatorAndTimeScale) {
         int expectedSteps;
     };
     const Case cases[] = {
-        {1.f, 0.02f, 10, 10},   // one step a frame
-        {1.f, 0.01f, 10, 5},    // every other frame
-        {1.f, 0.05f, 4, 10},    // 2.5 a frame on average
-        {0.f, 0.02f, 10, 0},    // paused: no steps
-        {2.f, 0.02f, 5, 10},    // double speed
-        {1.f, 5.0f, 1, 16},     // a long stall is clipped to the maximum frame time (1/3 s)
+        {1.f, 0.02f, 10, 10},  // one step a frame
+        {1.f, 0.01f, 10, 5},   // every other frame
+        {1.f, 0.05f, 4, 10},   // 2.5 a frame on average
+        {0.f, 0.02f, 10, 0},   // paused: no steps
+        {2.f, 0.02f, 5, 10},   // double speed
+        {1.f, 5.0f, 1, 16},    // a long stall is clipped to the maximum frame time (1/3 s)
     };
     for (const Case& c : cases) {
         pw::Time::setTimeScale(c.timeScale);
@@ -181,17 +183,22 @@ TEST_F(EngineTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
 }
 
 TEST_F(EngineTest, SceneSwitchDestroysTheOldScenesObjects) {
-    engine.scenes().RegisterScene("A", [](pw::Scene& s) { s.CreateGameObject("a")->AddComponent<Recorder>("a"); });
+    engine.scenes().RegisterScene("A",
+                                  [](pw::Scene& s) { s.CreateGameObject("a")->AddComponent<Recorder>("a"); });
     engine.scenes().RegisterScene("B", [](pw::Scene&) {});
     engine.scenes().LoadScene("A");
     engine.Frame(1 / 60.f);
     engine.scenes().LoadScene("B");
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
     pw::GameObject* go = nullptr;
-    Load([&](pw::Scene& s) { go = s.CreateGameObject("a"); go->AddComponent<Recorder>("a"); });
+    Load([&](pw::Scene& s) {
+        go = s.CreateGameObject("a");
+        go->AddComponent<Recorder>("a");
+    });
     engine.Frame(1 / 60.f);
     scene().Destroy(go);
     EXPECT_NE(scene().Find("a"), nullptr);

@@ -33,8 +33,9 @@ TEST(DevServerCorsTest, PreflightsAdmitOnlyPagesFromThisMachineOnTheGamePaths) {
         {"http://127.0.0.1:8017", "/Dev/Stats", false},
     };
     for (const auto& c : cases) {
-        httplib::Headers headers = {{"Access-Control-Request-Method", "POST"},
-                                    {"Access-Control-Request-Headers", "content-type,x-authorization,x-entitytoken"}};
+        httplib::Headers headers = {
+            {"Access-Control-Request-Method", "POST"},
+            {"Access-Control-Request-Headers", "content-type,x-authorization,x-entitytoken"}};
         if (*c.origin) headers.emplace("Origin", c.origin);
         auto res = http.Options(c.path, headers);
         ASSERT_TRUE(res) << c.origin << " " << c.path;

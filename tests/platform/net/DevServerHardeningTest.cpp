@@ -50,15 +50,17 @@ TEST(DevServerHardeningTest, TricklingConnectionsNeitherStopOtherAnswersNorStayF
     std::thread trickle([&] {
         const std::string request = "POST /Client/GetTime HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: ";
         for (std::size_t i = 0; !stop; ++i) {
-            for (int fd : sockets) (void)!send(fd, &request[std::min(i, request.size() - 1)], 1, MSG_NOSIGNAL);
+            for (int fd : sockets)
+                (void)!send(fd, &request[std::min(i, request.size() - 1)], 1, MSG_NOSIGNAL);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     httplib::Client http("127.0.0.1", server.port());
     http.set_read_timeout(2, 0);
-    const auto res = http.Post("/Client/LoginWithAndroidDeviceID", R"({"TitleId":"PWTEST","AndroidDeviceId":"d1",)"
-                                                                    R"("CreateAccount":true})",
+    const auto res = http.Post("/Client/LoginWithAndroidDeviceID",
+                               R"({"TitleId":"PWTEST","AndroidDeviceId":"d1",)"
+                               R"("CreateAccount":true})",
                                "application/json");
     stop = true;
     trickle.join();
@@ -73,6 +75,52 @@ TEST(DevServerHardeningTest, TricklingConnectionsNeitherStopOtherAnswersNorStayF
     EXPECT_LE(recv(sockets[0], &byte, 1, 0), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     for (int fd : sockets) close(fd);
+}
+
+TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDeadline) {
+    DevServerProcess server({"--request-deadline", "1"});
+    // A byte every 0.3 s: each read is well inside the read time-out, the whole never ends.
+    const int trickler = Connect(server.port());
+    ASSERT_GE(trickler, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cut{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread trickle([&] {
+        const std::string request = "POST /Client/GetTime HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: ";
+        for (std::size_t i = 0; !stop; ++i) {
+            if (send(trickler, &request[std::min(i, request.size() - 1)], 1, MSG_NOSIGNAL) < 0) {
+                cut = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    char byte = 0;
+    timeval wait{8, 0};
+    setsockopt(trickler, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    EXPECT_LE(recv(trickler, &byte, 1, 0), 0);  // closed by the server, not by the wait
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    stop = true;
+    trickle.join();
+    close(trickler);
+
+    // The deadline is for sending a request, not for answering it: a request the server
+    // itself holds longer (a hang switched on) is answered, and a kept-alive connection
+    // serves requests for longer than the deadline.
+    pw::net::PlayFabClient client(server.Config());
+    pwtest::DevCall(client, server, "Fault",
+                    {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 1.5}, {"Count", 1}});
+    httplib::Client http("127.0.0.1", server.port());
+    http.set_read_timeout(6, 0);
+    http.set_keep_alive(true);
+    for (int i = 0; i < 3; ++i) {
+        const auto res = http.Post("/Client/GetTime", "{}", "application/json");
+        ASSERT_TRUE(res) << "request " << i;
+        EXPECT_EQ(res->status, 401);  // answered (no sign-in), not cut
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
 }
 
 TEST(DevServerHardeningTest, DevelopmentCallsNeedAJsonTypeAndTheirHeader) {
@@ -96,7 +144,8 @@ TEST(DevServerHardeningTest, DevelopmentCallsNeedAJsonTypeAndTheirHeader) {
         if (c.devHeader) headers.emplace("X-Pebblewick-Dev", "1");
         auto res = http.Post("/Dev/Fault", headers, body, c.contentType);
         ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, c.status) << c.contentType << (c.devHeader ? " with" : " without") << " the header";
+        EXPECT_EQ(res->status, c.status)
+            << c.contentType << (c.devHeader ? " with" : " without") << " the header";
         // Only the admitted call switched the fault on.
         auto login = http.Post("/Client/LoginWithAndroidDeviceID", R"({"TitleId":"T","AndroidDeviceId":"d"})",
                                "application/json");
@@ -108,8 +157,8 @@ TEST(DevServerHardeningTest, DevelopmentCallsNeedAJsonTypeAndTheirHeader) {
 TEST(DevServerHardeningTest, DeeplyNestedBodiesAreRefusedUnread) {
     DevServerProcess server;
     httplib::Client http("127.0.0.1", server.port());
-    const std::string deep = R"({"TitleId":"T","AndroidDeviceId":"d","X":)" + std::string(100, '[') +
-                             std::string(100, ']') + "}";
+    const std::string deep =
+        R"({"TitleId":"T","AndroidDeviceId":"d","X":)" + std::string(100, '[') + std::string(100, ']') + "}";
     auto res = http.Post("/Client/LoginWithAndroidDeviceID", deep, "application/json");
     ASSERT_TRUE(res);
     EXPECT_NE(res->body.find("\"InvalidRequest\""), std::string::npos) << res->body;
@@ -133,7 +182,8 @@ TEST(DevServerHardeningTest, TheDatabaseFileIsTheOwnersOnly) {
         DevServerProcess server({"--db", path});
         httplib::Client http("127.0.0.1", server.port());
         ASSERT_TRUE(http.Post("/Client/LoginWithAndroidDeviceID",
-                              R"({"TitleId":"T","AndroidDeviceId":"d","CreateAccount":true})", "application/json"));
+                              R"({"TitleId":"T","AndroidDeviceId":"d","CreateAccount":true})",
+                              "application/json"));
         EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, ownerOnly) << name;
     }
     std::error_code ec;

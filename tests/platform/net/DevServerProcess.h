@@ -100,14 +100,15 @@ bool PumpUntil(pw::net::PlayFabClient& client, const pw::Task<T>& task, double s
 }
 
 // A development call to the server (fault switches, coupons, inspection); blocks.
-inline nlohmann::json DevCall(pw::net::PlayFabClient& client, const DevServerProcess& server, const std::string& what,
-                              const nlohmann::json& body) {
+inline nlohmann::json DevCall(pw::net::PlayFabClient& client, const DevServerProcess& server,
+                              const std::string& what, const nlohmann::json& body) {
     // Development calls are taken only with a JSON content type and the development header.
     auto task = client.Raw("POST", server.url() + "/Dev/" + what, body.dump(),
                            {{"Content-Type", "application/json"}, {"X-Pebblewick-Dev", "1"}});
     if (!PumpUntil(client, task)) throw std::runtime_error("dev call timed out");
     const auto& r = task.Result();
-    if (!r.transportOk || r.status != 200) throw std::runtime_error("dev call " + what + " failed: " + r.body);
+    if (!r.transportOk || r.status != 200)
+        throw std::runtime_error("dev call " + what + " failed: " + r.body);
     return nlohmann::json::parse(r.body);
 }
 

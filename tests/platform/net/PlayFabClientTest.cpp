@@ -60,7 +60,8 @@ void CheckAgainst(const std::string& type, const json& value, const std::string&
             if (collection == "array") {
                 for (const auto& e : member) CheckAgainst(inner, e, where + "." + name + "[]", problems);
             } else if (collection == "map") {
-                for (const auto& [k, e] : member.items()) CheckAgainst(inner, e, where + "." + name + "." + k, problems);
+                for (const auto& [k, e] : member.items())
+                    CheckAgainst(inner, e, where + "." + name + "." + k, problems);
             } else {
                 CheckAgainst(inner, member, where + "." + name, problems);
             }
@@ -99,9 +100,10 @@ protected:
 
     // Signs in with a device id; returns the raw login data.
     json Login(const std::string& device = "device-1") {
-        const auto r = Call("/Client/LoginWithAndroidDeviceID",
-                            ToJson(LoginWithAndroidDeviceIDRequest{"PWTEST", device, true, std::nullopt, std::nullopt}),
-                            AuthKind::None);
+        const auto r =
+            Call("/Client/LoginWithAndroidDeviceID",
+                 ToJson(LoginWithAndroidDeviceIDRequest{"PWTEST", device, true, std::nullopt, std::nullopt}),
+                 AuthKind::None);
         EXPECT_TRUE(r.ok) << r.error.error;
         client_.SetSession(r.data["SessionTicket"], r.data["EntityToken"]["EntityToken"]);
         return r.data;
@@ -157,10 +159,15 @@ TEST(EnvelopeTest, ErrorCodeDecidesNotTheHttpStatus) {
         int httpCode;
     } cases[] = {
         // X-ReportErrorAsSuccess: HTTP 200, the real status in the body.
-        {200, R"({"code":400,"status":"BadRequest","error":"InvalidEmailOrPassword","errorCode":1142,"errorMessage":"bad password"})", 1142, 400},
+        {200,
+         R"({"code":400,"status":"BadRequest","error":"InvalidEmailOrPassword","errorCode":1142,"errorMessage":"bad password"})",
+         1142, 400},
         // An errorCode under a body that claims success is still an error.
-        {200, R"({"code":200,"status":"OK","error":"InternalServerError","errorCode":1110,"data":{}})", 1110, 200},
-        {429, R"({"code":429,"status":"TooManyRequests","error":"APIClientRequestRateLimitExceeded","errorCode":1199,"retryAfterSeconds":3})", 1199, 429},
+        {200, R"({"code":200,"status":"OK","error":"InternalServerError","errorCode":1110,"data":{}})", 1110,
+         200},
+        {429,
+         R"({"code":429,"status":"TooManyRequests","error":"APIClientRequestRateLimitExceeded","errorCode":1199,"retryAfterSeconds":3})",
+         1199, 429},
         {200, "<html>proxy login</html>", errors::kConnectionError, 200},
         {502, "", errors::kConnectionError, 502},
         {200, R"({"code":200,"status":"OK"})", errors::kConnectionError, 200},
@@ -202,7 +209,8 @@ TEST(EnvelopeTest, HostileAnswersAreErrorsNotUndefinedBehaviour) {
     EXPECT_FALSE(read(data(R"({"ProfileVersion":1,"Metadata":{"f":{"Size":3000000000}}})"), FilesResponse{}));
     // The same fields in range still read, written as integers or as whole floats.
     EXPECT_TRUE(read(data(R"({"DataVersion":4294967295})"), GetUserDataResult{}));
-    EXPECT_TRUE(read(data(R"({"ProfileVersion":-2147483648,"Metadata":{"f":{"Size":2.0}}})"), FilesResponse{}));
+    EXPECT_TRUE(
+        read(data(R"({"ProfileVersion":-2147483648,"Metadata":{"f":{"Size":2.0}}})"), FilesResponse{}));
 
     // An error envelope's numbers: an unusable errorCode still makes an error, never success.
     HttpResponse r;
@@ -216,7 +224,8 @@ TEST(EnvelopeTest, HostileAnswersAreErrorsNotUndefinedBehaviour) {
 
     // Nesting deeper than the save reader allows is refused unread, however valid.
     const int depth = PlayFabClient::kMaxAnswerDepth + 1;
-    EXPECT_FALSE(read(data(R"({"A":)" + std::string(depth, '[') + std::string(depth, ']') + "}"), pw::net::Empty{}));
+    EXPECT_FALSE(
+        read(data(R"({"A":)" + std::string(depth, '[') + std::string(depth, ']') + "}"), pw::net::Empty{}));
     EXPECT_TRUE(read(data(R"({"A":)" + std::string(depth - 3, '[') + std::string(depth - 3, ']') + "}"),
                      pw::net::Empty{}));
 }
@@ -270,51 +279,63 @@ TEST_F(BackendTest, DevServerAnswersMatchTheCatalogueAndParse) {
     expectOk("GetUserData", "/Client/GetUserData", ToJson(GetUserDataRequest{}), AuthKind::SessionTicket);
     expectOk("GetTime", "/Client/GetTime", json::object(), AuthKind::SessionTicket);
     expectOk("AddUsernamePassword", "/Client/AddUsernamePassword",
-             ToJson(AddUsernamePasswordRequest{"player1", "p1@example.com", "secret1"}), AuthKind::SessionTicket);
+             ToJson(AddUsernamePasswordRequest{"player1", "p1@example.com", "secret1"}),
+             AuthKind::SessionTicket);
     expectOk("LinkAndroidDeviceID", "/Client/LinkAndroidDeviceID",
-             ToJson(LinkAndroidDeviceIDRequest{"device-2", true, std::nullopt, std::nullopt}), AuthKind::SessionTicket);
+             ToJson(LinkAndroidDeviceIDRequest{"device-2", true, std::nullopt, std::nullopt}),
+             AuthKind::SessionTicket);
     expectOk("SendAccountRecoveryEmail", "/Client/SendAccountRecoveryEmail",
              ToJson(SendAccountRecoveryEmailRequest{"PWTEST", "p1@example.com"}), AuthKind::None);
     expectOk("LoginWithEmailAddress", "/Client/LoginWithEmailAddress",
              ToJson(LoginWithEmailAddressRequest{"PWTEST", "p1@example.com", "secret1"}), AuthKind::None);
     DevCall(client_, server_, "Coupon", {{"Code", "C1"}, {"Items", {"promo1mil", "promo1mil"}}});
-    const json granted = expectOk("RedeemCoupon", "/Client/RedeemCoupon", ToJson(RedeemCouponRequest{"C1", "IAP"}),
-                                  AuthKind::SessionTicket);
+    const json granted = expectOk("RedeemCoupon", "/Client/RedeemCoupon",
+                                  ToJson(RedeemCouponRequest{"C1", "IAP"}), AuthKind::SessionTicket);
     ASSERT_EQ(granted["GrantedItems"].size(), 2u);
-    const json trade = expectOk("OpenTrade", "/Client/OpenTrade",
-                                ToJson(OpenTradeRequest{std::nullopt,
-                                                        std::vector<std::string>{granted["GrantedItems"][0]["ItemInstanceId"]},
-                                                        std::nullopt}),
-                                AuthKind::SessionTicket);
+    const json trade =
+        expectOk("OpenTrade", "/Client/OpenTrade",
+                 ToJson(OpenTradeRequest{
+                     std::nullopt, std::vector<std::string>{granted["GrantedItems"][0]["ItemInstanceId"]},
+                     std::nullopt}),
+                 AuthKind::SessionTicket);
     expectOk("CancelTrade", "/Client/CancelTrade", ToJson(CancelTradeRequest{trade["Trade"]["TradeId"]}),
              AuthKind::SessionTicket);
 
     // The entity-file flow with the server's own upload and download addresses.
     const EntityKey entity{parsed.EntityToken.Entity.Id, parsed.EntityToken.Entity.Type};
-    const json init = expectOk("InitiateFileUploads", "/File/InitiateFileUploads",
-                               ToJson(FileNamesRequest{entity, {"save.json"}, std::nullopt}), AuthKind::EntityToken);
+    const json init =
+        expectOk("InitiateFileUploads", "/File/InitiateFileUploads",
+                 ToJson(FileNamesRequest{entity, {"save.json"}, std::nullopt}), AuthKind::EntityToken);
     auto put = client_.Raw("PUT", init["UploadDetails"][0]["UploadUrl"], "{\"x\":1}");
     ASSERT_TRUE(PumpUntil(client_, put));
     EXPECT_EQ(put.Result().status, 201);
     expectOk("FinalizeFileUploads", "/File/FinalizeFileUploads",
-             ToJson(FileNamesRequest{entity, {"save.json"}, init["ProfileVersion"].get<int>()}), AuthKind::EntityToken);
-    const json files = expectOk("GetFiles", "/File/GetFiles", json{{"Entity", ToJson(entity)}}, AuthKind::EntityToken);
+             ToJson(FileNamesRequest{entity, {"save.json"}, init["ProfileVersion"].get<int>()}),
+             AuthKind::EntityToken);
+    const json files =
+        expectOk("GetFiles", "/File/GetFiles", json{{"Entity", ToJson(entity)}}, AuthKind::EntityToken);
     auto get = client_.Raw("GET", files["Metadata"]["save.json"]["DownloadUrl"], "");
     ASSERT_TRUE(PumpUntil(client_, get));
     EXPECT_EQ(get.Result().body, "{\"x\":1}");
-    expectOk("DeleteFiles", "/File/DeleteFiles", ToJson(FileNamesRequest{entity, {"save.json"}, std::nullopt}),
+    expectOk("DeleteFiles", "/File/DeleteFiles",
+             ToJson(FileNamesRequest{entity, {"save.json"}, std::nullopt}), AuthKind::EntityToken);
+    const auto abort =
+        Call("/File/AbortFileUploads", ToJson(FileNamesRequest{entity, {"save.json"}, std::nullopt}),
              AuthKind::EntityToken);
-    const auto abort = Call("/File/AbortFileUploads", ToJson(FileNamesRequest{entity, {"save.json"}, std::nullopt}),
-                            AuthKind::EntityToken);
     EXPECT_EQ(abort.error.error, "NoEntityFileOperationPending");
 }
 
 TEST_F(BackendTest, PlayerDataMergeDeleteAndLimits) {
     Login();
-    ASSERT_TRUE(Call("/Client/UpdateUserData", ToJson(UpdateUserDataRequest{{{"A", "1"}, {"B", "2"}, {"C", "3"}}, {}})).ok);
+    ASSERT_TRUE(Call("/Client/UpdateUserData",
+                     ToJson(UpdateUserDataRequest{{{"A", "1"}, {"B", "2"}, {"C", "3"}}, {}}))
+                    .ok);
     // A null value and KeysToRemove both delete; keys not named stay.
-    ASSERT_TRUE(Call("/Client/UpdateUserData", ToJson(UpdateUserDataRequest{{{"A", std::nullopt}, {"D", "4"}}, {"B"}})).ok);
-    const auto read = Call("/Client/GetUserData", ToJson(GetUserDataRequest{std::vector<std::string>{"A", "B", "C", "D", "E"}}));
+    ASSERT_TRUE(Call("/Client/UpdateUserData",
+                     ToJson(UpdateUserDataRequest{{{"A", std::nullopt}, {"D", "4"}}, {"B"}}))
+                    .ok);
+    const auto read = Call("/Client/GetUserData",
+                           ToJson(GetUserDataRequest{std::vector<std::string>{"A", "B", "C", "D", "E"}}));
     ASSERT_TRUE(read.ok);
     GetUserDataResult data;
     ASSERT_TRUE(FromJson(read.data, data, nullptr));
@@ -327,9 +348,12 @@ TEST_F(BackendTest, PlayerDataMergeDeleteAndLimits) {
     UpdateUserDataRequest tooMany;
     for (int i = 0; i < 11; ++i) tooMany.Data["K" + std::to_string(i)] = "v";
     EXPECT_EQ(Call("/Client/UpdateUserData", ToJson(tooMany)).error.errorCode, errors::kTooManyKeys);
-    const auto tooLong = Call("/Client/UpdateUserData", ToJson(UpdateUserDataRequest{{{"A", std::string(300001, 'x')}}, {}}));
+    const auto tooLong =
+        Call("/Client/UpdateUserData", ToJson(UpdateUserDataRequest{{{"A", std::string(300001, 'x')}}, {}}));
     EXPECT_EQ(tooLong.error.errorCode, errors::kDataLengthExceeded);
-    EXPECT_TRUE(Call("/Client/UpdateUserData", ToJson(UpdateUserDataRequest{{{"A", std::string(300000, 'x')}}, {}})).ok);
+    EXPECT_TRUE(
+        Call("/Client/UpdateUserData", ToJson(UpdateUserDataRequest{{{"A", std::string(300000, 'x')}}, {}}))
+            .ok);
 }
 
 TEST_F(BackendTest, SignInRulesAndCredentials) {
@@ -342,9 +366,10 @@ TEST_F(BackendTest, SignInRulesAndCredentials) {
     const json again = Login("dev-a");
     EXPECT_EQ(first["PlayFabId"], again["PlayFabId"]);
     EXPECT_FALSE(again["NewlyCreated"].get<bool>());
-    const auto noCreate = Call("/Client/LoginWithAndroidDeviceID",
-                               ToJson(LoginWithAndroidDeviceIDRequest{"PWTEST", "dev-new", false, std::nullopt, std::nullopt}),
-                               AuthKind::None);
+    const auto noCreate =
+        Call("/Client/LoginWithAndroidDeviceID",
+             ToJson(LoginWithAndroidDeviceIDRequest{"PWTEST", "dev-new", false, std::nullopt, std::nullopt}),
+             AuthKind::None);
     EXPECT_EQ(noCreate.error.errorCode, errors::kAccountNotFound);
 
     struct Case {
@@ -356,17 +381,24 @@ TEST_F(BackendTest, SignInRulesAndCredentials) {
         {{"player", "x@example.com", "short"}, errors::kInvalidPassword},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Call("/Client/AddUsernamePassword", ToJson(c.request)).error.errorCode, c.errorCode) << c.request.Username;
-    ASSERT_TRUE(Call("/Client/AddUsernamePassword", ToJson(AddUsernamePasswordRequest{"player", "x@example.com", "secret1"})).ok);
+        EXPECT_EQ(Call("/Client/AddUsernamePassword", ToJson(c.request)).error.errorCode, c.errorCode)
+            << c.request.Username;
+    ASSERT_TRUE(Call("/Client/AddUsernamePassword",
+                     ToJson(AddUsernamePasswordRequest{"player", "x@example.com", "secret1"}))
+                    .ok);
     Login("dev-b");
-    EXPECT_EQ(Call("/Client/AddUsernamePassword", ToJson(AddUsernamePasswordRequest{"other", "X@example.com", "secret1"})).error.errorCode,
+    EXPECT_EQ(Call("/Client/AddUsernamePassword",
+                   ToJson(AddUsernamePasswordRequest{"other", "X@example.com", "secret1"}))
+                  .error.errorCode,
               errors::kEmailAddressNotAvailable);
 
-    const auto wrong = Call("/Client/LoginWithEmailAddress",
-                            ToJson(LoginWithEmailAddressRequest{"PWTEST", "x@example.com", "secret2"}), AuthKind::None);
+    const auto wrong =
+        Call("/Client/LoginWithEmailAddress",
+             ToJson(LoginWithEmailAddressRequest{"PWTEST", "x@example.com", "secret2"}), AuthKind::None);
     EXPECT_EQ(wrong.error.errorCode, errors::kInvalidEmailOrPassword);
-    const auto right = Call("/Client/LoginWithEmailAddress",
-                            ToJson(LoginWithEmailAddressRequest{"PWTEST", "x@example.com", "secret1"}), AuthKind::None);
+    const auto right =
+        Call("/Client/LoginWithEmailAddress",
+             ToJson(LoginWithEmailAddressRequest{"PWTEST", "x@example.com", "secret1"}), AuthKind::None);
     ASSERT_TRUE(right.ok);
     EXPECT_EQ(right.data["PlayFabId"], first["PlayFabId"]);
 }
@@ -403,7 +435,8 @@ TEST_F(BackendTest, FaultSwitchesBecomeErrorsAndNeverSuccess) {
 
 TEST_F(BackendTest, ThrottledCallsAreRetriedAndFinallyReported) {
     Login();
-    DevCall(client_, server_, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "throttle"}, {"Count", 2}, {"Seconds", 0.1}});
+    DevCall(client_, server_, "Fault",
+            {{"Path", "/Client/GetTime"}, {"Mode", "throttle"}, {"Count", 2}, {"Seconds", 0.1}});
     const auto start = std::chrono::steady_clock::now();
     const auto r = Call("/Client/GetTime", json::object());
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -414,7 +447,8 @@ TEST_F(BackendTest, ThrottledCallsAreRetriedAndFinallyReported) {
     auto config = server_.Config();
     config.maxRetries = 2;
     client_.Configure(config);
-    DevCall(client_, server_, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "throttle"}, {"Seconds", 0.05}});
+    DevCall(client_, server_, "Fault",
+            {{"Path", "/Client/GetTime"}, {"Mode", "throttle"}, {"Seconds", 0.05}});
     const auto gaveUp = Call("/Client/GetTime", json::object());
     EXPECT_EQ(gaveUp.error.errorCode, errors::kAPIClientRequestRateLimitExceeded);
     EXPECT_EQ(Requests("/Client/GetTime"), 6);
@@ -432,7 +466,8 @@ TEST_F(BackendTest, HangingServerTimesOutWithoutBlockingAFrame) {
     while (!task.IsReady() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
         const auto before = std::chrono::steady_clock::now();
         client_.Pump();
-        longestPump = std::max(longestPump, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+        longestPump = std::max(
+            longestPump, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
         usleep(1000);
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -452,7 +487,8 @@ TEST_F(BackendTest, ReachabilityFollowsTheLastTransfer) {
     auto config = server_.Config();
     config.totalTimeoutSeconds = 1;
     client_.Configure(config);
-    DevCall(client_, server_, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 3}, {"Count", 1}});
+    DevCall(client_, server_, "Fault",
+            {{"Path", "/Client/GetTime"}, {"Mode", "hang"}, {"Seconds", 3}, {"Count", 1}});
     EXPECT_FALSE(Call("/Client/GetTime", json::object()).ok);
     EXPECT_FALSE(client_.BackendReachable());
     DevCall(client_, server_, "Fault", {{"Path", "/Client/GetTime"}, {"Mode", "5xx"}, {"Count", 1}});
@@ -502,10 +538,11 @@ TEST_F(WriteRateTest, WritesBeyondTheRateWaitAndMerge) {
                                       ToJson(UpdateUserDataRequest{{{"K" + std::to_string(i), "v"}}, {}}),
                                       AuthKind::SessionTicket));
     // Over the rate: these three wait together and go as one request.
-    auto a = client_.Call(PlayFabClient::kUpdateUserDataPath, ToJson(UpdateUserDataRequest{{{"X", "old"}, {"Y", "1"}}, {}}),
-                          AuthKind::SessionTicket);
-    auto b = client_.Call(PlayFabClient::kUpdateUserDataPath, ToJson(UpdateUserDataRequest{{{"X", "new"}}, {"Y"}}),
-                          AuthKind::SessionTicket);
+    auto a =
+        client_.Call(PlayFabClient::kUpdateUserDataPath,
+                     ToJson(UpdateUserDataRequest{{{"X", "old"}, {"Y", "1"}}, {}}), AuthKind::SessionTicket);
+    auto b = client_.Call(PlayFabClient::kUpdateUserDataPath,
+                          ToJson(UpdateUserDataRequest{{{"X", "new"}}, {"Y"}}), AuthKind::SessionTicket);
     auto c = client_.Call(PlayFabClient::kUpdateUserDataPath, ToJson(UpdateUserDataRequest{{{"Z", "z"}}, {}}),
                           AuthKind::SessionTicket);
     for (auto& w : writes) ASSERT_TRUE(PumpUntil(client_, w));
@@ -523,7 +560,8 @@ TEST_F(WriteRateTest, WritesBeyondTheRateWaitAndMerge) {
     EXPECT_EQ(a.Result().data, c.Result().data);
     EXPECT_EQ(Requests(PlayFabClient::kUpdateUserDataPath), 11);
 
-    const auto read = Call("/Client/GetUserData", ToJson(GetUserDataRequest{std::vector<std::string>{"X", "Y", "Z"}}));
+    const auto read =
+        Call("/Client/GetUserData", ToJson(GetUserDataRequest{std::vector<std::string>{"X", "Y", "Z"}}));
     EXPECT_EQ(read.data["Data"]["X"]["Value"], "new");
     EXPECT_FALSE(read.data["Data"].contains("Y"));
     EXPECT_EQ(read.data["Data"]["Z"]["Value"], "z");

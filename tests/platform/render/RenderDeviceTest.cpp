@@ -149,7 +149,8 @@ TEST_F(HeadlessDevice, TurnedAndToothedFillsCoverTheirAreaOnce) {
     int w = 0, h = 0;
     ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
     Image img{w, h, px};
-    const pw::Color half(kBackground.r + (kRed.r - kBackground.r) * 0.5f, kBackground.g + (kRed.g - kBackground.g) * 0.5f,
+    const pw::Color half(kBackground.r + (kRed.r - kBackground.r) * 0.5f,
+                         kBackground.g + (kRed.g - kBackground.g) * 0.5f,
                          kBackground.b + (kRed.b - kBackground.b) * 0.5f, 1.f);
     int covered = 0;
     for (int y = 0; y < 400; ++y)
@@ -165,8 +166,8 @@ TEST_F(HeadlessDevice, TurnedAndToothedFillsCoverTheirAreaOnce) {
         }
     // 200 x 100 less the corners' bit, plus the feathered rim (600 pixels around).
     EXPECT_NEAR(covered, 20000, 700);
-    EXPECT_TRUE(Near(img.at(300, 600), kBackground));  // the hole
-    EXPECT_TRUE(Near(img.at(300 + 60, 600), kGreen));  // the web
+    EXPECT_TRUE(Near(img.at(300, 600), kBackground));        // the hole
+    EXPECT_TRUE(Near(img.at(300 + 60, 600), kGreen));        // the web
     EXPECT_TRUE(Near(img.at(300, 600 - 105), kBackground));  // beyond the tips
 }
 

@@ -65,7 +65,8 @@ TEST_F(DeviceInfoTest, NewInstallationsGetTheirOwnLoginIdAndExistingOnesKeepThei
     WriteBytes(dir_ / "machine-id", "0123456789abcdef0123456789abcdef\n");
     DeviceInfo::SetMachineIdSourcesForTests({dir_ / "machine-id"});
     const std::string machineDerived = DeviceInfo::MachineDerivedIdentifier();
-    EXPECT_EQ(DeviceInfo::UniqueIdentifier(), machineDerived) << "before the choice, the id of earlier versions";
+    EXPECT_EQ(DeviceInfo::UniqueIdentifier(), machineDerived)
+        << "before the choice, the id of earlier versions";
 
     struct Case {
         const char* user;

@@ -62,7 +62,8 @@ TEST_F(GameServiceTest, UnlocksOnceAndKeepsTheBestScoreAcrossRuns) {
 TEST_F(GameServiceTest, ADamagedRecordIsKeptAsideAndTheServiceStartsEmpty) {
     WriteBytes(GameService::FilePath(), "{not json");
     int errors = 0;
-    Log::AddReceiver([&](const std::string&, const std::string&, LogKind kind) { errors += kind == LogKind::Error; });
+    Log::AddReceiver(
+        [&](const std::string&, const std::string&, LogKind kind) { errors += kind == LogKind::Error; });
     EXPECT_FALSE(GameService::IsUnlocked("grindUpLead"));
     EXPECT_EQ(errors, 1);
     int aside = 0;

@@ -180,7 +180,8 @@ TEST_F(SettingsTest, KeyFileHasACopyThatBringsItBack) {
     }
     int keptAside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-        keptAside += entry.path().filename().string().rfind(std::string(Settings::kSaveKeyFileName) + ".damaged", 0) == 0;
+        keptAside += entry.path().filename().string().rfind(
+                         std::string(Settings::kSaveKeyFileName) + ".damaged", 0) == 0;
     }
     EXPECT_EQ(keptAside, 3) << "each bad key file is kept, once";
     EXPECT_FALSE(LogMentions(key));

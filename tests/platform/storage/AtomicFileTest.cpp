@@ -27,15 +27,24 @@ enum class Stray { SymlinkOutside, DanglingSymlink, LeftoverFile, Directory };
 // Puts `stray` at `at`; `outside` is a file elsewhere that a symlink points to.
 void Plant(Stray stray, const fs::path& at, const fs::path& outside) {
     switch (stray) {
-        case Stray::SymlinkOutside: fs::create_symlink(outside, at); break;
-        case Stray::DanglingSymlink: fs::create_symlink(at.parent_path() / "nowhere", at); break;
-        case Stray::LeftoverFile: WriteBytes(at, "half a write"); break;
-        case Stray::Directory: fs::create_directories(at / "inside"); break;
+        case Stray::SymlinkOutside:
+            fs::create_symlink(outside, at);
+            break;
+        case Stray::DanglingSymlink:
+            fs::create_symlink(at.parent_path() / "nowhere", at);
+            break;
+        case Stray::LeftoverFile:
+            WriteBytes(at, "half a write");
+            break;
+        case Stray::Directory:
+            fs::create_directories(at / "inside");
+            break;
     }
 }
 
 TEST(AtomicFileTest, NothingAtTheTemporaryNamesIsWrittenThroughOrBlocksTheWrite) {
-    for (Stray stray : {Stray::SymlinkOutside, Stray::DanglingSymlink, Stray::LeftoverFile, Stray::Directory}) {
+    for (Stray stray :
+         {Stray::SymlinkOutside, Stray::DanglingSymlink, Stray::LeftoverFile, Stray::Directory}) {
         SCOPED_TRACE(static_cast<int>(stray));
         TempDir dir, elsewhere;
         const fs::path file = dir / "game.ws", backup = dir / "game.ws.bak", outside = elsewhere / "victim";

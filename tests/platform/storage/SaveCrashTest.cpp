@@ -56,9 +56,9 @@ TEST(SaveCrashTest, KilledWhileSavingAlwaysLeavesALoadableSave) {
         ASSERT_TRUE(probe.Load().ok());
         ASSERT_TRUE(probe.Save());
     }
-    const auto oneCycleMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - started)
-                                .count();
+    const auto oneCycleMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     std::mt19937 rng(20240601u);
     std::uniform_int_distribution<int> killAfterMs(5, std::max(120, static_cast<int>(4 * oneCycleMs)));
     long lastCounter = 0;

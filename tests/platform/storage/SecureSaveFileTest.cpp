@@ -332,7 +332,10 @@ TEST(SecureSaveFileTest, UnusableMainIsMovedAsideAndSavingGoesOn) {
              std::filesystem::create_directory(f);
          },
          "not a regular file"},
-        {"oversized", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, SecureSaveFile::kMaxFileBytes + 1); },
+        {"oversized",
+         [](const std::filesystem::path& f) {
+             std::filesystem::resize_file(f, SecureSaveFile::kMaxFileBytes + 1);
+         },
          "too large"},
     };
     for (const Case& c : cases) {
@@ -385,11 +388,13 @@ TEST(SecureSaveFileTest, ContentsNestedTooDeeplyAreDamaged) {
     for (int depth : {64, 65, 100000}) {
         SCOPED_TRACE(depth);
         const std::string plain = "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
-        const std::string bytes = SecureSaveFile::EncodeText(plain, key, salt, SecureSaveFile::kKdfIterations);
+        const std::string bytes =
+            SecureSaveFile::EncodeText(plain, key, salt, SecureSaveFile::kKdfIterations);
         nlohmann::json out;
         std::string reason;
         const auto outcome = SecureSaveFile::Decode(bytes, lookup, &out, &reason);
-        EXPECT_EQ(outcome == SecureSaveFile::ReadOutcome::Read, depth <= SecureSaveFile::kMaxJsonDepth) << reason;
+        EXPECT_EQ(outcome == SecureSaveFile::ReadOutcome::Read, depth <= SecureSaveFile::kMaxJsonDepth)
+            << reason;
     }
 }
 

@@ -24,8 +24,8 @@ TEST(TextCodecTest, Base64RoundTripsEveryTailLengthAndRefusesOtherSpellings) {
         const char* reason;
     } refused[] = {
         {"aGVsbG8", "not a multiple of 4"},
-        {"aGVsbG9=", "not a valid ending"},   // bits under the padding
-        {"aGVsbA==", nullptr},                // fine: "hell"
+        {"aGVsbG9=", "not a valid ending"},  // bits under the padding
+        {"aGVsbA==", nullptr},               // fine: "hell"
         {"aGVsbB==", "not a valid ending"},
         {"aGV=bG8=", "is not base64"},        // padding inside
         {"aGVsbG8-", "\"-\" at position 8"},  // the URL alphabet is not this one
