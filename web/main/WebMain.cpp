@@ -175,8 +175,9 @@ public:
         if (!renderer_->lastFrameDrawn()) {
             if (heldFrames_++ == 0) heldSince_ = workStart;
         } else if (heldFrames_ > 0) {
-            std::printf("pebblewick: a new scene warmed over %d held frames, %.2f s behind the previous picture\n",
-                        heldFrames_, (workStart - heldSince_) / 1000.0);
+            std::printf(
+                "pebblewick: a new scene warmed over %d held frames, %.2f s behind the previous picture\n",
+                heldFrames_, (workStart - heldSince_) / 1000.0);
             std::fflush(stdout);
             heldFrames_ = 0;
         }
