@@ -92,6 +92,11 @@ const desktopPlayed = JSON.parse(execFileSync(desktopGame, ["--print-save", "--d
 
 // ---- the backend: the dev server on a free loopback port, data in memory ----
 const backendProcess = spawn(devServer, ["--port", "0", "--print-port"], { stdio: ["ignore", "pipe", "inherit"] });
+// Whatever way this test ends, no server it started outlives it (one would hold CTest's pipe).
+const children = [backendProcess];
+process.on("exit", () => {
+  for (const c of children) if (c.exitCode === null && c.signalCode === null) c.kill("SIGKILL");
+});
 const backend = await new Promise((resolve, reject) => {
   let text = "";
   backendProcess.stdout.on("data", (chunk) => {
@@ -110,6 +115,7 @@ async function backendCalls() {
 
 // ---- the browser ----
 const server = spawn("python3", [path.join(here, "serve.py"), buildDir, "--port", "0"], { stdio: ["ignore", "pipe", "ignore"] });
+children.push(server);
 const port = await new Promise((resolve, reject) => {
   let text = "";
   server.stdout.on("data", (chunk) => {
@@ -497,11 +503,23 @@ try {
 } finally {
   if (context) await context.close();
   if (browser) await browser.close();
-  server.kill();
-  backendProcess.kill();
+  await stopChild(server, "the page server");
+  await stopChild(backendProcess, "the dev server");
   fs.rmSync(work, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);
+
+// Asks a child to stop (SIGTERM) and waits up to 3 s for it; one still running then is killed,
+// so that it cannot hold CTest's output pipe open after this test ends.
+async function stopChild(child, name) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  child.kill();
+  if (await Promise.race([exited.then(() => true), sleep(3000).then(() => false)])) return;
+  console.log(`${name} did not stop within 3 s of SIGTERM; killed`);
+  child.kill("SIGKILL");
+  await exited;
+}
 
 // The desktop window's size: a scripted minute, clicks, a reload and a closed tab.
 async function desktopVisits() {
