@@ -276,14 +276,28 @@ public:
     ~RequestDeadlines() { Stop(); }
 
     void Start(int port) {
-        Stop();
+        std::lock_guard life(lifeMutex_);
+        StopUnderLife();
         std::lock_guard lock(mutex_);
         port_ = port;
         stop_ = false;
         thread_ = std::thread([this] { Run(); });
     }
 
+    // Safe from several threads at once (the signal thread and the destructor): one joins,
+    // the others wait for it.
     void Stop() {
+        std::lock_guard life(lifeMutex_);
+        StopUnderLife();
+    }
+
+    void Arrived(const std::string& peer) { Note(peer, true); }
+    void Answered(const std::string& peer) { Note(peer, false); }
+
+private:
+    static constexpr double kScanSeconds = 0.2;
+
+    void StopUnderLife() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
@@ -292,11 +306,6 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    void Arrived(const std::string& peer) { Note(peer, true); }
-    void Answered(const std::string& peer) { Note(peer, false); }
-
-private:
-    static constexpr double kScanSeconds = 0.2;
     // A note about a connection not (yet) seen is kept this long.
     static constexpr double kNoteSeconds = 2.0;
 
@@ -384,6 +393,7 @@ private:
 
     double seconds_;
     int port_ = -1;
+    std::mutex lifeMutex_;  // Start and Stop, one at a time
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
@@ -515,7 +525,14 @@ int DevServer::Bind(std::string* error) {
 }
 
 void DevServer::Serve() {
+    {
+        std::lock_guard lock(stopMutex_);
+        if (stopping_) return;
+        serving_ = true;
+    }
     http_->listen_after_bind();
+    std::lock_guard lock(stopMutex_);
+    serving_ = false;
 }
 
 void DevServer::Stop() {
@@ -524,7 +541,20 @@ void DevServer::Stop() {
         stopping_ = true;
     }
     stopSignal_.notify_all();
-    if (http_) http_->stop();
+    // httplib ignores a stop() that comes before its listening loop has begun, and the loop
+    // would then run on for good: a stop signalled right after the bind waits (briefly) for
+    // the loop to start, or for Serve to have returned.
+    for (;;) {
+        {
+            std::lock_guard lock(stopMutex_);
+            if (!serving_) break;
+        }
+        if (http_->is_running()) {
+            http_->stop();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (deadlines_) deadlines_->Stop();
 }
 

@@ -115,6 +115,7 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
+    bool serving_ = false;  // Serve is in (or about to enter) httplib's listening loop
 };
 
 }  // namespace devserver

@@ -135,7 +135,17 @@ int main(int argc, char** argv) {
             sigwait(&stopSignals, &signal);
             server.Stop();
         });
-        stopper.detach();
+        // The stopper is done before the server is destroyed: a Stop still running while the
+        // destructor stops the same server would join its threads twice.
+        struct JoinStopper {
+            std::thread& thread;
+            ~JoinStopper() {
+                // Serve has returned (stopped, or its loop failed): wake the stopper if no
+                // signal has. A signal sent to it after it has taken one is dropped with it.
+                pthread_kill(thread.native_handle(), SIGTERM);
+                thread.join();
+            }
+        } joinStopper{stopper};
         if (options.printPort) {
             std::cout << "port " << port << std::endl;
         } else {

@@ -123,6 +123,31 @@ TEST(DevServerHardeningTest, ARequestTrickledInWithinTheReadTimeOutIsCutAtItsDea
     }
 }
 
+// Scripts and tests stop the server with SIGTERM and wait for it: it must end, and end
+// cleanly, however soon after its start and whatever it has served. Both ways of failing were
+// common here: a stop right after the bind left httplib listening for good, and the signal
+// thread and the destructor joined the deadline watchdog at once.
+TEST(DevServerHardeningTest, ASigtermEndsTheServerCleanlyAtAnyMoment) {
+    for (int run = 0; run < 24; ++run) {
+        DevServerProcess server;
+        if (run % 3 == 1) usleep(50000);
+        if (run % 3 == 2) {
+            const int fd = Connect(server.port());
+            ASSERT_GE(fd, 0);
+            const std::string request = "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n";
+            ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+            char answer[256];
+            EXPECT_GT(read(fd, answer, sizeof answer), 0);
+            close(fd);
+            usleep(300000);  // past a watchdog scan or two
+        }
+        const int status = server.Terminate();
+        ASSERT_NE(status, -1) << "run " << run << ": still running 2 s after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "run " << run << ": wait status " << status;
+    }
+}
+
 TEST(DevServerHardeningTest, DevelopmentCallsNeedAJsonTypeAndTheirHeader) {
     DevServerProcess server;
     httplib::Client http("127.0.0.1", server.port());

@@ -54,18 +54,24 @@ public:
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            // A hanging handler ends at once on stop; give it a moment, then insist.
-            for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i) usleep(10000);
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
-            pid_ = -1;
+    void Stop() { Terminate(); }
+
+    // SIGTERM, then up to 2 s for the server to end (a hanging handler ends at once on stop),
+    // then SIGKILL. The wait status of a server that ended by itself; -1 if it had to be killed
+    // (or was already stopped).
+    int Terminate() {
+        if (pid_ <= 0) return -1;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 200 && (ended = waitpid(pid_, &status, WNOHANG)) == 0; ++i) usleep(10000);
+        if (ended == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            status = -1;
         }
+        pid_ = -1;
+        return status;
     }
 
     int port() const { return port_; }
