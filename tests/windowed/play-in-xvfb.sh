@@ -209,10 +209,15 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -n "$other" ] || fail "no second window to move the focus to"
+# The game window has the focus when it is taken away: a second focus loss without a gain
+# between counts as a return, not as a departure, and saves nothing. The resizes and clicks
+# above can leave X's focus elsewhere on a loaded machine.
+xdotool windowfocus --sync "$wid"
+sleep 0.5
 touch "$work/before-focus-loss"
 xdotool windowfocus --sync "$other"
 focus_lost_at="$(date +%s.%N)"
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     [ "$data/QuillmoorStandardSaveFile.ws" -nt "$work/before-focus-loss" ] && break
     sleep 0.1
 done
