@@ -4,10 +4,16 @@
 #   ./scripts/fuzz.sh [SECONDS]        all targets, one after the other
 #   FUZZ_JOBS=4 ./scripts/fuzz.sh 600  up to four targets at once
 #   FUZZ_TARGETS="fuzz_save_json" ./scripts/fuzz.sh 30
+#   ./scripts/fuzz.sh --build-only    builds the targets and stops (CI builds them early)
 # A crash stops that target, leaves the input as build-fuzz/crash-<target>-* and makes the
 # script exit non-zero. New inputs found go to build-fuzz/corpus/<target>, never to the seeds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_only=0
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
 seconds="${1:-60}"
 build_dir="${PEBBLEWICK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${FUZZ_JOBS:-1}"
@@ -19,6 +25,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPEBBLEWICK_FUZZ=ON >/dev/null
 fi
 cmake --build "$build_dir" --target pebblewick_fuzzers -j "$(nproc)"
+if ((build_only)); then exit 0; fi
 
 targets="${FUZZ_TARGETS:-$(cd "$root/tests/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')}"
 run_one() {
