@@ -16,6 +16,7 @@
 #include "online/PlayFabPlayerData.h"
 #include "persistence/JsonTextForm.h"
 #include "persistence/SaveGameController.h"
+#include "platform/net/PlayFabApi.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Log.h"
 
@@ -54,9 +55,12 @@ State& S() {
     return s;
 }
 
-// The slots were read for the player signed in now.
+// The slots were read for the player signed in now, and the backend client's sign-in (which
+// every call carries) is that player's too: while an e-mail login that could not link goes back
+// to the device login, the client still holds the e-mail account's sign-in.
 bool Known(const State& s) {
-    return s.known && s.owner == PlayFabLogin::GetPlayfabId();
+    const std::string& session = pw::net::PlayFabApi::Instance().Client().Account();
+    return s.known && s.owner == PlayFabLogin::GetPlayfabId() && (session.empty() || session == s.owner);
 }
 
 bool IsBlank(const std::optional<std::string>& text) {

@@ -116,7 +116,9 @@ Task<ApiResult<T>> PlayFabApi::Typed(std::string path, json body, AuthKind auth)
 Task<ApiResult<LoginResult>> PlayFabApi::Login(std::string path, json body) {
     auto typedTask = Typed<LoginResult>(std::move(path), std::move(body), AuthKind::None);
     ApiResult<LoginResult> result = co_await typedTask;
-    if (result.ok) client_.SetSession(result.value.SessionTicket, result.value.EntityToken.EntityToken);
+    if (result.ok)
+        client_.SetSession(result.value.SessionTicket, result.value.EntityToken.EntityToken,
+                           result.value.PlayFabId);
     co_return result;
 }
 

@@ -95,9 +95,10 @@ std::string PlayFabClient::BaseUrl(std::string* why) const {
     return base;
 }
 
-void PlayFabClient::SetSession(std::string sessionTicket, std::string entityToken) {
+void PlayFabClient::SetSession(std::string sessionTicket, std::string entityToken, std::string account) {
     sessionTicket_ = std::move(sessionTicket);
     entityToken_ = std::move(entityToken);
+    account_ = std::move(account);
 }
 
 std::string PlayFabClient::Redacted(std::string text) const {
@@ -112,6 +113,7 @@ std::string PlayFabClient::Redacted(std::string text) const {
 void PlayFabClient::ClearSession() {
     sessionTicket_.clear();
     entityToken_.clear();
+    account_.clear();
 }
 
 void PlayFabClient::SetClock(std::function<double()> clock) {
@@ -145,6 +147,7 @@ Task<PlayFabResult> PlayFabClient::Call(const std::string& path, nlohmann::json 
     call->path = path;
     call->body = body.is_null() ? nlohmann::json::object() : std::move(body);
     call->auth = auth;
+    if (auth != AuthKind::None) call->account = account_;
     call->notBefore = Now();
     call->waiters.emplace_back();
     Task<PlayFabResult> task = call->waiters.back().GetTask();
@@ -193,6 +196,7 @@ bool PlayFabClient::WriteSlotFree() {
 }
 
 bool PlayFabClient::TryMerge(PendingCall& into, const PendingCall& from) const {
+    if (into.account != from.account) return false;
     if (PermissionOf(into.body) != PermissionOf(from.body)) return false;
     std::set<std::string> keys = TouchedKeys(into.body);
     for (const auto& k : TouchedKeys(from.body)) keys.insert(k);
@@ -254,6 +258,13 @@ void PlayFabClient::Send(std::shared_ptr<PendingCall> call) {
     const std::string base = BaseUrl(&why);
     if (base.empty()) {
         Complete(*call, ClientSideError(errors::kConnectionError, "NoBackend", why));
+        return;
+    }
+    if (call->auth != AuthKind::None && !call->account.empty() && call->account != account_) {
+        // Made for another account than the one signed in now (a login came while it waited):
+        // its data is not this account's.
+        Complete(*call, ClientSideError(errors::kConnectionError, "SignInChanged",
+                                        "the sign-in changed before the call was sent"));
         return;
     }
     HttpRequest request;

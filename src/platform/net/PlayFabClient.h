@@ -131,11 +131,16 @@ public:
     // The base address in use, or empty with *why set when none is usable.
     std::string BaseUrl(std::string* why = nullptr) const;
 
-    // The sign-in used for authenticated calls. Kept out of the log.
-    void SetSession(std::string sessionTicket, std::string entityToken);
+    // The sign-in used for authenticated calls. Kept out of the log. `account` (the PlayFabId)
+    // ties each authenticated call to the sign-in it was made under: one that is still waiting
+    // (for the write rate, for a throttled retry) when another account signs in is not sent
+    // with that account's credentials but fails ("SignInChanged"). Empty: no such tie.
+    void SetSession(std::string sessionTicket, std::string entityToken, std::string account = {});
     void ClearSession();
     bool HasSessionTicket() const { return !sessionTicket_.empty(); }
     bool HasEntityToken() const { return !entityToken_.empty(); }
+    // The account of the sign-in held now, as SetSession was given it.
+    const std::string& Account() const { return account_; }
     // `text` with the session ticket and entity token (should it contain them) masked, for
     // anything that may be stored or uploaded.
     std::string Redacted(std::string text) const;
@@ -185,6 +190,7 @@ private:
         nlohmann::json body;
         AuthKind auth = AuthKind::None;
         std::string credential;  // the ticket or token the last attempt carried
+        std::string account;     // the account signed in when the call was made (SetSession)
         int attempt = 0;
         double notBefore = 0;
         std::vector<TaskCompletionSource<PlayFabResult>> waiters;
@@ -201,6 +207,7 @@ private:
     HttpTransport transport_;
     std::string sessionTicket_;
     std::string entityToken_;
+    std::string account_;
     void NoteTransfer(const HttpResponse& response);
 
     std::function<double()> clock_;

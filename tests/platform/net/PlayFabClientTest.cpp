@@ -567,4 +567,42 @@ TEST_F(WriteRateTest, WritesBeyondTheRateWaitAndMerge) {
     EXPECT_EQ(read.data["Data"]["Z"]["Value"], "z");
 }
 
+// A write held back by the write rate (or a throttled retry) goes out under the account it was
+// made for or not at all: a login to another account meanwhile must not carry it into that
+// account's data, where it would overwrite what another device keeps there.
+TEST_F(WriteRateTest, AWaitingWriteIsNotSentUnderAnotherAccount) {
+    PlayFabApi api(client_);
+    auto login = [&](const std::string& device) {
+        auto task = api.LoginWithAndroidDeviceID({"PWTEST", device, true, std::nullopt, std::nullopt});
+        EXPECT_TRUE(PumpUntil(client_, task));
+        EXPECT_TRUE(task.IsReady() && task.Result().ok);
+        return task.IsReady() ? task.Result().value.PlayFabId : std::string();
+    };
+    const std::string first = login("device-1");
+    double fakeNow = 1000.0;
+    client_.SetClock([&] { return fakeNow; });
+    std::vector<pw::Task<PlayFabResult>> writes;
+    for (int i = 0; i < 10; ++i)
+        writes.push_back(client_.Call(PlayFabClient::kUpdateUserDataPath,
+                                      ToJson(UpdateUserDataRequest{{{"K" + std::to_string(i), "v"}}, {}}),
+                                      AuthKind::SessionTicket));
+    for (auto& w : writes) ASSERT_TRUE(PumpUntil(client_, w));
+    auto held = client_.Call(PlayFabClient::kUpdateUserDataPath,
+                             ToJson(UpdateUserDataRequest{{{"Slot", "first account's"}}, {}}),
+                             AuthKind::SessionTicket);
+    client_.Pump();
+    EXPECT_FALSE(held.IsReady());
+
+    const std::string second = login("device-2");
+    ASSERT_NE(first, second);
+    fakeNow += client_.Config().writeWindowSeconds;
+    ASSERT_TRUE(PumpUntil(client_, held));
+    EXPECT_FALSE(held.Result().ok);
+    EXPECT_EQ(held.Result().error.error, "SignInChanged");
+    const auto read =
+        Call("/Client/GetUserData", ToJson(GetUserDataRequest{std::vector<std::string>{"Slot"}}));
+    ASSERT_TRUE(read.ok);
+    EXPECT_FALSE(read.data["Data"].contains("Slot")) << read.data.dump();
+}
+
 }  // namespace
