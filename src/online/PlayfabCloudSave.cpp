@@ -246,6 +246,10 @@ pw::Task<std::optional<std::map<std::string, std::string>>> PlayfabCloudSave::St
 }
 
 pw::Task<std::optional<std::map<std::string, std::string>>> PlayfabCloudSave::LoadCloudSaveData() {
+    // The backend client holds another account's sign-in than the player's (an e-mail login on
+    // its way back to the device login): what it read would be that account's slots.
+    const std::string& session = pw::net::PlayFabApi::Instance().Client().Account();
+    if (!session.empty() && session != PlayFabLogin::GetPlayfabId()) co_return std::nullopt;
     std::vector<std::string> keys = SlotNames();
     keys.insert(keys.begin(), defaultSaveFileName);
     auto getPlayerTitleRecordsTask = PlayFabPlayerData::GetPlayerTitleRecords(std::move(keys));

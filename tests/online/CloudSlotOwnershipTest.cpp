@@ -321,44 +321,68 @@ TEST_F(CloudSlotOwnershipTest, AnEmailLoginWhoseLinkAnswersWereLostLandsOnTheEma
 }
 
 // An e-mail login whose device link is refused goes back to the device login; until that
-// answers, the backend client still holds the e-mail account's sign-in. A save in that while
-// must neither write into the e-mail account nor take what its slots hold for the device
-// account's own (its free Save One was then thought taken and the game went to Save Two).
-TEST_F(CloudSlotOwnershipTest, ASaveWhileAFailedEmailLoginReturnsStaysOutOfTheEmailAccount) {
-    StartRun("a");
-    PlayAndSave(30);
-    ASSERT_TRUE(Await(PlayFabLogin::CreateMasterAccount("", "back@example.com", "secret123")));
-    const std::string emailAccount = PlayFabLogin::GetPlayfabId();
-    auto emailSlotPlayTime = [&]() -> double {
-        const json data = Dev("UserData", {{"PlayFabId", emailAccount}})["Data"];
-        if (!data.contains("Save One")) return -1.0;
-        return JsonTextForm::Deserialize(data["Save One"]["Value"].get<std::string>())->TotalTimePlayed;
-    };
-    ASSERT_EQ(emailSlotPlayTime(), 30);
+// answers, the backend client still holds the e-mail account's sign-in. Neither a save nor a
+// read of the slots in that while may take what the e-mail account's slots hold for the device
+// account's own (its free Save One was then thought taken and the game went to Save Two), or
+// write into the e-mail account.
+TEST_F(CloudSlotOwnershipTest, WhileAFailedEmailLoginReturnsTheEmailAccountsSlotsAreNotTheDevices) {
+    struct Case {
+        const char* what;
+        bool reload;  // the slots' read at start failed and its retry falls into that while
+    } cases[] = {{"a save", false}, {"a read of the slots", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string n = c.reload ? "2" : "1";
+        device_ = "device-A" + n;
+        StartRun("a" + n);
+        PlayAndSave(30);
+        const std::string email = "back" + n + "@example.com";
+        ASSERT_TRUE(Await(PlayFabLogin::CreateMasterAccount("", email, "secret123")));
+        const std::string emailAccount = PlayFabLogin::GetPlayfabId();
+        auto emailSlotPlayTime = [&]() -> double {
+            const json data = Dev("UserData", {{"PlayFabId", emailAccount}})["Data"];
+            if (!data.contains("Save One")) return -1.0;
+            return JsonTextForm::Deserialize(data["Save One"]["Value"].get<std::string>())->TotalTimePlayed;
+        };
+        ASSERT_EQ(emailSlotPlayTime(), 30);
 
-    device_ = "device-B";
-    StartRun("b");  // nothing uploaded yet: every slot of its own account is free
-    const std::string ownAccount = PlayFabLogin::GetPlayfabId();
-    Fault("/Client/LinkAndroidDeviceID", "5xx");
-    Dev("Fault",
-        {{"Path", "/Client/LoginWithAndroidDeviceID"}, {"Mode", "hang"}, {"Count", 1}, {"Seconds", 1.0}});
-    auto login = PlayFabLogin::LoginMasterAccount("back@example.com", "secret123");
-    for (int i = 0; i < 5000 && PlayFabLogin::GetLastFailure() != PlayFabLogin::Failure::Link; ++i)
-        PumpFor(0.002);
-    ASSERT_FALSE(login.IsReady());  // the device login back is on its way
-    SaveGameController::AddToTotalTimePlayed(10);
-    ASSERT_TRUE(SaveGameController::SaveGame());
-    EXPECT_FALSE(Await(login));
-    Fault("/Client/LinkAndroidDeviceID", "none");
-    Settle();
-    EXPECT_EQ(PlayFabLogin::GetPlayfabId(), ownAccount);
-    EXPECT_EQ(emailSlotPlayTime(), 30);
-    EXPECT_TRUE(asked_.empty());
+        device_ = "device-B" + n;
+        if (c.reload) Fault("/Client/GetUserData", "5xx");
+        StartRun("b" + n);  // nothing uploaded yet: every slot of its own account is free
+        Fault("/Client/GetUserData", "none");
+        const std::string ownAccount = PlayFabLogin::GetPlayfabId();
+        Fault("/Client/LinkAndroidDeviceID", "5xx");
+        Dev("Fault",
+            {{"Path", "/Client/LoginWithAndroidDeviceID"}, {"Mode", "hang"}, {"Count", 1}, {"Seconds", 1.0}});
+        auto login = PlayFabLogin::LoginMasterAccount(email, "secret123");
+        for (int i = 0; i < 5000 && PlayFabLogin::GetLastFailure() != PlayFabLogin::Failure::Link; ++i)
+            PumpFor(0.002);
+        ASSERT_FALSE(login.IsReady());  // the device login back is on its way
+        if (c.reload) {
+            ASSERT_GT(controller_->CloudRetryIn(), 0.f);
+            controller_->Update(controller_->CloudRetryIn() + 0.1f);
+            PumpFor(0.2);
+        }
+        SaveGameController::AddToTotalTimePlayed(10);
+        ASSERT_TRUE(SaveGameController::SaveGame());
+        EXPECT_FALSE(Await(login));
+        Fault("/Client/LinkAndroidDeviceID", "none");
+        Settle();
+        EXPECT_EQ(PlayFabLogin::GetPlayfabId(), ownAccount);
+        EXPECT_EQ(emailSlotPlayTime(), 30);
+        EXPECT_TRUE(asked_.empty());
 
-    // The next save goes where it belongs.
-    PlayAndSave(5);
-    EXPECT_EQ(BackendPlayTime("Save One"), 15);
-    EXPECT_EQ(emailSlotPlayTime(), 30);
+        // The slots are read for the device's own account, and the next save goes where it
+        // belongs.
+        if (!PlayfabCloudSave::IsKnown()) {
+            controller_->Update(controller_->CloudRetryIn() + 0.1f);
+            Settle();
+        }
+        ASSERT_TRUE(PlayfabCloudSave::IsKnown());
+        PlayAndSave(5);
+        EXPECT_EQ(BackendPlayTime("Save One"), 15);
+        EXPECT_EQ(emailSlotPlayTime(), 30);
+    }
 }
 
 }  // namespace
