@@ -562,6 +562,24 @@ TEST_F(SimulatorRunTest, CalibratedPlayAdvancesByTheFormulasAtTheMeasuredIncome)
         << "the header and a row a minute, 0 to 5 min";
 }
 
+// The overdrive is ready at the game's first look and full play starts it there; calibrated play
+// starts it in the first window's settling time too, not after the window, so the first half
+// minute unlocks what full physics unlocks.
+TEST_F(SimulatorRunTest, CalibratedPlayStartsTheOverdriveWhenItIsReady) {
+    const double seconds = 35;
+    const SimulationResult full = Run("full", Strategy::Balanced, 7, seconds);
+    ASSERT_TRUE(full.ok) << full.error;
+    SimulationOptions o;
+    o.seed = 7;
+    o.gameSeconds = seconds;
+    o.calibrated = true;
+    o.out = dir / "calibrated";
+    const SimulationResult cal = RunSimulation(o);
+    ASSERT_TRUE(cal.ok) << cal.error;
+    ASSERT_TRUE(std::isfinite(Figure(full, "time to teeth element 5")));
+    EXPECT_NEAR(Figure(cal, "time to teeth element 5"), Figure(full, "time to teeth element 5"), 3.0);
+}
+
 TEST_F(SimulatorRunTest, TheIdlePlayerIsPaidForItsTimeAwayThroughTheOfflineEarnings) {
     const SimulationResult r = Run("idle", Strategy::Idle, 3, 600);
     ASSERT_TRUE(r.ok) << r.error;
