@@ -1063,7 +1063,12 @@ private:
                 break;
             }
             if (s_.now >= s_.nextLook - 1e-9) {
-                s_.nextLook = s_.now + o_.decisionSeconds;
+                // A decision time after the last look, as full play looks: counted from the
+                // frame that took it, each look would come a frame later than the one before
+                // (every 1.017 s at 60 frames a second). After the formulas the first frame
+                // looks at once.
+                s_.nextLook += o_.decisionSeconds;
+                if (s_.nextLook <= s_.now + 1e-9) s_.nextLook = s_.now + o_.decisionSeconds;
                 const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
                 const double measured = mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
                 Look(measured > 0 ? measured : EstimatedIncome(), nullptr);
