@@ -357,9 +357,9 @@ const char* SimulateUsageText() {
            "                         earnings do; a state measured once is not measured again. A\n"
            "                         year of game time in under half an hour (cheapest and\n"
            "                         balanced only)\n"
-           "  --calibration-seconds S  longest measured part of each window (default 12; it stops\n"
-           "                         once the income is steady; the field first settles 3 s, or\n"
-           "                         10 s after a new material or teeth)\n"
+           "  --calibration-seconds S  longest measured part of each window (default 30; it stops\n"
+           "                         once the income is steady, after 12 s at the earliest; the\n"
+           "                         field first settles 3 s, or 10 s after a new material or teeth)\n"
            "  --formula-after S      calibrated: the formulas take over only while the next\n"
            "                         purchase is more than S game seconds off (default 0); closer\n"
            "                         purchases are played on physics\n";

@@ -63,8 +63,10 @@ constexpr double kCalibrationEverySeconds = 6 * 3600.0;
 constexpr double kCalibrationMove = 1.2;
 // A window stops early once its income is steady: after at least kMinWindowSeconds (and two
 // spawn intervals), when the cash a second of its first and second halves differ by at most
-// kSteadyShare of their mean.
-constexpr double kMinWindowSeconds = 6.0;
+// kSteadyShare of their mean. A steady field's cash over 12 s strays 15-20 % from its mean (and
+// a 6 s window's halves agree by chance more often than they measure the same rate); what a
+// window measures stands until the next one, often for hours.
+constexpr double kMinWindowSeconds = 12.0;
 // The overdrive multiplies the tooth damage by five: the most its thirty seconds pay over the
 // steady income, as the formulas count it.
 constexpr double kBoostMostFactor = 5.0;
@@ -1061,7 +1063,12 @@ private:
                 break;
             }
             if (s_.now >= s_.nextLook - 1e-9) {
-                s_.nextLook = s_.now + o_.decisionSeconds;
+                // A decision time after the last look, as full play looks: counted from the
+                // frame that took it, each look would come a frame later than the one before
+                // (every 1.017 s at 60 frames a second). After the formulas the first frame
+                // looks at once.
+                s_.nextLook += o_.decisionSeconds;
+                if (s_.nextLook <= s_.now + 1e-9) s_.nextLook = s_.now + o_.decisionSeconds;
                 const double earned = std::max(0.0, SaveGameController::GetCurrentGems() - gemsAfter);
                 const double measured = mc ? game::MaterialController::Instance->GetAverageEarnings() : 0.0;
                 Look(measured > 0 ? measured : EstimatedIncome(), nullptr);
@@ -1085,11 +1092,19 @@ private:
     // A calibration window: the field settles, then is measured a second at a time until its
     // income is steady.
     void Calibrate() {
-        const std::array<int, 2> st = State();
-        // A new material or teeth change the field: let it settle before measuring.
-        const bool fieldChanged = st != cal_.state;
-        Play(fieldChanged ? kSettleNewFieldSeconds : kSettleSeconds, nullptr);
-        while (OverdriveRunning() && !stopped_ && s_.now < o_.gameSeconds - 1e-9) Play(1.0, nullptr);
+        // A new material or teeth change the field: let it settle before measuring, and again
+        // whenever the player changes them while it settles (early in a game new teeth come
+        // every few seconds), so that no window measures a field just changed.
+        std::array<int, 2> settling = cal_.state;
+        do {
+            const std::array<int, 2> from = State();
+            const bool changed = from != settling;
+            settling = from;
+            // The player starts the overdrive as soon as it is ready, as in full play (the first
+            // one at the game's first look): only the measured part waits for it to end.
+            Play(changed ? kSettleNewFieldSeconds : kSettleSeconds, nullptr, true);
+            while (OverdriveRunning() && !stopped_ && s_.now < o_.gameSeconds - 1e-9) Play(1.0, nullptr);
+        } while (State() != settling && !stopped_ && s_.now < o_.gameSeconds - 1e-9);
         const FieldKey before = FieldKeyNow();
         Measure m;
         const double t0 = s_.now;
@@ -1241,6 +1256,10 @@ private:
             step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
                                       game::AdController::kClaimWindowSeconds + 0.5);
         if (s_.nextRow > s_.now) step = std::min(step, s_.nextRow - s_.now);
+        // The overdrive is started when it is ready, not a step later: a step's length must not
+        // decide how many overdrives a run gets (a long run's rows are hours apart).
+        if (!(boostLeft_ > 0) && r->OverDriveModel && r->OverDriveModel->OverdriveCooldownTime > 0)
+            step = std::min(step, static_cast<double>(r->OverDriveModel->OverdriveCooldownTime));
         // The player looks at the shop again after the decision time, or later while what
         // it buys takes long to pay back: late in the game levels cost a fraction of a
         // second's income and pay back over hours, and a player buys them with the

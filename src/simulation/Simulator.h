@@ -49,8 +49,8 @@ struct SimulationOptions {
     // played on physics once for a field and paid by the formulas at the multiple measured.
     bool calibrated = false;
     // Measured part of a window at most (game seconds); it stops sooner once the income is
-    // steady.
-    double calibrationSeconds = 12.0;
+    // steady, after 12 s at the earliest.
+    double calibrationSeconds = 30.0;
     // The formulas take over only while the next purchase is further off than this (0: always
     // between windows); a larger figure plays the part of the game where the player buys every
     // few seconds (most of the first hours) on physics.

@@ -562,6 +562,32 @@ TEST_F(SimulatorRunTest, CalibratedPlayAdvancesByTheFormulasAtTheMeasuredIncome)
         << "the header and a row a minute, 0 to 5 min";
 }
 
+// The first seconds of calibrated play are physics (the first window's settling time), played
+// as full play plays them: a look at the shop every second from the last one (not from the frame
+// that took it, which came a frame later each second), and the overdrive started at the first
+// look, where it is ready (not held back until the window was measured).
+TEST_F(SimulatorRunTest, CalibratedPlayPlaysItsFirstSecondsAsFullPlay) {
+    const double seconds = 35;
+    const SimulationResult full = Run("full", Strategy::Balanced, 7, seconds);
+    ASSERT_TRUE(full.ok) << full.error;
+    SimulationOptions o;
+    o.seed = 7;
+    o.gameSeconds = seconds;
+    o.calibrated = true;
+    o.out = dir / "calibrated";
+    const SimulationResult cal = RunSimulation(o);
+    ASSERT_TRUE(cal.ok) << cal.error;
+    const auto secondElement = [](const std::string& csv) {
+        const size_t at = csv.find("\n2,");
+        return at == std::string::npos ? std::string() : csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
+    };
+    const std::string fullRow = secondElement(Read(dir / "full" / "unlocks.csv"));
+    ASSERT_FALSE(fullRow.empty());
+    EXPECT_EQ(secondElement(Read(o.out / "unlocks.csv")), fullRow) << "the same looks, the same purchases";
+    ASSERT_TRUE(std::isfinite(Figure(full, "time to teeth element 5")));
+    EXPECT_NEAR(Figure(cal, "time to teeth element 5"), Figure(full, "time to teeth element 5"), 3.0);
+}
+
 TEST_F(SimulatorRunTest, TheIdlePlayerIsPaidForItsTimeAwayThroughTheOfflineEarnings) {
     const SimulationResult r = Run("idle", Strategy::Idle, 3, 600);
     ASSERT_TRUE(r.ok) << r.error;
