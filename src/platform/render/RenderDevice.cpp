@@ -134,6 +134,10 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
     }
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
     {
+        SDL_RendererInfo info;
+        d.tintIntoTexts = SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    {
         // Cached pictures stay on the graphics device when it blends premultiplied alpha. The
         // browser's WebGL only for now: a window's OpenGL reads them back until the same path
         // has been looked at on a desktop graphics device.
@@ -291,6 +295,10 @@ bool RenderDevice::Impl::CreateTarget(std::string* error) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
+    // The software renderer draws into the window's own pixels, which are shown only when
+    // presented: a frame texture would be a second output-sized picture (15 MB at
+    // 1440 x 2560) and a full copy every frame.
+    if (info.flags & SDL_RENDERER_SOFTWARE) return false;
     target = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
                                static_cast<int>(outputLb.viewport.x), static_cast<int>(outputLb.viewport.y));
     if (!target) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace pw {
 
 TextCache::TextCache() : entries_(kCapacity), buckets_(kBuckets, -1) {
@@ -40,7 +42,7 @@ TextCache::Entry* TextCache::Find(std::string_view text, const Font* font) {
 }
 
 TextCache::Entry* TextCache::Insert(std::string_view text, const Font* font, SDL_Texture* texture, int width,
-                                    int height) {
+                                    int height, std::vector<std::uint8_t> coverage) {
     if (freeList_ < 0) {
         // Full: the least recently used entry goes. A linear scan, paid only on a miss.
         int oldest = -1;
@@ -58,6 +60,8 @@ TextCache::Entry* TextCache::Insert(std::string_view text, const Font* font, SDL
     e.texture = texture;
     e.width = width;
     e.height = height;
+    e.coverage = std::move(coverage);
+    e.tint = 0xFFFFFFFFu;
     e.hash = Hash(text, font);
     e.lastUse = ++clock_;
     e.used = true;
@@ -83,6 +87,7 @@ void TextCache::Release(int index) {
     pixels_ -= static_cast<long long>(e.width) * e.height;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
+    std::vector<std::uint8_t>().swap(e.coverage);
     e.font = nullptr;
     e.used = false;
     e.text.clear();

@@ -196,6 +196,46 @@ TEST_F(HeadlessDevice, RepeatedLabelsReuseTheirTextureInAnyColour) {
     EXPECT_EQ(device.textRasterCount(), 705u) << "the most recent entry is still cached";
 }
 
+// One cached line drawn in turn in two colours (the second translucent) and in the first again:
+// each time the glyphs show the colour asked for, and the first colour's pixels come back exactly.
+TEST_F(HeadlessDevice, ACachedLineShowsEachColourItIsDrawnIn) {
+    pw::TextStyle style;
+    style.size = 48;
+    style.bold = true;
+    auto frame = [&](pw::Color c, std::vector<std::uint8_t>& px) {
+        device.BeginFrame(kBackground);
+        style.color = c;
+        device.DrawText("Pebblewick", {40, 400}, style);
+        device.Present();
+        int w = 0, h = 0;
+        ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
+    };
+    std::vector<std::uint8_t> red, blue, again;
+    frame(kRed, red);
+    frame(kBlue.WithAlpha(0.5f), blue);
+    frame(kRed, again);
+    EXPECT_EQ(device.textRasterCount(), 1u);
+    EXPECT_TRUE(red == again);
+    const pw::Color halfBlue(0.5f * (kBackground.r + kBlue.r), 0.5f * (kBackground.g + kBlue.g),
+                             0.5f * (kBackground.b + kBlue.b), 1.f);
+    auto near = [](const std::uint8_t* p, pw::Color c, int tolerance) {
+        const float want[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(p[k] - static_cast<int>(want[k] * 255.f + 0.5f)) > tolerance) return false;
+        return true;
+    };
+    int solidRed = 0, solidBlue = 0, other = 0;
+    for (size_t i = 0; i + 3 < red.size(); i += 4) {
+        solidRed += near(&red[i], kRed, 3);
+        solidBlue += near(&blue[i], halfBlue, 3);
+        // Where the red line shows nothing the translucent blue one shows nothing either.
+        if (near(&red[i], kBackground, 0)) other += !near(&blue[i], kBackground, 0);
+    }
+    EXPECT_GT(solidRed, 500);
+    EXPECT_NEAR(solidBlue, solidRed, solidRed / 10);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(HeadlessDevice, ScreenshotToAMissingFolderFailsAndWritesNothing) {
     device.BeginFrame(kBackground);
     device.Present();
