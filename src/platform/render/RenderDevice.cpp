@@ -14,6 +14,10 @@
 #include "platform/render/PngWriter.h"
 #include "platform/render/RenderDeviceImpl.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace pw {
 
 namespace {
@@ -76,6 +80,15 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         return false;
     };
     d.headless = options.headless;
+#if defined(__GLIBC__)
+    // The caches' pictures are large buffers that come and go (64 KB to megabytes each). With
+    // the C library's sliding threshold one freed picture lifts it above the rest, and later
+    // pictures are carved from the main heap, which fragments and is never given back (some
+    // 30 MB at 1440 x 2560). Fixed, each large buffer is mapped on its own and returned when
+    // freed; the renderer's own temporary surfaces then cost their pages' first touch, about
+    // 2 ms a frame at 1440 x 2560, which the frame budget holds.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
     const int w = std::max(options.width, 16), h = std::max(options.height, 16);
     // Smooth scaling of text lines drawn at a size between two rasterised ones.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -173,6 +186,7 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
     }
     d.user = Xform2D::Identity();
     d.UpdateFull();
+    d.texts.SetPixelBudget(d.DevicePixelBudget(Impl::kTextCanvasPixels, Impl::kTextPixelCeiling));
     BeginFrame(Color::Black());
     return true;
 }
@@ -263,6 +277,7 @@ void RenderDevice::RefreshOutputSize() {
     const bool sameTarget = d.target && next.viewport == d.outputLb.viewport;
     if (next.viewport != d.outputLb.viewport) ++d.outputGeneration;  // every layer is drawn again
     d.outputLb = next;
+    d.texts.SetPixelBudget(d.DevicePixelBudget(Impl::kTextCanvasPixels, Impl::kTextPixelCeiling));
     if (!sameTarget && !d.CreateTarget(nullptr)) {
         // No frame texture: draw straight into the window's back buffer.
         d.targetOffset = d.outputLb.offset;

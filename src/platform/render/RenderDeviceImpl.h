@@ -92,6 +92,10 @@ struct RenderDevice::Impl {
     // The software renderer copies a tinted texture several times slower than a plain one: a
     // text line keeps its coverage and its texture holds it in the colour it is drawn in.
     bool tintIntoTexts = false;
+    // Text lines kept: so many canvas pixels' worth at the output's scale, never more than the
+    // ceiling (a number that changes every few frames is a new line each time).
+    static constexpr long long kTextCanvasPixels = 1024 * 1024;
+    static constexpr long long kTextPixelCeiling = 4 * 1024 * 1024;
     std::vector<std::uint32_t> tintScratch;
     std::uint64_t rasterCount = 0;
     bool fontWarned = false;

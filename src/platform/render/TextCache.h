@@ -45,13 +45,15 @@ public:
     // The entry for (text, font), refreshed as most recently used; nullptr on a miss.
     Entry* Find(std::string_view text, const Font* font);
     // Stores a texture (the cache owns it from now on) and returns its entry, evicting the
-    // least recently used entry when full.
+    // least recently used entries when full or beyond the pixel budget.
     Entry* Insert(std::string_view text, const Font* font, SDL_Texture* texture, int width, int height,
                   std::vector<std::uint8_t> coverage = {});
     // Drops every entry made with this font (it is about to close).
     void PurgeFont(const Font* font);
     void Clear();
 
+    // Pixels the kept lines may hold in all (one line more than that is kept whatever its size).
+    void SetPixelBudget(long long pixels) { pixelBudget_ = pixels; }
     size_t size() const { return size_; }
     // Pixels of the kept lines' textures (their coverage adds a quarter).
     long long pixels() const { return pixels_; }
@@ -60,12 +62,14 @@ private:
     static constexpr size_t kBuckets = 1024;  // power of two, twice the capacity
     void Unlink(int index);
     void Release(int index);
+    void ReleaseOldest();
 
     std::vector<Entry> entries_;
     std::vector<int> buckets_;
     int freeList_ = -1;
     size_t size_ = 0;
     long long pixels_ = 0;
+    long long pixelBudget_ = 1LL << 62;
     std::uint64_t clock_ = 0;
 };
 

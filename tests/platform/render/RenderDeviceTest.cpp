@@ -194,6 +194,16 @@ TEST_F(HeadlessDevice, RepeatedLabelsReuseTheirTextureInAnyColour) {
     EXPECT_LE(device.textCacheSize(), 512u);
     device.DrawText("n699", {20, 500}, style);
     EXPECT_EQ(device.textRasterCount(), 705u) << "the most recent entry is still cached";
+    // Large lines are bounded by their pixels too (a million canvas pixels at this output),
+    // well before the entries run out.
+    style.size = 40;
+    const std::uint64_t rastered = device.textRasterCount();
+    for (int i = 0; i < 300; ++i)
+        device.DrawText("A long line of text, number " + std::to_string(i), {20, 600}, style);
+    EXPECT_LT(device.textCacheSize(), 200u);
+    EXPECT_LE(device.cacheBytes(), std::size_t{1024 * 1024 * 5 + 256 * 1024});
+    device.DrawText("A long line of text, number 299", {20, 600}, style);
+    EXPECT_EQ(device.textRasterCount(), rastered + 300u);
 }
 
 // One cached line drawn in turn in two colours (the second translucent) and in the first again:
