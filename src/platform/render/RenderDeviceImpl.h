@@ -214,7 +214,10 @@ struct RenderDevice::Impl {
     void FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color centreColor, SDL_Color rimColor);
     // The inside of an outline (target pixels) in one colour, row by row, drawn
     // now (after what is batched): the fan's inside without its triangles.
-    void FillSpans(const std::vector<Vec2>& outline, SDL_Color c);
+    // With `hole`, a second outline inside the first: the band between them.
+    void FillSpans(const std::vector<Vec2>& outline, SDL_Color c, const std::vector<Vec2>* hole = nullptr);
+    // Bands at least this wide (target pixels) are filled by FillSpans.
+    static constexpr float kSpannedBand = 24.f;
     std::vector<SDL_Rect> spans;
     std::vector<float> crossings;
     // Band between two outlines with the same number of points, both edges feathered.

@@ -171,6 +171,31 @@ TEST_F(HeadlessDevice, TurnedAndToothedFillsCoverTheirAreaOnce) {
     EXPECT_TRUE(Near(img.at(300, 600 - 105), kBackground));  // beyond the tips
 }
 
+// A wide translucent ring (filled row by row) is blended once everywhere inside its band,
+// and nothing is drawn in its hole or beyond it.
+TEST_F(HeadlessDevice, AWideRingCoversItsBandOnce) {
+    device.BeginFrame(kBackground);
+    device.StrokeCircle({270.f, 480.f}, 200.f, 60.f, kRed.WithAlpha(0.5f));
+    device.Present();
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
+    Image img{w, h, px};
+    const pw::Color half(kBackground.r + (kRed.r - kBackground.r) * 0.5f,
+                         kBackground.g + (kRed.g - kBackground.g) * 0.5f,
+                         kBackground.b + (kRed.b - kBackground.b) * 0.5f, 1.f);
+    int wrong = 0;
+    for (int y = 270; y < 690; ++y)
+        for (int x = 60; x < 480; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 270.f, dy = static_cast<float>(y) + 0.5f - 480.f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const std::uint8_t* p = img.at(x, y);
+            if (d > 142.f && d < 198.f) wrong += !Near(p, half, 4);
+            if (d < 138.f || d > 202.f) wrong += !Near(p, kBackground, 1);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(HeadlessDevice, RepeatedLabelsReuseTheirTextureInAnyColour) {
     pw::TextStyle style;
     style.size = 20;
