@@ -14,6 +14,10 @@
 #include "platform/render/PngWriter.h"
 #include "platform/render/RenderDeviceImpl.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace pw {
 
 namespace {
@@ -76,6 +80,15 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
         return false;
     };
     d.headless = options.headless;
+#if defined(__GLIBC__)
+    // The caches' pictures are large buffers that come and go (64 KB to megabytes each). With
+    // the C library's sliding threshold one freed picture lifts it above the rest, and later
+    // pictures are carved from the main heap, which fragments and is never given back (some
+    // 30 MB at 1440 x 2560). Fixed, each large buffer is mapped on its own and returned when
+    // freed; the renderer's own temporary surfaces then cost their pages' first touch, about
+    // 2 ms a frame at 1440 x 2560, which the frame budget holds.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
     const int w = std::max(options.width, 16), h = std::max(options.height, 16);
     // Smooth scaling of text lines drawn at a size between two rasterised ones.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -134,6 +147,10 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
     }
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
     {
+        SDL_RendererInfo info;
+        d.tintIntoTexts = SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    {
         // Cached pictures stay on the graphics device when it blends premultiplied alpha. The
         // browser's WebGL only for now: a window's OpenGL reads them back until the same path
         // has been looked at on a desktop graphics device.
@@ -169,6 +186,7 @@ bool RenderDevice::Open(const Options& options, std::string* error) {
     }
     d.user = Xform2D::Identity();
     d.UpdateFull();
+    d.texts.SetPixelBudget(d.DevicePixelBudget(Impl::kTextCanvasPixels, Impl::kTextPixelCeiling));
     BeginFrame(Color::Black());
     return true;
 }
@@ -259,6 +277,7 @@ void RenderDevice::RefreshOutputSize() {
     const bool sameTarget = d.target && next.viewport == d.outputLb.viewport;
     if (next.viewport != d.outputLb.viewport) ++d.outputGeneration;  // every layer is drawn again
     d.outputLb = next;
+    d.texts.SetPixelBudget(d.DevicePixelBudget(Impl::kTextCanvasPixels, Impl::kTextPixelCeiling));
     if (!sameTarget && !d.CreateTarget(nullptr)) {
         // No frame texture: draw straight into the window's back buffer.
         d.targetOffset = d.outputLb.offset;
@@ -291,6 +310,10 @@ bool RenderDevice::Impl::CreateTarget(std::string* error) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
+    // The software renderer draws into the window's own pixels, which are shown only when
+    // presented: a frame texture would be a second output-sized picture (15 MB at
+    // 1440 x 2560) and a full copy every frame.
+    if (info.flags & SDL_RENDERER_SOFTWARE) return false;
     target = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
                                static_cast<int>(outputLb.viewport.x), static_cast<int>(outputLb.viewport.y));
     if (!target) {

@@ -175,6 +175,8 @@ public:
     bool BeginLayer(RenderLayer& layer, std::uint64_t contentKey);
     void EndLayer(RenderLayer& layer);
     void DrawLayer(RenderLayer& layer);
+    // Frees a layer's kept picture (BeginLayer draws it again when next asked).
+    void DropLayer(RenderLayer& layer);
     // With caching off, BeginLayer always answers true and the content goes straight into
     // the frame (EndLayer and DrawLayer do nothing), and large upright rounded rects are
     // drawn as triangles instead of from their kept masks: the picture without any cache,

@@ -39,6 +39,10 @@ struct LayerStore {
         // Layers with transparent parts: the picture's pixels that show, as bands of rows
         // split into runs of columns (empty: copy the whole picture).
         std::vector<SDL_Rect> covered;
+        // Where each covered run lies in the texture when only the runs are kept, packed
+        // side by side in rows of bands (empty: the texture is the whole picture).
+        std::vector<SDL_Point> packed;
+        int textureW = 0, textureH = 0;  // the texture's own size
     };
     std::vector<Slot> slots;
     int Acquire();
@@ -85,6 +89,14 @@ struct RenderDevice::Impl {
     FontCache fonts;
     TextCache texts;
     std::string scratch;  // NUL-terminated copy of a line for the font library
+    // The software renderer copies a tinted texture several times slower than a plain one: a
+    // text line keeps its coverage and its texture holds it in the colour it is drawn in.
+    bool tintIntoTexts = false;
+    // Text lines kept: so many canvas pixels' worth at the output's scale, never more than the
+    // ceiling (a number that changes every few frames is a new line each time).
+    static constexpr long long kTextCanvasPixels = 1024 * 1024;
+    static constexpr long long kTextPixelCeiling = 3 * 1024 * 1024;
+    std::vector<std::uint32_t> tintScratch;
     std::uint64_t rasterCount = 0;
     bool fontWarned = false;
 
@@ -136,6 +148,7 @@ struct RenderDevice::Impl {
     Vec2 savedOffset{0.f, 0.f};
     std::vector<std::uint8_t> readback;
     std::vector<std::uint8_t> coverScratch;  // a band's covered columns (CoveredRuns)
+    std::vector<std::uint8_t> packScratch;   // a layer's covered runs packed (PackRuns)
     // Coverage masks (white, alpha = coverage) of large upright rounded rects and their
     // outlines: the corners and one row and column of the edges of shapes larger than
     // that, drawn tinted with the texture's colour and alpha modulation, the straight edges
@@ -156,6 +169,10 @@ struct RenderDevice::Impl {
     void FinishPicture();
     // The covered runs of a straight-alpha picture of w x h (LayerStore::Slot::covered).
     void CoveredRuns(const std::vector<std::uint8_t>& pixels, int w, int h, std::vector<SDL_Rect>& out);
+    // Packs the covered runs of a picture w pixels wide into packScratch (w wide), their places
+    // into `at`; the packed height, or 0 when packing would not save enough to be worth it.
+    int PackRuns(const std::vector<std::uint8_t>& pixels, int w, int h, const std::vector<SDL_Rect>& runs,
+                 std::vector<SDL_Point>& at);
     // The texture drawing goes to outside a mask: the layer being drawn or the frame.
     SDL_Texture* DrawTarget() const { return recordingSlot >= 0 ? layerTarget : target; }
     void RestoreDrawTarget();
@@ -197,7 +214,10 @@ struct RenderDevice::Impl {
     void FillFan(Vec2 centre, const std::vector<Vec2>& outline, SDL_Color centreColor, SDL_Color rimColor);
     // The inside of an outline (target pixels) in one colour, row by row, drawn
     // now (after what is batched): the fan's inside without its triangles.
-    void FillSpans(const std::vector<Vec2>& outline, SDL_Color c);
+    // With `hole`, a second outline inside the first: the band between them.
+    void FillSpans(const std::vector<Vec2>& outline, SDL_Color c, const std::vector<Vec2>* hole = nullptr);
+    // Bands at least this wide (target pixels) are filled by FillSpans.
+    static constexpr float kSpannedBand = 24.f;
     std::vector<SDL_Rect> spans;
     std::vector<float> crossings;
     // Band between two outlines with the same number of points, both edges feathered.
@@ -206,6 +226,8 @@ struct RenderDevice::Impl {
     // ---- text ----
     Font* FontForTarget(bool bold, float targetPixels);
     TextCache::Entry* Line(std::string_view utf8, Font* font);
+    // Makes the line draw in colour c (see tintIntoTexts).
+    void TintLine(TextCache::Entry& line, SDL_Color c);
     void WarnNoFonts(const std::string& why);
 };
 

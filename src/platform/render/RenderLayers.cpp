@@ -114,8 +114,10 @@ std::size_t RenderDevice::cacheBytes() const {
         static_cast<long long>(d.layerTargetW) * d.layerTargetH + d.maskPixels + d.texts.pixels();
     if (d.layers)
         for (const LayerStore::Slot& s : d.layers->slots)
-            if (s.texture) pixels += static_cast<long long>(s.w) * s.h;  // sprites among them
-    return static_cast<std::size_t>(pixels) * 4;
+            if (s.texture) pixels += static_cast<long long>(s.textureW) * s.textureH;  // sprites among them
+    // Text lines' coverage: a byte a pixel.
+    const long long coverage = d.tintIntoTexts ? d.texts.pixels() : 0;
+    return static_cast<std::size_t>(pixels) * 4 + static_cast<std::size_t>(coverage);
 }
 
 namespace {
@@ -165,6 +167,39 @@ void RenderDevice::Impl::CoveredRuns(const std::vector<std::uint8_t>& pixels, in
     // Nearly everything shows: one copy of the whole is cheaper.
     if (area * 10 > static_cast<long long>(w) * h * 9) out.clear();
     if (out.empty() && area == 0) out.push_back(SDL_Rect{0, 0, 0, 0});  // nothing shows
+}
+
+int RenderDevice::Impl::PackRuns(const std::vector<std::uint8_t>& pixels, int w, int h,
+                                 const std::vector<SDL_Rect>& runs, std::vector<SDL_Point>& at) {
+    at.clear();
+    if (runs.empty()) return 0;
+    // Shelves of one band's height, filled left to right.
+    at.reserve(runs.size());
+    int x = 0, y = 0;
+    for (const SDL_Rect& r : runs) {
+        if (x + r.w > w) {
+            x = 0;
+            y += kCoverBand;
+        }
+        at.push_back(SDL_Point{x, y});
+        x += std::max(r.w, 0);
+    }
+    const int packedH = y + kCoverBand;
+    if (static_cast<long long>(packedH) * 4 > static_cast<long long>(h) * 3) {
+        at.clear();
+        return 0;
+    }
+    packScratch.assign(static_cast<size_t>(w) * static_cast<size_t>(packedH) * 4, 0);
+    const size_t pitch = static_cast<size_t>(w) * 4;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const SDL_Rect& r = runs[i];
+        for (int row = 0; row < r.h && r.w > 0; ++row)
+            std::copy_n(pixels.data() + static_cast<size_t>(r.y + row) * pitch + static_cast<size_t>(r.x) * 4,
+                        static_cast<size_t>(r.w) * 4,
+                        packScratch.data() + static_cast<size_t>(at[i].y + row) * pitch +
+                            static_cast<size_t>(at[i].x) * 4);
+    }
+    return packedH;
 }
 
 bool RenderDevice::Impl::StartPicture(int slotIndex, int w, int h) {
@@ -253,16 +288,35 @@ void RenderDevice::Impl::FinishPicture() {
                 readback[i + k] =
                     static_cast<std::uint8_t>(std::min(255u, (readback[i + k] * 255u + a / 2) / a));
         }
-        if (slot.texture && (slot.w != w || slot.h != h)) {
+        // A translucent layer keeps only the runs that show (a vignette's clear middle is
+        // most of the output), packed.
+        slot.covered.clear();
+        slot.packed.clear();
+        int tw = w, th = h;
+        const std::uint8_t* pixels = readback.data();
+        if (!opaque && !recordingSprite) {
+            CoveredRuns(readback, w, h, slot.covered);
+            if (const int packedH = PackRuns(readback, w, h, slot.covered, slot.packed); packedH > 0) {
+                th = packedH;
+                pixels = packScratch.data();
+            }
+        }
+        if (slot.texture && (slot.textureW != tw || slot.textureH != th)) {
             SDL_DestroyTexture(slot.texture);
             slot.texture = nullptr;
         }
         if (!slot.texture)
-            slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, readback.data(), w * 4) == 0;
+            slot.texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, tw, th);
+        ok = slot.texture && SDL_UpdateTexture(slot.texture, nullptr, pixels, tw * 4) == 0;
+        slot.textureW = tw;
+        slot.textureH = th;
     }
-    slot.covered.clear();
-    if (ok && !opaque && !recordingSprite && !picturesOnDevice) CoveredRuns(readback, w, h, slot.covered);
+    if (picturesOnDevice) {
+        slot.covered.clear();
+        slot.packed.clear();
+        slot.textureW = w;
+        slot.textureH = h;
+    }
     if (ok) {
         slot.w = w;
         slot.h = h;
@@ -283,6 +337,7 @@ void RenderDevice::Impl::FinishPicture() {
         layerTarget = nullptr;
         layerTargetW = layerTargetH = 0;
         std::vector<std::uint8_t>().swap(readback);
+        std::vector<std::uint8_t>().swap(packScratch);
     }
     clips.swap(savedClips);
     savedClips.clear();
@@ -341,20 +396,36 @@ void RenderDevice::DrawLayer(RenderLayer& layer) {
         SDL_RenderCopy(d.renderer, slot.texture, nullptr, &dst);
         return;
     }
-    for (const SDL_Rect& src : slot.covered) {
-        if (src.w <= 0) continue;
-        const SDL_Rect dst{ox + src.x, oy + src.y, src.w, src.h};
+    const bool packed = slot.packed.size() == slot.covered.size();
+    for (size_t i = 0; i < slot.covered.size(); ++i) {
+        const SDL_Rect& run = slot.covered[i];
+        if (run.w <= 0) continue;
+        const SDL_Rect src = packed ? SDL_Rect{slot.packed[i].x, slot.packed[i].y, run.w, run.h} : run;
+        const SDL_Rect dst{ox + run.x, oy + run.y, run.w, run.h};
         SDL_RenderCopy(d.renderer, slot.texture, &src, &dst);
     }
+}
+
+void RenderDevice::DropLayer(RenderLayer& layer) {
+    Impl& d = *impl_;
+    if (!d.layers || layer.store_.lock() != d.layers || layer.slot_ < 0) return;
+    LayerStore::Slot& slot = d.layers->slots[static_cast<size_t>(layer.slot_)];
+    if (!slot.texture) return;
+    SDL_DestroyTexture(slot.texture);
+    slot.texture = nullptr;
+    slot.valid = false;
+    slot.covered.clear();
+    slot.packed.clear();
+    slot.textureW = slot.textureH = 0;
 }
 
 namespace {
 // Kept sprite pictures, all steps: so many canvas pixels' worth at the output's scale (the
 // pictures of the field at its busiest, 9 M pixels at 540 x 960, with room for every turn of
 // the wheels drawn ahead in the first frame), never more than the ceiling (4 bytes a pixel:
-// 144 MB).
+// 128 MB, so that a window of 1440 x 2560 stays within 250 MB in all).
 constexpr long long kSpriteCanvasPixels = 15LL * 1024 * 1024;
-constexpr long long kSpritePixelCeiling = 36LL * 1024 * 1024;
+constexpr long long kSpritePixelCeiling = 32LL * 1024 * 1024;
 // Where the budget has reached its ceiling (a dense output), pictures at least this large
 // (output pixels) that look the same after a half or a quarter turn keep only the half or the
 // quarter: the rest is the same pixels turned, copied with the renderer's turned copy.

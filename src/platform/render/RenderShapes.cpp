@@ -208,27 +208,32 @@ void RenderDevice::Impl::FillFan(Vec2 centre, const std::vector<Vec2>& outline, 
     }
 }
 
-void RenderDevice::Impl::FillSpans(const std::vector<Vec2>& outline, SDL_Color c) {
+void RenderDevice::Impl::FillSpans(const std::vector<Vec2>& outline, SDL_Color c,
+                                   const std::vector<Vec2>* hole) {
     float minY = outline[0].y, maxY = outline[0].y;
     for (const Vec2& p : outline) {
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
+    auto cross = [&](const std::vector<Vec2>& o, float yc) {
+        const size_t m = o.size();
+        for (size_t i = 0; i < m; ++i) {
+            const Vec2 a = o[i], b = o[(i + 1) % m];
+            if ((a.y <= yc) == (b.y <= yc)) continue;
+            crossings.push_back(a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+    };
     SDL_Rect view{0, 0, 0, 0};
     SDL_RenderGetViewport(renderer, &view);
     const int y0 = std::max(static_cast<int>(std::floor(minY)), 0);
     const int y1 = std::min(static_cast<int>(std::ceil(maxY)), view.h);
     spans.clear();
-    const size_t n = outline.size();
     for (int y = y0; y < y1; ++y) {
         // Pixels whose centres are inside (even-odd), as the triangles would fill them.
         const float yc = static_cast<float>(y) + 0.5f;
         crossings.clear();
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 a = outline[i], b = outline[(i + 1) % n];
-            if ((a.y <= yc) == (b.y <= yc)) continue;
-            crossings.push_back(a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y));
-        }
+        cross(outline, yc);
+        if (hole) cross(*hole, yc);
         std::sort(crossings.begin(), crossings.end());
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             const int x0 = static_cast<int>(std::ceil(crossings[k] - 0.5f));
@@ -255,6 +260,16 @@ void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outerIn, const std::v
     const std::vector<Vec2>& outer = dense;
     const std::vector<Vec2>& inner = dense2;
     const size_t n = outer.size();
+    // A wide band's quads reach across it, and the software renderer walks (and blends
+    // through) every triangle's bounding box: such a band is filled row by row, only its
+    // feathered edges as triangles (a full-output vignette of wide rings: a tenth of the time).
+    float wide = 0.f;
+    for (size_t i = 0; i < outerIn.size(); ++i) {
+        const Vec2 d = outerIn[i] - innerIn[i];
+        wide = std::max(wide, d.x * d.x + d.y * d.y);
+    }
+    const bool spanned = wide >= kSpannedBand * kSpannedBand;
+    if (spanned) FillSpans(outerIn, c, &innerIn);
     ReserveBatch(4 * n);
     SDL_Color clear = c;
     clear.a = 0;
@@ -266,10 +281,12 @@ void RenderDevice::Impl::FillBand(const std::vector<Vec2>& outerIn, const std::v
         AddVertex(inner[i] - denseNormals2[i] * kFeather, clear);
     }
     const int count = static_cast<int>(n);
-    BeginRun(c.a == 255);
-    for (int i = 0; i < count; ++i) {
-        const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
-        indices.insert(indices.end(), {a, b, b + 2, a, b + 2, a + 2});
+    if (!spanned) {
+        BeginRun(c.a == 255);
+        for (int i = 0; i < count; ++i) {
+            const int a = base + 4 * i, b = base + 4 * ((i + 1) % count);
+            indices.insert(indices.end(), {a, b, b + 2, a, b + 2, a + 2});
+        }
     }
     BeginRun(false);
     for (int i = 0; i < count; ++i) {

@@ -1,5 +1,8 @@
 // Text of RenderDevice: one line of UTF-8 per call, rasterised white at the size it has on
-// screen, cached, and tinted with the colour when drawn.
+// screen, cached, and drawn in its colour: tinted by the renderer, or, with the software
+// renderer (whose tinted copy costs several times a plain blended one a pixel), kept as its
+// coverage and put into the texture in the colour and alpha it is drawn with, again only when
+// they change.
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -46,12 +49,54 @@ TextCache::Entry* RenderDevice::Impl::Line(std::string_view utf8, Font* font) {
     if (!s) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
     const int w = s->w, h = s->h;
+    std::vector<std::uint8_t> coverage;
+    Uint32 format = 0;
+    if (tex && tintIntoTexts && s->format->BytesPerPixel == 4 && s->format->Amask &&
+        SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) == 0 && format == kPixelFormat &&
+        SDL_LockSurface(s) == 0) {
+        coverage.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        const Uint32 mask = s->format->Amask;
+        const int shift = s->format->Ashift;
+        for (int y = 0; y < h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+            for (int x = 0; x < w; ++x)
+                coverage[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    static_cast<std::uint8_t>((row[x] & mask) >> shift);
+        }
+        SDL_UnlockSurface(s);
+    }
     SDL_FreeSurface(s);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++rasterCount;
-    return texts.Insert(utf8, font, tex, w, h);
+    return texts.Insert(utf8, font, tex, w, h, std::move(coverage));
+}
+
+void RenderDevice::Impl::TintLine(TextCache::Entry& line, SDL_Color c) {
+    if (line.coverage.empty()) {
+        SDL_SetTextureColorMod(line.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(line.texture, c.a);
+        return;
+    }
+    const std::uint32_t tint = static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
+                               static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    if (tint == line.tint) return;
+    // What the tinted copy would take from the white line: the colour, and the coverage
+    // times the alpha (rounded down as the renderer does).
+    const std::uint32_t rgb = tint & 0x00FFFFFFu;
+    tintScratch.resize(line.coverage.size());
+    for (size_t i = 0; i < line.coverage.size(); ++i)
+        tintScratch[i] = (static_cast<std::uint32_t>(line.coverage[i]) * c.a / 255u) << 24 | rgb;
+    if (SDL_UpdateTexture(line.texture, nullptr, tintScratch.data(), line.width * 4) != 0) {
+        // Keep to the renderer's tint from now on (the texture is as it was).
+        std::vector<std::uint8_t>().swap(line.coverage);
+        TintLine(line, c);
+        return;
+    }
+    line.tint = tint;
 }
 
 Font* RenderDevice::GetFont(bool bold, float canvasPixelSize) {
@@ -95,9 +140,7 @@ float RenderDevice::DrawText(std::string_view utf8, Vec2 position, const TextSty
         const Vec2 xAxis = d.full.ApplyVector(Vec2(1.f, 0.f));
         const double angle = std::atan2(xAxis.y, xAxis.x) * 57.29577951308232;
         d.Flush();
-        const SDL_Color c = Impl::ToSdl(style.color);
-        SDL_SetTextureColorMod(line->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(line->texture, c.a);
+        d.TintLine(*line, Impl::ToSdl(style.color));
         if (std::fabs(angle) < 0.01) {
             // Whole pixels keep unscaled glyphs crisp.
             const bool exact = std::fabs(k - 1.f) < 1e-4f;

@@ -71,6 +71,10 @@ void SceneRenderer::DrawFrame(Scene& scene) {
                 d.EndLayer(background_);
             }
             d.DrawLayer(background_);
+        } else {
+            // A scene without a gradient (the game after the loading screen): the output-sized
+            // picture of the one before is not kept.
+            d.DropLayer(background_);
         }
         list->Sort();
         d.SetTransform(camera->WorldToCanvasXform());

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace pw {
 
 TextCache::TextCache() : entries_(kCapacity), buckets_(kBuckets, -1) {
@@ -40,16 +42,9 @@ TextCache::Entry* TextCache::Find(std::string_view text, const Font* font) {
 }
 
 TextCache::Entry* TextCache::Insert(std::string_view text, const Font* font, SDL_Texture* texture, int width,
-                                    int height) {
-    if (freeList_ < 0) {
-        // Full: the least recently used entry goes. A linear scan, paid only on a miss.
-        int oldest = -1;
-        for (size_t i = 0; i < kCapacity; ++i)
-            if (entries_[i].used &&
-                (oldest < 0 || entries_[i].lastUse < entries_[static_cast<size_t>(oldest)].lastUse))
-                oldest = static_cast<int>(i);
-        Release(oldest);
-    }
+                                    int height, std::vector<std::uint8_t> coverage) {
+    if (freeList_ < 0) ReleaseOldest();
+    while (size_ > 0 && pixels_ + static_cast<long long>(width) * height > pixelBudget_) ReleaseOldest();
     const int index = freeList_;
     Entry& e = entries_[static_cast<size_t>(index)];
     freeList_ = e.next;
@@ -58,6 +53,8 @@ TextCache::Entry* TextCache::Insert(std::string_view text, const Font* font, SDL
     e.texture = texture;
     e.width = width;
     e.height = height;
+    e.coverage = std::move(coverage);
+    e.tint = 0xFFFFFFFFu;
     e.hash = Hash(text, font);
     e.lastUse = ++clock_;
     e.used = true;
@@ -67,6 +64,16 @@ TextCache::Entry* TextCache::Insert(std::string_view text, const Font* font, SDL
     head = index;
     ++size_;
     return &e;
+}
+
+void TextCache::ReleaseOldest() {
+    // The least recently used entry goes. A linear scan, paid only on a miss.
+    int oldest = -1;
+    for (size_t i = 0; i < kCapacity; ++i)
+        if (entries_[i].used &&
+            (oldest < 0 || entries_[i].lastUse < entries_[static_cast<size_t>(oldest)].lastUse))
+            oldest = static_cast<int>(i);
+    if (oldest >= 0) Release(oldest);
 }
 
 void TextCache::Unlink(int index) {
@@ -83,6 +90,7 @@ void TextCache::Release(int index) {
     pixels_ -= static_cast<long long>(e.width) * e.height;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
+    std::vector<std::uint8_t>().swap(e.coverage);
     e.font = nullptr;
     e.used = false;
     e.text.clear();

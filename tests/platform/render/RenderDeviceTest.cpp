@@ -171,6 +171,31 @@ TEST_F(HeadlessDevice, TurnedAndToothedFillsCoverTheirAreaOnce) {
     EXPECT_TRUE(Near(img.at(300, 600 - 105), kBackground));  // beyond the tips
 }
 
+// A wide translucent ring (filled row by row) is blended once everywhere inside its band,
+// and nothing is drawn in its hole or beyond it.
+TEST_F(HeadlessDevice, AWideRingCoversItsBandOnce) {
+    device.BeginFrame(kBackground);
+    device.StrokeCircle({270.f, 480.f}, 200.f, 60.f, kRed.WithAlpha(0.5f));
+    device.Present();
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
+    Image img{w, h, px};
+    const pw::Color half(kBackground.r + (kRed.r - kBackground.r) * 0.5f,
+                         kBackground.g + (kRed.g - kBackground.g) * 0.5f,
+                         kBackground.b + (kRed.b - kBackground.b) * 0.5f, 1.f);
+    int wrong = 0;
+    for (int y = 270; y < 690; ++y)
+        for (int x = 60; x < 480; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 270.f, dy = static_cast<float>(y) + 0.5f - 480.f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const std::uint8_t* p = img.at(x, y);
+            if (d > 142.f && d < 198.f) wrong += !Near(p, half, 4);
+            if (d < 138.f || d > 202.f) wrong += !Near(p, kBackground, 1);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(HeadlessDevice, RepeatedLabelsReuseTheirTextureInAnyColour) {
     pw::TextStyle style;
     style.size = 20;
@@ -194,6 +219,56 @@ TEST_F(HeadlessDevice, RepeatedLabelsReuseTheirTextureInAnyColour) {
     EXPECT_LE(device.textCacheSize(), 512u);
     device.DrawText("n699", {20, 500}, style);
     EXPECT_EQ(device.textRasterCount(), 705u) << "the most recent entry is still cached";
+    // Large lines are bounded by their pixels too (a million canvas pixels at this output),
+    // well before the entries run out.
+    style.size = 40;
+    const std::uint64_t rastered = device.textRasterCount();
+    for (int i = 0; i < 300; ++i)
+        device.DrawText("A long line of text, number " + std::to_string(i), {20, 600}, style);
+    EXPECT_LT(device.textCacheSize(), 200u);
+    EXPECT_LE(device.cacheBytes(), std::size_t{1024 * 1024 * 5 + 256 * 1024});
+    device.DrawText("A long line of text, number 299", {20, 600}, style);
+    EXPECT_EQ(device.textRasterCount(), rastered + 300u);
+}
+
+// One cached line drawn in turn in two colours (the second translucent) and in the first again:
+// each time the glyphs show the colour asked for, and the first colour's pixels come back exactly.
+TEST_F(HeadlessDevice, ACachedLineShowsEachColourItIsDrawnIn) {
+    pw::TextStyle style;
+    style.size = 48;
+    style.bold = true;
+    auto frame = [&](pw::Color c, std::vector<std::uint8_t>& px) {
+        device.BeginFrame(kBackground);
+        style.color = c;
+        device.DrawText("Pebblewick", {40, 400}, style);
+        device.Present();
+        int w = 0, h = 0;
+        ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
+    };
+    std::vector<std::uint8_t> red, blue, again;
+    frame(kRed, red);
+    frame(kBlue.WithAlpha(0.5f), blue);
+    frame(kRed, again);
+    EXPECT_EQ(device.textRasterCount(), 1u);
+    EXPECT_TRUE(red == again);
+    const pw::Color halfBlue(0.5f * (kBackground.r + kBlue.r), 0.5f * (kBackground.g + kBlue.g),
+                             0.5f * (kBackground.b + kBlue.b), 1.f);
+    auto near = [](const std::uint8_t* p, pw::Color c, int tolerance) {
+        const float want[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(p[k] - static_cast<int>(want[k] * 255.f + 0.5f)) > tolerance) return false;
+        return true;
+    };
+    int solidRed = 0, solidBlue = 0, other = 0;
+    for (size_t i = 0; i + 3 < red.size(); i += 4) {
+        solidRed += near(&red[i], kRed, 3);
+        solidBlue += near(&blue[i], halfBlue, 3);
+        // Where the red line shows nothing the translucent blue one shows nothing either.
+        if (near(&red[i], kBackground, 0)) other += !near(&blue[i], kBackground, 0);
+    }
+    EXPECT_GT(solidRed, 500);
+    EXPECT_NEAR(solidBlue, solidRed, solidRed / 10);
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(HeadlessDevice, ScreenshotToAMissingFolderFailsAndWritesNothing) {

@@ -91,6 +91,26 @@ TEST_F(SceneRender, CameraMapsWorldToCanvasAndBack) {
     EXPECT_EQ(camera->WorldToCanvas({4.f, 1.f}), pw::Vec2(366.f, 384.f));
 }
 
+// The camera's gradient is kept as an output-sized picture while a scene shows it; the next
+// scene without one (the game after the loading screen) does not keep it, and it comes back
+// when asked for again.
+TEST_F(SceneRender, TheGradientPictureIsKeptOnlyWhileAGradientShows) {
+    camera->backgroundGradient = true;
+    camera->backgroundTop = kBlue;
+    camera->backgroundBottom = kRed;
+    const std::size_t before = device.cacheBytes();
+    DrawAndRead();
+    EXPECT_GE(device.cacheBytes(), before + 540u * 960u * 4u);
+    EXPECT_TRUE(Near(&pixels[(5 * 540 + 270) * 4], kBlue, 12));
+    camera->backgroundGradient = false;
+    DrawAndRead();
+    EXPECT_EQ(device.cacheBytes(), before);
+    EXPECT_TRUE(Near(&pixels[(5 * 540 + 270) * 4], kSky));
+    camera->backgroundGradient = true;
+    DrawAndRead();
+    EXPECT_TRUE(Near(&pixels[(950 * 540 + 270) * 4], kRed, 12));
+}
+
 TEST_F(SceneRender, HigherSortingOrderDrawsOnTopWhateverTheCreationOrder) {
     // Red is created first but sorted above blue; yellow ties with blue and, enabled
     // later, draws above it.
