@@ -813,12 +813,16 @@ struct RunState {
         game::MaterialFurnanceController::Setup();
         game::GrinderFurnanceController::Setup();
         // A row a minute; a long calibrated run keeps its timeline to kMaxRows rows.
-        rowSeconds = o.calibrated && o.gameSeconds > kLongRunSeconds ? o.gameSeconds / kMaxRows : kRowSeconds;
+        rowSeconds = o.rowSeconds > 0                                  ? o.rowSeconds
+                     : o.calibrated && o.gameSeconds > kLongRunSeconds ? o.gameSeconds / kMaxRows
+                                                                       : kRowSeconds;
         gemsAfterLook = SaveGameController::GetCurrentGems();
     }
 
-    void WriteRow(bool online, double income = NAN) {
+    // `cash`: the wallet at the row's time, when the state was taken later (NaN: now).
+    void WriteRow(bool online, double income = NAN, double cash = NAN) {
         rows.push_back(TakeRow(nextRow, online, income));
+        if (std::isfinite(cash)) rows.back().cash = cash;
         timeline += RowText(rows.back());
         nextRow += rowSeconds;
     }
@@ -1244,8 +1248,10 @@ private:
     }
 
     // Advance by the formulas to the next thing that can happen: the purchase saved
-    // for becomes affordable, the gem bonus is ready, a row is due; at most
-    // kMaxFormulaStep, so gems and furnace pieces are looked at often enough.
+    // for becomes affordable, the gem bonus or the overdrive is ready; at most
+    // kMaxFormulaStep, so gems and furnace pieces are looked at often enough. The
+    // timeline's rows play no part: a run's length (which sets their spacing) must not
+    // change how its first hours are played.
     void Advance(double income, double waitCost, bool zero) {
         double step = kMaxFormulaStep;
         if (std::isfinite(waitCost) && income > 0)
@@ -1255,7 +1261,6 @@ private:
             r->AdDataModel->BonusGemsSecondsRemaining > game::AdController::kClaimWindowSeconds)
             step = std::min(step, r->AdDataModel->BonusGemsSecondsRemaining -
                                       game::AdController::kClaimWindowSeconds + 0.5);
-        if (s_.nextRow > s_.now) step = std::min(step, s_.nextRow - s_.now);
         // The overdrive is started when it is ready, not a step later: a step's length must not
         // decide how many overdrives a run gets (a long run's rows are hours apart).
         if (!(boostLeft_ > 0) && r->OverDriveModel && r->OverDriveModel->OverdriveCooldownTime > 0)
@@ -1274,6 +1279,19 @@ private:
         if (boostLeft_ > 0) step = std::min(step, boostLeft_);
         if (zero) step = std::min(step, kZeroStepSeconds);
         step = std::min(step, o_.gameSeconds - s_.now);
+        // Rows only record: a row due within the step neither ends it nor splits it (a split
+        // rounds the cash otherwise, and the next purchase is affordable or not by a hair). It
+        // records the cash at its time, the formulas being linear within a step.
+        const double t0 = s_.now, cash0 = SaveGameController::GetCurrentCash();
+        Accrue(income, step);
+        const double rate = step > 0 ? (SaveGameController::GetCurrentCash() - cash0) / step : 0.0;
+        while (s_.now >= s_.nextRow - 1e-9) s_.WriteRow(true, income, cash0 + rate * (s_.nextRow - t0));
+        s_.ReportProgress();
+    }
+
+    // The formulas for `step` seconds at `income`.
+    void Accrue(double income, double step) {
+        game::SaveFileModel* r = SaveGameController::GetSaveFile();
         const double chance = game::IncreaseGemChanceCalculations::Effect();
         const double boosted = boostLeft_ > 0 ? step : 0.0;
         boostLeft_ = std::max(0.0, boostLeft_ - step);
@@ -1297,8 +1315,6 @@ private:
         // The formulas have accounted for this stretch: the game must not take it for
         // time away on its next frame and pay it a second time.
         r->LastTimePlayed = std::max(r->LastTimePlayed, game::Now());
-        if (s_.now >= s_.nextRow - 1e-9) s_.WriteRow(true, income);
-        s_.ReportProgress();
     }
 
     struct Calibration {

@@ -55,6 +55,9 @@ struct SimulationOptions {
     // between windows); a larger figure plays the part of the game where the player buys every
     // few seconds (most of the first hours) on physics.
     double formulaFromWaitSeconds = 0.0;
+    // Game seconds between two rows of the timeline (0: a minute; a calibrated run longer than
+    // three days is cut into 5000 rows). Rows only record: the spacing never changes play.
+    double rowSeconds = 0.0;
 };
 
 // Progress while running: game seconds done of the total, real seconds taken.

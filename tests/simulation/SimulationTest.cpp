@@ -562,6 +562,36 @@ TEST_F(SimulatorRunTest, CalibratedPlayAdvancesByTheFormulasAtTheMeasuredIncome)
         << "the header and a row a minute, 0 to 5 min";
 }
 
+// The timeline's rows only record: calibrated play with rows every 10 s plays what it plays with
+// a row a minute (a long run's rows are hours apart; a formula step that ended at a row gave
+// the player a look it would not have had).
+TEST_F(SimulatorRunTest, CalibratedPlayIsTheSameWhateverTheRowSpacing) {
+    std::string unlocks[2];
+    double cash[2] = {0, 0}, looks[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        SimulationOptions o;
+        o.seed = 7;
+        o.gameSeconds = 300;
+        o.calibrated = true;
+        o.calibrationSeconds = 5;
+        o.rowSeconds = i == 0 ? 60 : 10;
+        o.out = dir / ("rows-" + std::to_string(i));
+        const SimulationResult r = RunSimulation(o);
+        ASSERT_TRUE(r.ok) << r.error;
+        unlocks[i] = Read(o.out / "unlocks.csv");
+        cash[i] = Figure(r, "cash at the end");
+        looks[i] = Figure(r, "purchases");
+        game::SaveGameController::ResetForTests();
+        pw::Paths::ResetForTests();
+    }
+    EXPECT_EQ(unlocks[0], unlocks[1]);
+    EXPECT_DOUBLE_EQ(looks[0], looks[1]);
+    EXPECT_NEAR(cash[0], cash[1], 1e-9 * std::max(1.0, cash[0]));
+    const std::string timeline = Read(dir / "rows-1" / "timeline.csv");
+    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), '\n'), 1 + 300 / 10 + 1)
+        << "the header, 0 to 300 s, a row every 10 s";
+}
+
 // The first seconds of calibrated play are physics (the first window's settling time), played
 // as full play plays them: a look at the shop every second from the last one (not from the frame
 // that took it, which came a frame later each second), and the overdrive started at the first
