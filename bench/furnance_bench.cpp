@@ -2,8 +2,8 @@
 // lists, scrolled up and down every frame while the collected counts keep changing, drawn headless.
 // Target: a steady-state frame makes no heap allocation ("allocs/frame"); rows refresh their texts
 // from the shared text buffers and the lists move their rows without building anything. The
-// arguments are the output size: the frame (median) <= 8.3 ms at 540 x 960 and <= 16.7 ms at
-// 1080 x 1920, one core pinned, Release build.
+// arguments are the output size: the frame (median) <= 8.3 ms at 540 x 960, <= 16.7 ms at
+// 1080 x 1920 and <= 33 ms at 1440 x 2560, one core pinned, Release build.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -110,6 +110,7 @@ BENCHMARK(BM_FurnanceScreenScrolling)
     ->ArgNames({"w", "h"})
     ->Args({540, 960})
     ->Args({1080, 1920})
+    ->Args({1440, 2560})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,7 +95,7 @@ struct RenderDevice::Impl {
     // Text lines kept: so many canvas pixels' worth at the output's scale, never more than the
     // ceiling (a number that changes every few frames is a new line each time).
     static constexpr long long kTextCanvasPixels = 1024 * 1024;
-    static constexpr long long kTextPixelCeiling = 3 * 1024 * 1024;
+    static constexpr long long kTextPixelCeiling = 2 * 1024 * 1024;
     std::vector<std::uint32_t> tintScratch;
     std::uint64_t rasterCount = 0;
     bool fontWarned = false;

@@ -32,9 +32,10 @@ namespace {
 constexpr float kMaskMinPixels = 400.f;  // smaller shapes are cheap as triangles
 constexpr size_t kMaxMasks = 192;
 // Mask pixels kept: so many canvas pixels' worth at the output's scale, never more than the
-// ceiling (4 bytes a pixel).
+// ceiling (4 bytes a pixel; with the sprites' and text lines' ceilings it keeps a 1440 x 2560
+// window within 250 MB).
 constexpr long long kMaskCanvasPixels = 1024 * 1024;
-constexpr long long kMaskPixelCeiling = 6 * 1024 * 1024;
+constexpr long long kMaskPixelCeiling = 5 * 1024 * 1024;
 constexpr float kMaskGrid = 16.f;  // masks are keyed to 1/16 of a pixel
 
 std::int32_t Quantise(float v) {
