@@ -526,17 +526,23 @@ TEST(BackendUnreachableTest, RefusedConnectionFailsQuickly) {
 class WriteRateTest : public BackendTest {
 protected:
     WriteRateTest() : BackendTest({"--write-window", "0.01"}) {}
+
+    // Ten writes of keys K0..K9: the client's write rate is used up by them.
+    std::vector<pw::Task<PlayFabResult>> TenWrites() {
+        std::vector<pw::Task<PlayFabResult>> writes;
+        for (int i = 0; i < 10; ++i)
+            writes.push_back(client_.Call(PlayFabClient::kUpdateUserDataPath,
+                                          ToJson(UpdateUserDataRequest{{{"K" + std::to_string(i), "v"}}, {}}),
+                                          AuthKind::SessionTicket));
+        return writes;
+    }
 };
 
 TEST_F(WriteRateTest, WritesBeyondTheRateWaitAndMerge) {
     Login();
     double fakeNow = 1000.0;
     client_.SetClock([&] { return fakeNow; });
-    std::vector<pw::Task<PlayFabResult>> writes;
-    for (int i = 0; i < 10; ++i)
-        writes.push_back(client_.Call(PlayFabClient::kUpdateUserDataPath,
-                                      ToJson(UpdateUserDataRequest{{{"K" + std::to_string(i), "v"}}, {}}),
-                                      AuthKind::SessionTicket));
+    std::vector<pw::Task<PlayFabResult>> writes = TenWrites();
     // Over the rate: these three wait together and go as one request.
     auto a =
         client_.Call(PlayFabClient::kUpdateUserDataPath,
@@ -581,11 +587,7 @@ TEST_F(WriteRateTest, AWaitingWriteIsNotSentUnderAnotherAccount) {
     const std::string first = login("device-1");
     double fakeNow = 1000.0;
     client_.SetClock([&] { return fakeNow; });
-    std::vector<pw::Task<PlayFabResult>> writes;
-    for (int i = 0; i < 10; ++i)
-        writes.push_back(client_.Call(PlayFabClient::kUpdateUserDataPath,
-                                      ToJson(UpdateUserDataRequest{{{"K" + std::to_string(i), "v"}}, {}}),
-                                      AuthKind::SessionTicket));
+    std::vector<pw::Task<PlayFabResult>> writes = TenWrites();
     for (auto& w : writes) ASSERT_TRUE(PumpUntil(client_, w));
     auto held = client_.Call(PlayFabClient::kUpdateUserDataPath,
                              ToJson(UpdateUserDataRequest{{{"Slot", "first account's"}}, {}}),

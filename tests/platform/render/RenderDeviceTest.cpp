@@ -51,6 +51,11 @@ constexpr pw::Color kRed = pw::Color::Hex(0xE03020);
 constexpr pw::Color kBlue = pw::Color::Hex(0x2060E0);
 constexpr pw::Color kGreen = pw::Color::Hex(0x30C050);
 
+// What kRed at half alpha blended once over kBackground looks like.
+const pw::Color kHalfRedOnBackground(kBackground.r + (kRed.r - kBackground.r) * 0.5f,
+                                     kBackground.g + (kRed.g - kBackground.g) * 0.5f,
+                                     kBackground.b + (kRed.b - kBackground.b) * 0.5f, 1.f);
+
 class HeadlessDevice : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -149,9 +154,7 @@ TEST_F(HeadlessDevice, TurnedAndToothedFillsCoverTheirAreaOnce) {
     int w = 0, h = 0;
     ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
     Image img{w, h, px};
-    const pw::Color half(kBackground.r + (kRed.r - kBackground.r) * 0.5f,
-                         kBackground.g + (kRed.g - kBackground.g) * 0.5f,
-                         kBackground.b + (kRed.b - kBackground.b) * 0.5f, 1.f);
+    const pw::Color& half = kHalfRedOnBackground;
     int covered = 0;
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 300; ++x) {
@@ -181,9 +184,7 @@ TEST_F(HeadlessDevice, AWideRingCoversItsBandOnce) {
     int w = 0, h = 0;
     ASSERT_TRUE(device.ReadCanvasPixels(px, w, h));
     Image img{w, h, px};
-    const pw::Color half(kBackground.r + (kRed.r - kBackground.r) * 0.5f,
-                         kBackground.g + (kRed.g - kBackground.g) * 0.5f,
-                         kBackground.b + (kRed.b - kBackground.b) * 0.5f, 1.f);
+    const pw::Color& half = kHalfRedOnBackground;
     int wrong = 0;
     for (int y = 270; y < 690; ++y)
         for (int x = 60; x < 480; ++x) {
